@@ -1,0 +1,141 @@
+# Helpers for the code folders. A folder's CMakeLists.txt names its targets once; sources
+# and tests are found by globbing, so adding a file never means editing a CMakeLists.txt
+# (CONFIGURE_DEPENDS makes the build notice new files without a manual re-configure).
+#
+# Layout of a code folder:
+#   foo.cpp, foo.h         portable code, built on every target
+#   foo_test.cpp           tests, beside the code they test
+#   posix/, win32/         platform backends: only the current platform's is built
+#   testdata/              test fixtures (QM_TESTDATA points here, and it is also
+#                          reachable as "testdata/..." because tests run in the folder)
+
+include_guard(GLOBAL)
+
+if(WIN32)
+  set(QM_PLATFORM_SUBDIR win32)
+else()
+  set(QM_PLATFORM_SUBDIR posix)
+endif()
+
+set(QM_TEST_TIMEOUT 600 CACHE STRING "Seconds before ctest gives up on one test program")
+set(QM_TEST_RESULTS_DIR ${CMAKE_BINARY_DIR}/test-results)
+
+# Warnings for our own targets only: third-party code (googletest) is built without them.
+function(qm_code_options target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  if(QM_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()
+
+function(_qm_folder out_var dir)
+  if(IS_ABSOLUTE "${dir}")
+    set(abs "${dir}")
+  else()
+    get_filename_component(abs "${dir}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+  endif()
+  set(${out_var} "${abs}" PARENT_SCOPE)
+endfunction()
+
+# A path as a Windows program under Wine sees it (Wine maps Z: to the Unix root). Must not
+# end in a backslash when it goes into a list.
+function(_qm_wine_path out_var path)
+  string(REPLACE "/" "\\" win "${path}")
+  set(${out_var} "Z:${win}" PARENT_SCOPE)
+endfunction()
+
+# qm_library(<target> <dir> [DEPS <targets or libraries>...])
+#
+# A static library of <dir>/*.cpp (tests excluded) plus the current platform's subfolder.
+# A folder without sources yet becomes an INTERFACE library so that dependants configure.
+# Includes are written from the repository root: #include "runtime/variant.h".
+function(qm_library target dir)
+  cmake_parse_arguments(PARSE_ARGV 2 ARG "" "" "DEPS")
+  _qm_folder(abs "${dir}")
+
+  file(GLOB sources CONFIGURE_DEPENDS
+    "${abs}/*.cpp"
+    "${abs}/${QM_PLATFORM_SUBDIR}/*.cpp")
+  list(FILTER sources EXCLUDE REGEX "_test\\.cpp$")
+
+  if(sources)
+    add_library(${target} STATIC ${sources})
+    target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+    qm_code_options(${target})
+  else()
+    add_library(${target} INTERFACE)
+    target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${target} INTERFACE ${ARG_DEPS})
+  endif()
+endfunction()
+
+# qm_tests(<target> <dir> [DEPS <targets>...])
+#
+# One test program of all <dir>/*_test.cpp (and those of the current platform's subfolder),
+# registered as ONE ctest test: under Wine every process start costs time, so the cases are
+# not discovered one by one. The program runs in <dir>, with QM_TESTDATA = <dir>/testdata.
+function(qm_tests target dir)
+  cmake_parse_arguments(PARSE_ARGV 2 ARG "" "" "DEPS")
+  _qm_folder(abs "${dir}")
+
+  file(GLOB sources CONFIGURE_DEPENDS
+    "${abs}/*_test.cpp"
+    "${abs}/${QM_PLATFORM_SUBDIR}/*_test.cpp")
+  if(NOT sources)
+    return()
+  endif()
+
+  add_executable(${target} ${sources})
+  target_link_libraries(${target} PRIVATE ${ARG_DEPS} qm::gtest_main)
+  qm_code_options(${target})
+
+  if(CMAKE_CROSSCOMPILING AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
+    # Built to prove it compiles; nothing here can run it.
+    return()
+  endif()
+
+  # ctest prefixes the command with CMAKE_CROSSCOMPILING_EMULATOR (wine) by itself.
+  add_test(NAME ${target} COMMAND ${target} WORKING_DIRECTORY "${abs}")
+
+  if(CMAKE_CROSSCOMPILING)
+    _qm_wine_path(testdata "${abs}/testdata")
+    # Forward slashes here: a trailing backslash would escape the list's next ';'.
+    set(results "Z:${QM_TEST_RESULTS_DIR}/")
+    # The same settings as tools/wine-test.sh, so that a plain ctest also runs in the
+    # build's own prefix with the users' code page (936) rather than in ~/.wine.
+    set(env
+      "QM_TESTDATA=${testdata}"
+      "GTEST_OUTPUT=xml:${results}"
+      "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix"
+      "WINEARCH=win64"
+      "WINEDEBUG=-all"
+      "WINEDLLOVERRIDES=mscoree,mshtml="
+      "LC_ALL=zh_CN.UTF-8")
+  else()
+    set(env
+      "QM_TESTDATA=${abs}/testdata"
+      "GTEST_OUTPUT=xml:${QM_TEST_RESULTS_DIR}/"
+      "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+  endif()
+  set_tests_properties(${target} PROPERTIES
+    ENVIRONMENT "${env}"
+    TIMEOUT ${QM_TEST_TIMEOUT})
+endfunction()
+
+# qm_benchmarks(<target> <dir> [DEPS <targets>...])
+#
+# One Google Benchmark program of <dir>/*_bench.cpp. Not a test: never registered with ctest.
+function(qm_benchmarks target dir)
+  cmake_parse_arguments(PARSE_ARGV 2 ARG "" "" "DEPS")
+  _qm_folder(abs "${dir}")
+
+  file(GLOB sources CONFIGURE_DEPENDS "${abs}/*_bench.cpp")
+  if(NOT sources)
+    return()
+  endif()
+
+  add_executable(${target} ${sources})
+  target_link_libraries(${target} PRIVATE ${ARG_DEPS} benchmark::benchmark_main)
+  qm_code_options(${target})
+endfunction()

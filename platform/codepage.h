@@ -1,0 +1,32 @@
+// Code pages at the edges: the users' ANSI code page is 936 (GBK); files and APIs also
+// meet 950 (Big5), UTF-8 and UTF-16LE. GB2312 is read as 936, its superset.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "runtime/string.h"
+
+namespace platform {
+
+constexpr unsigned kCodePageGbk = 936;
+constexpr unsigned kCodePageBig5 = 950;
+constexpr unsigned kCodePageUtf8 = 65001;
+constexpr unsigned kCodePageUtf16Le = 1200;
+// The ANSI code page of the computers served.
+constexpr unsigned kAnsiCodePage = kCodePageGbk;
+
+// Bytes in a code page to text; bytes that do not decode become U+FFFD or the code
+// page's default character, as the system converter does.
+vb::String decode(std::string_view bytes, unsigned codePage);
+// Text to bytes in a code page; characters the code page lacks become "?".
+std::string encode(vb::StringView text, unsigned codePage);
+// Both raise error 5 for a code page this system cannot convert. Code page 0 (CP_ACP) is
+// kAnsiCodePage on every machine, so that results do not depend on the build machine.
+// 1201 (UTF-16BE) is accepted as well; Windows-target builds accept any installed code page.
+
+// The code page of a charset name as web pages, XML and ADODB use them ("gb2312", "GBK",
+// "big5", "utf-8", "unicode", "utf-16le" …), ignoring case; 0 when the name is unknown.
+unsigned codePageFromCharset(vb::StringView name);
+
+}  // namespace platform

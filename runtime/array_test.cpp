@@ -1,0 +1,134 @@
+#include "runtime/array.h"
+
+#include <gtest/gtest.h>
+
+#include "runtime/variant.h"
+
+namespace vb {
+namespace {
+
+int errorOf(auto&& f) {
+    try {
+        f();
+    } catch (const Error& e) {
+        return e.number();
+    }
+    return 0;
+}
+
+TEST(Array, ThreeStatesAreKeptApart) {
+    Array never;
+    EXPECT_EQ(never.dims(), 0);
+    EXPECT_EQ(errorOf([&] { (void)never.ubound(); }), 9);
+    EXPECT_EQ(errorOf([&] { (void)never.lbound(); }), 9);
+
+    Array empty = Array::strings({});
+    EXPECT_EQ(empty.dims(), 1);
+    EXPECT_EQ(empty.lbound(), 0);
+    EXPECT_EQ(empty.ubound(), -1);
+    EXPECT_TRUE(empty.empty());
+
+    Array filled(vbVariant, {Bound{1, 3}});
+    EXPECT_EQ(filled.size(), 3u);
+    EXPECT_TRUE(filled.get(1).isEmpty());
+}
+
+TEST(Array, TypedElementsStartAtTheirDefaults) {
+    EXPECT_EQ(Array(vbString, {Bound{0, 0}}).get(0), Variant(u""));
+    EXPECT_EQ(Array(vbLong, {Bound{0, 0}}).get(0), Variant(0));
+    EXPECT_EQ(Array(vbBoolean, {Bound{0, 0}}).get(0), Variant(false));
+    EXPECT_EQ(Array(vbByte, {Bound{0, 0}}).get(0), Variant(uint8_t(0)));
+    EXPECT_TRUE(Array(vbObject, {Bound{0, 0}}).get(0).isNothing());
+}
+
+TEST(Array, TwoDimensionsWithAnyLowerBounds) {
+    Array t(vbVariant, {Bound{0, 1}, Bound{1, 3}});
+    for (int32_t i = 0; i <= 1; ++i)
+        for (int32_t j = 1; j <= 3; ++j) t.set(i, j, i * 10 + j);
+    EXPECT_EQ(t.get(1, 3), Variant(13));
+    EXPECT_EQ(t.lbound(2), 1);
+    EXPECT_EQ(t.ubound(2), 3);
+    // Storage order is column-major, as a SAFEARRAY and VB's For Each have it.
+    EXPECT_EQ(t.getLinear(1), Variant(11));
+    EXPECT_EQ(t.getLinear(2), Variant(2));
+    struct Bad {
+        int32_t i, j;
+    };
+    for (Bad b : {Bad{2, 1}, Bad{-1, 1}, Bad{0, 0}, Bad{0, 4}})
+        EXPECT_EQ(errorOf([&] { (void)t.get(b.i, b.j); }), 9) << b.i << "," << b.j;
+    EXPECT_EQ(errorOf([&] { (void)t.get(0); }), 9) << "wrong number of subscripts";
+    EXPECT_EQ(errorOf([&] { (void)t.ubound(3); }), 9);
+}
+
+TEST(Array, ThreeDimensionsAreRepresentable) {
+    Array c(vbVariant, {Bound{0, 1}, Bound{0, 2}, Bound{1, 2}});
+    const int32_t at[] = {1, 2, 2};
+    c.set(at, u"corner");
+    EXPECT_EQ(c.dims(), 3);
+    EXPECT_EQ(c.get(at), Variant(u"corner"));
+    EXPECT_EQ(c.size(), 12u);
+}
+
+TEST(Array, RedimPreserveChangesOnlyTheLastDimension) {
+    Array t(vbVariant, {Bound{1, 2}, Bound{1, 2}});
+    t.set(2, 2, u"keep");
+    t.redimPreserve({Bound{1, 2}, Bound{1, 4}});
+    EXPECT_EQ(t.get(2, 2), Variant(u"keep"));
+    EXPECT_TRUE(t.get(2, 4).isEmpty());
+    EXPECT_EQ(errorOf([&] { t.redimPreserve({Bound{1, 3}, Bound{1, 4}}); }), 9);
+    EXPECT_EQ(errorOf([&] { t.redimPreserve({Bound{1, 3}}); }), 9);
+
+    Array v = Array::vector({1, 2, 3});
+    v.redimPreserve({Bound{0, 1}});
+    EXPECT_EQ(v.size(), 2u);
+    EXPECT_EQ(v.get(1), Variant(2));
+
+    Array never;
+    never.redimPreserve({Bound{0, 0}});
+    EXPECT_EQ(never.size(), 1u);
+}
+
+TEST(Array, RedimClearsAndEraseUnsizes) {
+    Array v = Array::vector({1, 2});
+    v.redim({Bound{5, 6}});
+    EXPECT_EQ(v.lbound(), 5);
+    EXPECT_TRUE(v.get(5).isEmpty());
+    v.erase();
+    EXPECT_EQ(v.dims(), 0);
+    EXPECT_EQ(errorOf([&] { v.redim({Bound{3, 1}}); }), 9);
+}
+
+TEST(Array, TypedArraysConvertOnAssignment) {
+    Array s(vbString, {Bound{0, 0}});
+    s.set(0, 12);
+    EXPECT_EQ(s.get(0), Variant(u"12"));
+    Array l(vbLong, {Bound{0, 0}});
+    l.set(0, 2.5);
+    EXPECT_EQ(l.get(0), Variant(2)) << "half to even";
+    EXPECT_EQ(errorOf([&] { l.set(0, u"abc"); }), 13);
+}
+
+TEST(Array, BytesAreStoredCompactly) {
+    const uint8_t raw[] = {0x41, 0xFF};
+    Array b = Array::bytes(raw);
+    ASSERT_EQ(b.byteData().size(), 2u);
+    EXPECT_EQ(b.get(1), Variant(uint8_t(255)));
+    b.set(0, 7);
+    EXPECT_EQ(b.byteData()[0], 7);
+    EXPECT_EQ(errorOf([&] { b.set(0, 256); }), 6);
+}
+
+TEST(Array, CopyOnWriteIsPerHandle) {
+    Array a = Array::vector({1, 2, 3});
+    Array b = a;
+    EXPECT_TRUE(a.sharesStorageWith(b));
+    b.at(0) = Variant(42);
+    EXPECT_EQ(a.get(0), Variant(1));
+    EXPECT_EQ(b.get(0), Variant(42));
+    Array never1, never2;
+    never2.redim({Bound{0, 0}});
+    EXPECT_EQ(never1.dims(), 0) << "the shared unsized storage must not be written";
+}
+
+}  // namespace
+}  // namespace vb

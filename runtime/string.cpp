@@ -1,0 +1,82 @@
+#include "runtime/string.h"
+
+namespace vb {
+
+String fromUtf8(std::string_view in) {
+    String out;
+    out.reserve(in.size());
+    size_t i = 0, n = in.size();
+    auto cont = [&](size_t k) { return k < n && (uint8_t(in[k]) & 0xC0) == 0x80; };
+    while (i < n) {
+        uint8_t c = uint8_t(in[i]);
+        char32_t cp;
+        size_t len;
+        if (c < 0x80) { cp = c; len = 1; }
+        else if (c >= 0xC2 && c < 0xE0 && cont(i + 1)) {
+            cp = char32_t(c & 0x1F) << 6 | (uint8_t(in[i + 1]) & 0x3F);
+            len = 2;
+        } else if (c >= 0xE0 && c < 0xF0 && cont(i + 1) && cont(i + 2)) {
+            cp = char32_t(c & 0x0F) << 12 | char32_t(uint8_t(in[i + 1]) & 0x3F) << 6 |
+                 (uint8_t(in[i + 2]) & 0x3F);
+            len = 3;
+            if (cp < 0x800 || (cp >= 0xD800 && cp < 0xE000)) { cp = 0xFFFD; }
+        } else if (c >= 0xF0 && c < 0xF5 && cont(i + 1) && cont(i + 2) && cont(i + 3)) {
+            cp = char32_t(c & 0x07) << 18 | char32_t(uint8_t(in[i + 1]) & 0x3F) << 12 |
+                 char32_t(uint8_t(in[i + 2]) & 0x3F) << 6 | (uint8_t(in[i + 3]) & 0x3F);
+            len = 4;
+            if (cp < 0x10000 || cp > 0x10FFFF) cp = 0xFFFD;
+        } else {
+            cp = 0xFFFD;
+            len = 1;
+        }
+        i += len;
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            out.push_back(char16_t(0xD800 + (cp >> 10)));
+            out.push_back(char16_t(0xDC00 + (cp & 0x3FF)));
+        } else {
+            out.push_back(char16_t(cp));
+        }
+    }
+    return out;
+}
+
+std::string toUtf8(StringView in) {
+    std::string out;
+    out.reserve(in.size() * 3 / 2);
+    for (size_t i = 0; i < in.size(); ++i) {
+        char32_t cp = in[i];
+        if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < in.size() && in[i + 1] >= 0xDC00 &&
+            in[i + 1] < 0xE000) {
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (in[i + 1] - 0xDC00);
+            ++i;
+        } else if (cp >= 0xD800 && cp < 0xE000) {
+            cp = 0xFFFD;
+        }
+        if (cp < 0x80) {
+            out.push_back(char(cp));
+        } else if (cp < 0x800) {
+            out.push_back(char(0xC0 | (cp >> 6)));
+            out.push_back(char(0x80 | (cp & 0x3F)));
+        } else if (cp < 0x10000) {
+            out.push_back(char(0xE0 | (cp >> 12)));
+            out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
+            out.push_back(char(0x80 | (cp & 0x3F)));
+        } else {
+            out.push_back(char(0xF0 | (cp >> 18)));
+            out.push_back(char(0x80 | ((cp >> 12) & 0x3F)));
+            out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
+            out.push_back(char(0x80 | (cp & 0x3F)));
+        }
+    }
+    return out;
+}
+
+bool equalsIgnoreCase(StringView a, StringView b) noexcept {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i] && upperChar(a[i]) != upperChar(b[i])) return false;
+    return true;
+}
+
+}  // namespace vb

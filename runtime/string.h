@@ -1,0 +1,24 @@
+// Text is UTF-16 throughout, as VB's BSTR: lengths, positions and comparisons count
+// UTF-16 code units. UTF-8 is used only at the edges (Linux APIs, test output).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vb {
+
+using String = std::u16string;
+using StringView = std::u16string_view;
+
+// Invalid UTF-8 sequences become U+FFFD; unpaired surrogates are written as U+FFFD.
+String fromUtf8(std::string_view utf8);
+std::string toUtf8(StringView text);
+
+// Case folding used where VB compares names without regard to case (member names,
+// Collection keys): ASCII and full-width Latin letters and the other letters that
+// UCase maps one-to-one in the Basic Multilingual Plane.
+char16_t upperChar(char16_t c) noexcept;
+char16_t lowerChar(char16_t c) noexcept;
+bool equalsIgnoreCase(StringView a, StringView b) noexcept;
+
+}  // namespace vb

@@ -1,0 +1,189 @@
+// vb::Variant: VB's Variant with every subtype the routines meet.
+// Strings, arrays and objects are held through counted references, so a Variant is at most
+// 24 bytes and copies cheaply; strings are immutable once in a Variant, arrays copy on
+// write, objects are shared references as in VB.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include "runtime/array.h"
+#include "runtime/error.h"
+#include "runtime/object.h"
+#include "runtime/ref.h"
+#include "runtime/string.h"
+
+namespace vb {
+
+// Tag types for the subtypes that share a C++ representation with another.
+struct Null {};
+inline constexpr Null null{};
+
+struct Currency {
+    int64_t scaled = 0;  // value × 10000, as VB stores it
+    static Currency fromScaled(int64_t s) { return Currency{s}; }
+    double toDouble() const { return double(scaled) / 10000.0; }
+    friend bool operator==(Currency, Currency) = default;
+};
+
+struct Date {
+    double days = 0;  // days since 1899-12-30; the fraction is the time of day
+    friend bool operator==(Date, Date) = default;
+};
+
+// VB's Decimal: a 96-bit integer scaled by a power of ten (0 to 28) with a sign.
+struct Decimal {
+    uint64_t lo = 0;
+    uint32_t hi = 0;
+    uint8_t scale = 0;
+    bool negative = false;
+    friend bool operator==(const Decimal&, const Decimal&) = default;
+};
+
+// An Error subtype value (CVErr); SCODE as a COM VARIANT carries it.
+struct ErrorValue {
+    int32_t scode = 0;
+    friend bool operator==(ErrorValue, ErrorValue) = default;
+};
+
+// The value VB passes for an omitted optional argument: DISP_E_PARAMNOTFOUND.
+inline constexpr int32_t kMissingScode = int32_t(0x80020004u);
+
+class Variant {
+public:
+    Variant() noexcept : vt_(vbEmpty) { u_.i8 = 0; }
+    Variant(Null) noexcept : vt_(vbNull) { u_.i8 = 0; }
+    Variant(bool b) noexcept : vt_(vbBoolean) { u_.i8 = 0; u_.b = b ? -1 : 0; }
+    Variant(uint8_t v) noexcept : vt_(vbByte) { u_.i8 = 0; u_.ui1 = v; }
+    Variant(int16_t v) noexcept : vt_(vbInteger) { u_.i8 = 0; u_.i2 = v; }
+    Variant(int32_t v) noexcept : vt_(vbLong) { u_.i8 = 0; u_.i4 = v; }
+    // Wider C++ integers become Long when they fit and Double otherwise.
+    Variant(long v) noexcept { setWide(static_cast<long long>(v)); }
+    Variant(long long v) noexcept { setWide(v); }
+    Variant(unsigned v) noexcept { setWide(static_cast<long long>(v)); }
+    Variant(unsigned long v) noexcept { setWideU(static_cast<unsigned long long>(v)); }
+    Variant(unsigned long long v) noexcept { setWideU(v); }
+    Variant(float v) noexcept : vt_(vbSingle) { u_.i8 = 0; u_.r4 = v; }
+    Variant(double v) noexcept : vt_(vbDouble) { u_.r8 = v; }
+    Variant(Currency v) noexcept : vt_(vbCurrency) { u_.cy = v.scaled; }
+    Variant(Date v) noexcept : vt_(vbDate) { u_.r8 = v.days; }
+    Variant(const Decimal& v) noexcept : vt_(vbDecimal) { u_.dec = v; }
+    Variant(ErrorValue v) noexcept : vt_(vbError) { u_.i8 = 0; u_.scode = v.scode; }
+    Variant(String s);
+    Variant(StringView s);
+    Variant(const char16_t* s);
+    // A narrow literal is read as UTF-8 (our sources are UTF-8).
+    Variant(const char* utf8);
+    Variant(const std::string& utf8);
+    Variant(ObjectRef o) noexcept;
+    template <class T, std::enable_if_t<std::is_base_of_v<Object, T>, int> = 0>
+    Variant(Ref<T> o) noexcept : Variant(ObjectRef(std::move(o))) {}
+    Variant(Array a) noexcept;
+    // No accidental pointer-to-Boolean conversions.
+    template <class T>
+    Variant(T*) = delete;
+    Variant(char) = delete;
+    Variant(char16_t) = delete;
+
+    Variant(const Variant& o) noexcept;
+    Variant(Variant&& o) noexcept;
+    Variant& operator=(const Variant& o) noexcept;
+    Variant& operator=(Variant&& o) noexcept;
+    ~Variant() { clear(); }
+
+    static Variant missing() noexcept { return Variant(ErrorValue{kMissingScode}); }
+    static Variant nothing() noexcept { return Variant(ObjectRef()); }
+
+    // VarType's number: vbArray + element type for arrays.
+    uint16_t varType() const noexcept;
+    // The stored subtype; vbArray for every array.
+    VarType type() const noexcept { return VarType(vt_); }
+
+    bool isEmpty() const noexcept { return vt_ == vbEmpty; }
+    bool isNull() const noexcept { return vt_ == vbNull; }
+    bool isError() const noexcept { return vt_ == vbError; }
+    bool isMissing() const noexcept { return vt_ == vbError && u_.scode == kMissingScode; }
+    bool isString() const noexcept { return vt_ == vbString; }
+    bool isObject() const noexcept { return vt_ == vbObject; }
+    bool isNothing() const noexcept { return vt_ == vbObject && u_.obj == nullptr; }
+    bool isArray() const noexcept { return vt_ == vbArray; }
+    bool isBoolean() const noexcept { return vt_ == vbBoolean; }
+    // Integer, Long, Single, Double, Currency, Decimal, Byte (not Boolean, not Date).
+    bool isNumber() const noexcept;
+
+    // Typed reads of the stored subtype; calling the wrong one is a programming error
+    // (asserted), use the conversions of convert.h for VB's coercions.
+    bool boolean() const noexcept { return u_.b != 0; }
+    uint8_t byte() const noexcept { return u_.ui1; }
+    int16_t integer() const noexcept { return u_.i2; }
+    int32_t lng() const noexcept { return u_.i4; }
+    float single() const noexcept { return u_.r4; }
+    double dbl() const noexcept { return u_.r8; }
+    Currency currency() const noexcept { return Currency{u_.cy}; }
+    Date date() const noexcept { return Date{u_.r8}; }
+    const Decimal& decimal() const noexcept { return u_.dec; }
+    int32_t scode() const noexcept { return u_.scode; }
+    const String& str() const noexcept;
+    ObjectRef object() const noexcept;
+    Object* objectPtr() const noexcept { return vt_ == vbObject ? u_.obj : nullptr; }
+    const Array& array() const noexcept;
+    // Mutable access to a held array; the storage is made unique first (copy-on-write).
+    Array& arrayMut() noexcept;
+
+    // Strict identity for tests and containers: same subtype and same value (arrays by
+    // content, objects by reference). This is not VB's "=" (see compare in operators.h).
+    friend bool operator==(const Variant& a, const Variant& b) noexcept;
+
+    void swap(Variant& o) noexcept;
+
+private:
+    void clear() noexcept;
+    void setWide(long long v) noexcept;
+    void setWideU(unsigned long long v) noexcept;
+
+    struct StringRep;
+
+    uint16_t vt_;
+    union U {
+        U() noexcept : i8(0) {}
+        int64_t i8;
+        int16_t b;  // VARIANT_BOOL: -1 or 0
+        uint8_t ui1;
+        int16_t i2;
+        int32_t i4;
+        float r4;
+        double r8;
+        int64_t cy;
+        int32_t scode;
+        Decimal dec;
+        StringRep* str;
+        Object* obj;  // counted; null is Nothing
+        ArrayData* arr;  // counted, as in Array
+    } u_;
+};
+
+// VB's TypeName: "Empty", "Null", "Integer", …, "Nothing", an object's class name,
+// "Variant()", "String()" …
+String TypeName(const Variant& v);
+// VB's VarType.
+inline int32_t VarTypeOf(const Variant& v) { return v.varType(); }
+// The element type names as TypeName spells them ("Variant", "String", "Long", …).
+String typeNameOfVarType(VarType t);
+
+inline bool IsEmpty(const Variant& v) { return v.isEmpty(); }
+inline bool IsNull(const Variant& v) { return v.isNull(); }
+inline bool IsObject(const Variant& v) { return v.isObject(); }
+inline bool IsArray(const Variant& v) { return v.isArray(); }
+inline bool IsMissing(const Variant& v) { return v.isMissing(); }
+inline bool IsError(const Variant& v) { return v.isError(); }
+
+// A readable rendering for test failure messages and debugging; not a VB conversion.
+void PrintTo(const Variant& v, std::ostream* os);
+std::ostream& operator<<(std::ostream& os, const Variant& v);
+
+inline void swap(Variant& a, Variant& b) noexcept { a.swap(b); }
+
+}  // namespace vb

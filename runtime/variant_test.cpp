@@ -1,0 +1,133 @@
+#include "runtime/variant.h"
+
+#include <gtest/gtest.h>
+
+#include "runtime/convert.h"
+
+namespace vb {
+namespace {
+
+struct Widget : Object {
+    String typeName() const override { return u"Widget"; }
+};
+
+TEST(Variant, TypeNamesAndVarTypes) {
+    struct Case {
+        Variant v;
+        const char16_t* name;
+        int32_t varType;
+    };
+    Array unsized;
+    const Case cases[] = {
+        {Variant(), u"Empty", 0},
+        {Variant(null), u"Null", 1},
+        {Variant(int16_t(1)), u"Integer", 2},
+        {Variant(1), u"Long", 3},
+        {Variant(1.5f), u"Single", 4},
+        {Variant(1.5), u"Double", 5},
+        {Variant(Currency{15000}), u"Currency", 6},
+        {Variant(Date{45296}), u"Date", 7},
+        {Variant(u"x"), u"String", 8},
+        {Variant::nothing(), u"Nothing", 9},
+        {Variant(makeRef<Widget>()), u"Widget", 9},
+        {Variant(ErrorValue{5}), u"Error", 10},
+        {Variant::missing(), u"Error", 10},
+        {Variant(true), u"Boolean", 11},
+        {Variant(Decimal{}), u"Decimal", 14},
+        {Variant(uint8_t(7)), u"Byte", 17},
+        {Variant(unsized), u"Variant()", 8204},
+        {Variant(Array::strings({u"a"})), u"String()", 8200},
+        {Variant(Array(vbLong, {Bound{0, 2}})), u"Long()", 8195},
+        {Variant(Array::bytes(std::vector<uint8_t>{1, 2})), u"Byte()", 8209},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(TypeName(c.v), c.name) << c.v;
+        EXPECT_EQ(VarTypeOf(c.v), c.varType) << c.v;
+    }
+}
+
+TEST(Variant, StaysWithin24Bytes) { EXPECT_LE(sizeof(Variant), 24u); }
+
+TEST(Variant, WideIntegersBecomeLongOrDouble) {
+    EXPECT_EQ(Variant(int64_t(5)).type(), vbLong);
+    EXPECT_EQ(Variant(int64_t(1) << 40).type(), vbDouble);
+    EXPECT_EQ(Variant(size_t(3)).type(), vbLong);
+    EXPECT_EQ(Variant(uint32_t(0xFFFFFFFF)).type(), vbDouble);
+}
+
+TEST(Variant, BooleanTrueIsMinusOne) {
+    Variant t(true);
+    EXPECT_TRUE(t.boolean());
+    EXPECT_EQ(CInt(t), -1);
+}
+
+TEST(Variant, MissingIsTheParamNotFoundError) {
+    Variant m = Variant::missing();
+    EXPECT_TRUE(m.isMissing());
+    EXPECT_TRUE(m.isError());
+    EXPECT_EQ(uint32_t(m.scode()), 0x80020004u);
+    EXPECT_FALSE(Variant(ErrorValue{5}).isMissing());
+}
+
+TEST(Variant, NarrowLiteralsAreUtf8) {
+    Variant v("中文");
+    ASSERT_TRUE(v.isString());
+    EXPECT_EQ(v.str(), u"中文");
+}
+
+TEST(Variant, CopiesShareStringsAndObjectsAndCopyArraysOnWrite) {
+    auto w = makeRef<Widget>();
+    Variant a(w);
+    Variant b = a;
+    EXPECT_EQ(a.objectPtr(), b.objectPtr());
+    EXPECT_EQ(w->refCount(), 3);
+    b = Variant();
+    EXPECT_EQ(w->refCount(), 2);
+
+    Variant arr = Array::vector({1, 2, 3});
+    Variant copy = arr;
+    EXPECT_TRUE(copy.array().sharesStorageWith(arr.array()));
+    copy.arrayMut().set(0, u"changed");
+    EXPECT_FALSE(copy.array().sharesStorageWith(arr.array()));
+    EXPECT_EQ(arr.array().get(0), Variant(1));
+    EXPECT_EQ(copy.array().get(0), Variant(u"changed"));
+}
+
+TEST(Variant, ObjectsInsideCopiedArraysStayReferences) {
+    auto w = makeRef<Widget>();
+    Variant arr = Array::vector({Variant(w), 2});
+    Variant copy = arr;
+    copy.arrayMut().set(1, 3);
+    EXPECT_EQ(copy.array().get(0).objectPtr(), w.get());
+    EXPECT_EQ(arr.array().get(0).objectPtr(), w.get());
+}
+
+TEST(Variant, ArraysOfArraysNestIndependently) {
+    Variant inner = Array::vector({1, 2});
+    Variant outer = Array::vector({inner, inner});
+    outer.arrayMut().at(0).arrayMut().set(0, 9);
+    EXPECT_EQ(outer.array().get(0).array().get(0), Variant(9));
+    EXPECT_EQ(outer.array().get(1).array().get(0), Variant(1));
+    EXPECT_EQ(inner.array().get(0), Variant(1));
+}
+
+TEST(Variant, MoveLeavesEmpty) {
+    Variant a(u"text");
+    Variant b(std::move(a));
+    EXPECT_TRUE(a.isEmpty());  // NOLINT(bugprone-use-after-move): VB-like reuse is intended
+    EXPECT_EQ(b.str(), u"text");
+    a = std::move(b);
+    EXPECT_EQ(a.str(), u"text");
+}
+
+TEST(Variant, StrictEqualityComparesSubtypeAndValue) {
+    EXPECT_EQ(Variant(1), Variant(1));
+    EXPECT_NE(Variant(1), Variant(int16_t(1)));
+    EXPECT_NE(Variant(1), Variant(1.0));
+    EXPECT_EQ(Variant(u"a"), Variant(u"a"));
+    EXPECT_EQ(Variant(Array::vector({1, u"x"})), Variant(Array::vector({1, u"x"})));
+    EXPECT_NE(Variant(Array::vector({1}, 0)), Variant(Array::vector({1}, 1)));
+}
+
+}  // namespace
+}  // namespace vb

@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# The one test command, for developers and CI alike: builds every preset and runs the test
+# suite natively and, for the Windows build, under Wine. Exits non-zero when any build or
+# test fails.
+#
+#   tools/build-and-test.sh          (as root it first installs the Debian packages it needs;
+#                                     QM_SKIP_APT=1 skips that)
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$root"
+started=$SECONDS
+
+packages=(
+    cmake ninja-build g++
+    libgtest-dev googletest libgmock-dev libbenchmark-dev
+    mingw-w64 g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix libz-mingw-w64-dev
+    wine wine64
+    libcurl4-openssl-dev zlib1g-dev
+)
+
+mkdir -p build/logs
+
+if [[ ${QM_SKIP_APT:-0} != 1 ]]; then
+    if [[ $(id -u) -eq 0 ]]; then
+        echo "== installing Debian packages (log: build/logs/apt.log)"
+        export DEBIAN_FRONTEND=noninteractive
+        if ! { apt-get update -q && apt-get install -y -q "${packages[@]}"; } \
+                >build/logs/apt.log 2>&1 </dev/null; then
+            tail -n 40 build/logs/apt.log
+            echo "apt-get failed" >&2
+            exit 1
+        fi
+    else
+        echo "== not root: not installing packages; needed: ${packages[*]}"
+    fi
+fi
+
+# Configure output goes to a log and is shown only when configuring fails.
+for preset in native windows windows-x86 native-release; do
+    echo "== build $preset"
+    if ! cmake --preset "$preset" >"build/logs/configure-$preset.log" 2>&1; then
+        cat "build/logs/configure-$preset.log"
+        echo "configuring $preset failed" >&2
+        exit 1
+    fi
+    cmake --build --preset "$preset"
+done
+
+# gtest writes one XML file per test program into <build>/test-results; the totals below are
+# counted from them, so that the summary counts test cases rather than programs.
+declare -A suite_status
+echo "== test native"
+rm -rf build/native/test-results
+suite_status[native]=0
+ctest --preset native -j"$(nproc)" --no-tests=error </dev/null || suite_status[native]=$?
+
+# The 32-bit build has no tests registered: this machine cannot run 32-bit programs.
+echo "== test windows (under Wine)"
+rm -rf build/windows/test-results
+suite_status[windows]=0
+bash tools/wine-test.sh build/windows --no-tests=error || suite_status[windows]=$?
+
+# xml_count FILE ATTRIBUTE: an attribute of the file's <testsuites> element.
+xml_count() {
+    grep -m1 -o '<testsuites [^>]*' "$1" | sed -n "s/.* $2=\"\([0-9]*\)\".*/\1/p" | grep . || echo 0
+}
+
+total_passed=0 total_failed=0 total_skipped=0
+for suite in native windows; do
+    dir=build/$suite
+    passed=0 failed=0 skipped=0
+    # A program that crashed, hung or failed to start leaves no XML: count it as one failure.
+    while read -r name; do
+        xml=$dir/test-results/$name.xml
+        if [[ ! -f $xml ]]; then
+            echo "$suite: $name did not finish"
+            failed=$((failed + 1))
+            continue
+        fi
+        tests=$(xml_count "$xml" tests)
+        fails=$(xml_count "$xml" failures)
+        disabled=$(xml_count "$xml" disabled)
+        skips=$(grep -c 'result="skipped"' "$xml" || true)
+        failed=$((failed + fails))
+        skipped=$((skipped + disabled + skips))
+        passed=$((passed + tests - fails - disabled - skips))
+    done < <(ctest --test-dir "$dir" -N | sed -n 's/^ *Test *#[0-9]*: *//p')
+    if [[ ${suite_status[$suite]} -ne 0 && $failed -eq 0 ]]; then
+        failed=1   # ctest failed for a reason the XML does not show
+    fi
+    echo "$suite: $passed passed, $failed failed, $skipped skipped"
+    total_passed=$((total_passed + passed))
+    total_failed=$((total_failed + failed))
+    total_skipped=$((total_skipped + skipped))
+done
+
+echo "== finished in $((SECONDS - started)) s"
+echo "total: $total_passed passed, $total_failed failed, $total_skipped skipped"
+[[ ${suite_status[native]} -eq 0 && ${suite_status[windows]} -eq 0 && $total_failed -eq 0 ]]

@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# Runs the tests of a cross-built tree (e.g. build/windows) under Wine.
+#
+#   tools/wine-test.sh BUILD_DIR [extra ctest arguments...]
+#
+# The tree gets a Wine prefix of its own (BUILD_DIR/wineprefix), created on first use, so
+# that tests never touch ~/.wine or another tree's prefix. Exit status is ctest's.
+set -euo pipefail
+
+if [[ $# -lt 1 || ! -d $1 ]]; then
+    echo "usage: $0 BUILD_DIR [ctest arguments...]" >&2
+    exit 2
+fi
+build=$(cd "$1" && pwd)
+shift
+
+for tool in wine wineboot wineserver ctest timeout; do
+    command -v "$tool" >/dev/null || { echo "wine-test: $tool not found" >&2; exit 2; }
+done
+
+# The same values as the tests' ENVIRONMENT in cmake/qm.cmake.
+export WINEPREFIX=$build/wineprefix
+export WINEARCH=win64
+export WINEDEBUG=-all                   # also silences Debian's "wine32 is missing" hint
+export WINEDLLOVERRIDES="mscoree,mshtml="   # no prompt for Mono or Gecko
+# Wine then reports the users' ANSI code page 936 and locale 0804. The locale need not be
+# generated; it is given to the Wine processes only, because bash warns when it is set to
+# a locale that does not exist.
+wine_locale=(env LC_ALL=zh_CN.UTF-8)
+
+stop_server() {
+    wineserver -k >/dev/null 2>&1 </dev/null || true
+}
+
+# A new prefix is made by wineboot, which can hang (a half-made prefix left by an
+# interrupted run, a dialog that waits for a display): it gets a time limit and one clean
+# retry. The stamp tells a finished prefix from a half-made one.
+ready_stamp=$WINEPREFIX/.qm-prefix-ready
+make_prefix() {
+    local attempt
+    for attempt in 1 2; do
+        stop_server
+        rm -rf "$WINEPREFIX"
+        mkdir -p "$WINEPREFIX"
+        if timeout 300 "${wine_locale[@]}" wineboot -i >/dev/null 2>&1 </dev/null &&
+           timeout 120 wineserver -w >/dev/null 2>&1 </dev/null; then
+            touch "$ready_stamp"
+            return 0
+        fi
+        echo "wine-test: creating the Wine prefix failed or hung (attempt $attempt)" >&2
+    done
+    stop_server
+    return 1
+}
+
+if [[ ! -f $ready_stamp ]]; then
+    echo "wine-test: creating Wine prefix $WINEPREFIX"
+    make_prefix
+fi
+
+trap stop_server EXIT
+
+# Start the prefix's server and its background processes (services.exe, explorer.exe, ...)
+# now, with every stream on /dev/null. Started by the first test instead, they would
+# inherit ctest's output pipes, outlive the test, and ctest would wait for EOF forever.
+# A persistent server also makes each test program start in about 0.1 s. A server left
+# running in this prefix (an interrupted run, a developer's own wine call) is replaced:
+# `wineserver -p` fails while one runs, and it may be one that exits between tests.
+stop_server
+wineserver -p >/dev/null 2>&1 </dev/null
+if ! timeout 120 "${wine_locale[@]}" wine cmd /c exit >/dev/null 2>&1 </dev/null; then
+    echo "wine-test: Wine did not start in $WINEPREFIX" >&2
+    exit 1
+fi
+
+rm -rf "$build/test-results"
+status=0
+"${wine_locale[@]}" ctest --test-dir "$build" --output-on-failure -j"$(nproc)" "$@" </dev/null ||
+    status=$?
+exit "$status"
