@@ -1,0 +1,72 @@
+// MyArray: the array library. Every routine that handles lists, tables or spreadsheet
+// values goes through its one process-wide instance, myArray().
+//
+// Value model shared by all of its methods:
+//   - a vector is a one-dimensional array with positions from 0, a table a two-dimensional
+//     array with rows and columns from 1 (as a spreadsheet range's values are);
+//   - a spreadsheet range (type name "Range") counts as its Value; a SeleniumBasic list
+//     (type name "List") is an ordered list of its own kind;
+//   - methods continue past run-time errors and return what they have built, unless a
+//     method says otherwise.
+#pragma once
+
+#include <cstdint>
+
+#include "runtime/variant.h"
+
+namespace qm {
+
+// The shape code of a value as the array library sees it (arr_get_具体数组种类).
+enum ArrayKind : int16_t {
+    kKindEmpty = -1,           // Empty, or an array without a first element to look at
+    kKindNotArray = 0,         // any other single value or object
+    kKindVector = 1,           // one dimension
+    kKindVectorOfArrays = 11,  // one dimension, the first element is itself an array
+    kKindTable = 2,            // two (or more) dimensions, or a range of several cells
+    kKindTableOfArrays = 22,   // two (or more) dimensions, the first cell is an array
+    kKindList = 4,             // a SeleniumBasic List object
+};
+
+class MyArray {
+public:
+    MyArray() = default;
+    MyArray(const MyArray&) = delete;
+    MyArray& operator=(const MyArray&) = delete;
+
+    // The ArrayKind of `data`, as a Variant holding an Integer. Never fails.
+    vb::Variant arr_get_具体数组种类(const vb::Variant& data);
+
+    // 0 not an array, 1 one dimension (also an array without bounds), 2 two or more
+    // dimensions or a range. Never fails.
+    int16_t arr_is_1维or2维(const vb::Variant& arr);
+
+    // A Variant holding True when `data` is an array of any element type, shape and size,
+    // one without bounds included; a range object is not an array.
+    vb::Variant arr_is_是否数组(const vb::Variant& data);
+
+    // `data` rebased so that every dimension starts at `num_下标`, as a new Variant() with
+    // the same contents (objects stay shared references), delivered by ByVal1ByRef2.
+    // A missing `num_下标`, or an array already based there, gives `data` itself and writes
+    // nothing. Does not trap: a value that is not an array raises 13, an array without
+    // bounds 9, an array without elements that would have to move 9, a bound beyond Long 6.
+    vb::Variant get_Array下标修正(vb::Variant& data,
+                                  const vb::Variant& num_下标 = vb::Variant::missing(),
+                                  int16_t ByVal1ByRef2 = 1);
+    // The same for a value that is no caller's variable: as VB passing an expression by
+    // reference, a write-back goes nowhere.
+    vb::Variant get_Array下标修正(vb::Variant&& data,
+                                  const vb::Variant& num_下标 = vb::Variant::missing(),
+                                  int16_t ByVal1ByRef2 = 1);
+
+    // A vector with positions 0 to `num_主一维上标`, each element its own sub-array with every
+    // cell Empty: positions 0 to `num_子行上标` (嵌套一维1嵌套二维2 = 1), rows 1 to
+    // `num_子行上标` by columns 1 to `num_子列上标` (2), or an array without bounds (any
+    // other value). Bounds that cannot be allocated leave that array without bounds.
+    vb::Variant Dim一维_嵌套一二维数组(int32_t num_主一维上标, int32_t num_子行上标,
+                                       int32_t num_子列上标, int16_t 嵌套一维1嵌套二维2);
+};
+
+// The one process-wide instance, created on first use.
+MyArray& myArray();
+
+}  // namespace qm
