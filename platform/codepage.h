@@ -17,9 +17,13 @@ constexpr unsigned kCodePageUtf16Le = 1200;
 constexpr unsigned kAnsiCodePage = kCodePageGbk;
 
 // Bytes in a code page to text; bytes that do not decode become U+FFFD or the code
-// page's default character, as the system converter does.
+// page's default character, as the system converter does (936/950: a lead byte takes the
+// byte after it into one "?"; UTF-8: U+FFFD per broken piece; an odd last byte of UTF-16
+// is U+FFFD).
 vb::String decode(std::string_view bytes, unsigned codePage);
-// Text to bytes in a code page; characters the code page lacks become "?".
+// Text to bytes in a code page; characters the code page lacks become "?". Like VB's own
+// conversions (WideCharToMultiByte without flags), 936 and 950 write a best-fit character
+// where Windows has one ("À" as GBK "à", "®" as Big5 "R").
 std::string encode(vb::StringView text, unsigned codePage);
 // Both raise error 5 for a code page this system cannot convert. Code page 0 (CP_ACP) is
 // kAnsiCodePage on every machine, so that results do not depend on the build machine.

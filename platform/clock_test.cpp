@@ -1,0 +1,63 @@
+#include "platform/clock.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+namespace {
+
+using Ms = std::chrono::milliseconds;
+
+TEST(Clock, ElapsedIsModulo2To32) {
+    struct Case {
+        uint32_t start, now, elapsed;
+    };
+    const Case cases[] = {
+        {5, 5, 0},
+        {100, 250, 150},
+        {0xFFFFFFF0u, 0x10u, 0x20u},          // across the wrap
+        {0xFFFFFFFFu, 0u, 1u},
+        {0u, 0xFFFFFFFFu, 0xFFFFFFFFu},
+        {100, 50, 0xFFFFFFCEu},               // "now" before "start": a long time later
+    };
+    for (const auto& c : cases) EXPECT_EQ(platform::elapsed(c.start, c.now), c.elapsed) << c.start << " " << c.now;
+}
+
+TEST(Clock, TickFollowsRealTime) {
+    const auto t0 = std::chrono::steady_clock::now();
+    const uint32_t tick0 = platform::tickCount();
+    platform::sleep(60);
+    const uint32_t passed = platform::elapsedSince(tick0);
+    const auto real = std::chrono::duration_cast<Ms>(std::chrono::steady_clock::now() - t0).count();
+    EXPECT_GE(passed, 55u);
+    EXPECT_LE(passed, uint32_t(real) + 20);
+}
+
+// A wait that starts just before the counter wraps must neither end at once nor hang.
+TEST(Clock, WaitAcrossTheWrap) {
+    platform::setTickOffset(0);
+    platform::setTickOffset(0xFFFFFFD8u - platform::tickCount());  // 40 ms before the wrap
+    const uint32_t start = platform::tickCount();
+    EXPECT_GT(start, 0xFFFFFF00u);
+
+    const auto t0 = std::chrono::steady_clock::now();
+    platform::waitFor(150);
+    const auto real = std::chrono::duration_cast<Ms>(std::chrono::steady_clock::now() - t0).count();
+    const uint32_t end = platform::tickCount();
+    platform::setTickOffset(0);
+
+    EXPECT_LT(end, 0x10000u);  // the counter did wrap during the wait
+    EXPECT_GE(real, 145);
+    EXPECT_LT(real, 1500);
+}
+
+TEST(Clock, ShortWaits) {
+    const auto t0 = std::chrono::steady_clock::now();
+    platform::waitFor(0);
+    platform::waitFor(10, 0);  // slices below 50 ms are raised to 50; the remainder is waited
+    const auto real = std::chrono::duration_cast<Ms>(std::chrono::steady_clock::now() - t0).count();
+    EXPECT_GE(real, 9);
+    EXPECT_LT(real, 500);
+}
+
+}  // namespace

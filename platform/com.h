@@ -1,0 +1,30 @@
+// CreateObject: objects created by ProgID.
+//
+// Classes registered here (in-process factories) come first on both systems, so that a
+// test can put a fake in place of a real class. Then:
+//   Windows: the system's COM classes (CoCreateInstance, in-process or local server); the
+//            object is used through its IDispatch, wrapped as a vb::Object.
+//   Linux:   only the registered classes; "Scripting.Dictionary" and "Selenium.List" are
+//            registered from the start.
+#pragma once
+
+#include <functional>
+
+#include "runtime/object.h"
+#include "runtime/variant.h"
+
+namespace platform {
+
+using ObjectFactory = std::function<vb::ObjectRef()>;
+
+// CreateObject(progId): a new object, or error 429 when the class cannot be created
+// (unknown ProgID, a factory returning Nothing, the COM server failing).
+vb::Variant createObject(vb::StringView progId);
+
+// Registers a class by ProgID (compared ignoring case), replacing one registered earlier.
+void registerFactory(vb::StringView progId, ObjectFactory factory);
+// Removes a registration (a default one too); unknown names are ignored.
+void unregisterFactory(vb::StringView progId);
+bool hasFactory(vb::StringView progId);
+
+}  // namespace platform

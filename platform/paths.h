@@ -1,0 +1,40 @@
+// Paths: the program keeps Windows paths as Windows text ("C:\Users\a\x.txt") everywhere
+// and converts only where it calls the file system.
+//
+// Windows: the conversion is the identity.
+// Linux: each drive letter is a folder under the drives root, named by the lower-case
+// letter: "C:\a\b" is <root>/c/a/b. The root is QMHELPER_DRIVES, else
+// $XDG_DATA_HOME/qmhelper/drives, else ~/.local/share/qmhelper/drives. Z: is the Linux
+// root "/", as under Wine, so that a Linux path outside the drives has a Windows name
+// (Z:\tmp\x is /tmp/x). A UNC path \\server\share\x is <root>/unc/server/share/x. A
+// name that is not found with its own case is looked up ignoring case, folder by folder,
+// as Windows' file systems compare names.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "runtime/string.h"
+
+namespace platform {
+
+// The file-system path for a Windows path. Relative paths stay relative ('/' separators
+// on Linux); a path rooted without a drive ("\a") is on the current directory's drive
+// (C: when the current directory is outside the drives).
+std::filesystem::path toNative(vb::StringView windowsPath);
+// The Windows path of a file-system path (the inverse of toNative). On Linux a path
+// inside the drives root comes back with its drive letter in upper case.
+vb::String fromNative(const std::filesystem::path& nativePath);
+
+// The drives that exist, as upper-case letters in order ('C', 'D', …). On Linux these are
+// the letter folders under the drives root; Z: is not listed (it is not a disk of the
+// machine) but driveExists('Z') is true.
+std::vector<char16_t> existingDrives();
+bool driveExists(char16_t letter);
+
+// Linux: the folder holding the drive folders (read from the environment on each call, so
+// that tests can point it elsewhere with platform::setEnv). Windows: empty.
+std::filesystem::path drivesRoot();
+
+}  // namespace platform

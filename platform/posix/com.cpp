@@ -1,0 +1,18 @@
+#include "platform/backend.h"
+#include "runtime/dictionary.h"
+#include "runtime/list.h"
+
+namespace platform::backend {
+
+std::vector<std::pair<vb::String, ObjectFactory>> defaultFactories() {
+    return {
+        {u"Scripting.Dictionary", [] { return vb::ObjectRef(vb::Dictionary::create()); }},
+        // The browser component's list; the workbooks write it "selenium.list".
+        {u"Selenium.List", [] { return vb::ObjectRef(vb::List::create()); }},
+    };
+}
+
+// No system classes: what is not registered cannot be created.
+vb::ObjectRef createSystemObject(vb::StringView) { return {}; }
+
+}  // namespace platform::backend
