@@ -111,6 +111,7 @@ function(qm_tests target dir)
       "WINEARCH=win64"
       "WINEDEBUG=-all"
       "WINEDLLOVERRIDES=mscoree,mshtml="
+      "LOCPATH=${CMAKE_BINARY_DIR}/locale"
       "LC_ALL=zh_CN.UTF-8")
   else()
     set(env

@@ -72,11 +72,8 @@ TEST_F(Paths, ChineseNames) {
     const vb::String dir = base_ + u"\\软件\\下载";
     std::error_code ec;
     fs::create_directories(platform::toNative(dir), ec);
-#ifdef _WIN32
-    // Wine turns names into Linux file names in the Linux locale's character set; without
-    // a generated zh_CN.UTF-8 locale that is ASCII and no such name can be made.
-    if (ec) GTEST_SKIP() << "this Wine cannot create non-ASCII file names: " << ec.message();
-#endif
+    // Under Wine this needs a real zh_CN.UTF-8 locale (tools/wine-test.sh compiles one):
+    // Wine writes Linux file names in the locale's character set.
     ASSERT_FALSE(ec) << ec.message();
     std::ofstream(platform::toNative(dir + u"\\文件.txt")) << "x";
     EXPECT_TRUE(fs::exists(platform::toNative(base_ + u"\\软件\\下载\\文件.TXT")));

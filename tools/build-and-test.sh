@@ -15,7 +15,7 @@ packages=(
     cmake ninja-build g++
     libgtest-dev googletest libgmock-dev libbenchmark-dev
     mingw-w64 g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix libz-mingw-w64-dev
-    wine wine64
+    wine wine64 locales xvfb xauth fonts-wqy-microhei
     libcurl4-openssl-dev zlib1g-dev
 )
 
