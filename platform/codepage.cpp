@@ -130,15 +130,7 @@ vb::String decodeUtf8(std::string_view in) {
             }
         }
         i += k;
-        if (bad) {
-            out.push_back(u'\uFFFD');
-        } else if (cp >= 0x10000) {
-            cp -= 0x10000;
-            out.push_back(char16_t(0xD800 + (cp >> 10)));
-            out.push_back(char16_t(0xDC00 + (cp & 0x3FF)));
-        } else {
-            out.push_back(char16_t(cp));
-        }
+        vb::appendCodePoint(out, bad ? char32_t(0xFFFD) : cp);
     }
     return out;
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "runtime/error.h"
+#include "runtime/test_support.h"
 
 namespace {
 
@@ -106,18 +107,8 @@ TEST(CodePage, LongTextAndMixedScripts) {
 }
 
 TEST(CodePage, UnknownCodePageRaises5) {
-    try {
-        decode("abc", 12345);
-        FAIL() << "no error";
-    } catch (const vb::Error& e) {
-        EXPECT_EQ(e.number(), 5);
-    }
-    try {
-        encode(u"abc", 12345);
-        FAIL() << "no error";
-    } catch (const vb::Error& e) {
-        EXPECT_EQ(e.number(), 5);
-    }
+    EXPECT_EQ(vb::errorOf([] { (void)decode("abc", 12345); }), 5);
+    EXPECT_EQ(vb::errorOf([] { (void)encode(u"abc", 12345); }), 5);
 }
 
 TEST(CodePage, CharsetNames) {

@@ -9,12 +9,14 @@
 
 #include "runtime/collection.h"
 #include "runtime/error.h"
+#include "runtime/test_support.h"
 #include "runtime/variant.h"
 
 namespace {
 
 using vb::CallKind;
 using vb::Variant;
+using vb::errorOf;
 
 Variant call(const Variant& target, vb::StringView name, std::vector<Variant> args = {},
              CallKind kind = CallKind::Method) {
@@ -25,15 +27,6 @@ Variant get(const Variant& target, vb::StringView name, std::vector<Variant> arg
 }
 void let(const Variant& target, vb::StringView name, std::vector<Variant> args) {
     call(target, name, std::move(args), CallKind::Let);
-}
-
-int32_t errorNumberOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const vb::Error& e) {
-        return e.number();
-    }
-    return 0;
 }
 
 class ScriptingDictionary : public ::testing::Test {
@@ -171,10 +164,10 @@ TEST_F(ScriptingDictionary, OurObjectsGoInAndComeBackAsThemselves) {
 
 TEST_F(ScriptingDictionary, ErrorsKeepTheirNumbers) {
     call(d, u"Add", {Variant(u"a"), Variant(int32_t(1))});
-    EXPECT_EQ(errorNumberOf([&] { call(d, u"NoSuchMember"); }), 438);
-    EXPECT_EQ(errorNumberOf([&] { get(d, u"NoSuchProperty"); }), 438);
-    EXPECT_EQ(errorNumberOf([&] { call(d, u"Add", {Variant(u"a"), Variant(int32_t(2))}); }), 457);
-    EXPECT_EQ(errorNumberOf([&] { call(d, u"Remove", {Variant(u"missing")}); }), 32811);
+    EXPECT_EQ(errorOf([&] { call(d, u"NoSuchMember"); }), 438);
+    EXPECT_EQ(errorOf([&] { get(d, u"NoSuchProperty"); }), 438);
+    EXPECT_EQ(errorOf([&] { call(d, u"Add", {Variant(u"a"), Variant(int32_t(2))}); }), 457);
+    EXPECT_EQ(errorOf([&] { call(d, u"Remove", {Variant(u"missing")}); }), 32811);
     // A failed call leaves the dictionary as it was.
     EXPECT_EQ(get(d, u"Count"), Variant(int32_t(1)));
 }
@@ -203,17 +196,17 @@ TEST(CreateObject, RegisteredFactoriesComeFirstAndIgnoreCase) {
     EXPECT_TRUE(platform::hasFactory(u"QM.TESTCOLLECTION"));
 
     platform::registerFactory(u"Qm.TestCollection", [] { return vb::ObjectRef(); });
-    EXPECT_EQ(errorNumberOf([] { platform::createObject(u"Qm.TestCollection"); }), 429);
+    EXPECT_EQ(errorOf([] { platform::createObject(u"Qm.TestCollection"); }), 429);
 
     platform::unregisterFactory(u"qm.TestCollection");
     EXPECT_FALSE(platform::hasFactory(u"Qm.TestCollection"));
-    EXPECT_EQ(errorNumberOf([] { platform::createObject(u"Qm.TestCollection"); }), 429);
+    EXPECT_EQ(errorOf([] { platform::createObject(u"Qm.TestCollection"); }), 429);
 }
 
 TEST(CreateObject, UnknownClassesRaise429) {
     for (const char16_t* progId : {u"No.Such.Class", u"", u"{00000000-0000-0000-0000-000000000001}"}) {
         SCOPED_TRACE(vb::toUtf8(progId));
-        EXPECT_EQ(errorNumberOf([&] { platform::createObject(progId); }), 429);
+        EXPECT_EQ(errorOf([&] { platform::createObject(progId); }), 429);
     }
 }
 

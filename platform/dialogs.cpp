@@ -101,6 +101,31 @@ vb::String effectiveTitle(vb::StringView title) {
     return title.empty() ? appTitle() : vb::String(title);
 }
 
+// How the next dialog is answered: by the next queued answer (`queued`), by the user
+// (`show`), or by no one (neither: a scripted or headless run shows no box).
+struct Decision {
+    std::optional<Answer> queued;
+    bool show = false;
+};
+
+Decision nextDecision(State& s) {
+    std::lock_guard lock(s.mutex);
+    readEnvOnce(s);
+    Decision d;
+    if (!s.queue.empty()) {
+        d.queued = std::move(s.queue.front());
+        s.queue.pop_front();
+    } else {
+        d.show = !(s.scripted || backend::dialogsHeadless());
+    }
+    return d;
+}
+
+void recordShown(State& s, ShownDialog d) {
+    std::lock_guard lock(s.mutex);
+    record(s, std::move(d));
+}
+
 }  // namespace
 
 void setAppTitle(vb::StringView title) {
@@ -140,27 +165,18 @@ int32_t messageBox(vb::StringView prompt, int32_t buttons, vb::StringView title)
     d.buttons = buttons;
 
     auto& s = state();
+    const Decision how = nextDecision(s);
     std::optional<int32_t> answer;
-    {
-        std::lock_guard lock(s.mutex);
-        readEnvOnce(s);
-        if (!s.queue.empty()) {
-            Answer a = std::move(s.queue.front());
-            s.queue.pop_front();
-            // A text item meant for an input box: the box gets what no one answering gives.
-            answer = a.number ? *a.number : headlessAnswer(buttons);
-        } else if (s.scripted || backend::dialogsHeadless()) {
-            answer = headlessAnswer(buttons);
-        }
-    }
-    if (!answer) {
+    if (how.queued)
+        answer = how.queued->number;  // none for a text item meant for an input box
+    else if (how.show)
         answer = backend::showMessageBox(d.prompt, buttons, d.title);
-        if (!answer) answer = headlessAnswer(buttons);
-    }
-    d.answer = *answer;
-    std::lock_guard lock(s.mutex);
-    record(s, std::move(d));
-    return *answer;
+    // Unanswered (such a text item, headless, a box that could not be shown): the box gets
+    // what no one answering gives.
+    d.answer = answer ? *answer : headlessAnswer(buttons);
+    const int32_t result = d.answer;
+    recordShown(s, std::move(d));
+    return result;
 }
 
 InputBoxResult inputBoxEx(vb::StringView prompt, vb::StringView title, vb::StringView defaultText) {
@@ -171,25 +187,17 @@ InputBoxResult inputBoxEx(vb::StringView prompt, vb::StringView title, vb::Strin
     d.defaultText = vb::String(defaultText);
 
     auto& s = state();
+    Decision how = nextDecision(s);
     std::optional<InputBoxResult> result;
-    {
-        std::lock_guard lock(s.mutex);
-        readEnvOnce(s);
-        if (!s.queue.empty()) {
-            Answer a = std::move(s.queue.front());
-            s.queue.pop_front();
-            result = a.cancel ? InputBoxResult{{}, true} : InputBoxResult{std::move(a.text), false};
-        } else if (s.scripted || backend::dialogsHeadless()) {
-            result = InputBoxResult{{}, true};
-        }
-    }
-    if (!result) {
+    if (how.queued) {
+        if (!how.queued->cancel) result = InputBoxResult{std::move(how.queued->text), false};
+    } else if (how.show) {
         result = backend::showInputBox(d.prompt, d.title, d.defaultText);
-        if (!result) result = InputBoxResult{{}, true};
     }
+    // Unanswered (Cancel, headless, a window that could not be shown) is a cancelled box.
+    if (!result) result = InputBoxResult{{}, true};
     d.input = *result;
-    std::lock_guard lock(s.mutex);
-    record(s, std::move(d));
+    recordShown(s, std::move(d));
     return *result;
 }
 

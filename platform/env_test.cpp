@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/error.h"
+#include "runtime/test_support.h"
 
 namespace {
 
@@ -42,14 +43,8 @@ TEST_F(Env, SetGetUnsetWithUnicodeAndCaseInsensitiveNames) {
 }
 
 TEST_F(Env, BadNamesRaise5) {
-    for (const char16_t* name : {u"", u"A=B"}) {
-        try {
-            setEnv(name, u"1");
-            ADD_FAILURE() << "no error";
-        } catch (const vb::Error& e) {
-            EXPECT_EQ(e.number(), 5);
-        }
-    }
+    for (const char16_t* name : {u"", u"A=B"})
+        EXPECT_EQ(vb::errorOf([&] { setEnv(name, u"1"); }), 5) << vb::toUtf8(name);
 }
 
 // ExpandEnvironmentStrings' results, measured on the Windows target.

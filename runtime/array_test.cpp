@@ -2,19 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "runtime/test_support.h"
 #include "runtime/variant.h"
 
 namespace vb {
 namespace {
-
-int errorOf(auto&& f) {
-    try {
-        f();
-    } catch (const Error& e) {
-        return e.number();
-    }
-    return 0;
-}
 
 TEST(Array, ThreeStatesAreKeptApart) {
     Array never;
@@ -31,6 +23,17 @@ TEST(Array, ThreeStatesAreKeptApart) {
     Array filled(vbVariant, {Bound{1, 3}});
     EXPECT_EQ(filled.size(), 3u);
     EXPECT_TRUE(filled.get(1).isEmpty());
+}
+
+TEST(Array, BoundsOfAVariantRaiseVbsErrors) {
+    EXPECT_EQ(errorOf([] { (void)UBound(Variant(u"text")); }), 13);
+    EXPECT_EQ(errorOf([] { (void)LBound(Variant()); }), 13);
+    EXPECT_EQ(errorOf([] { (void)UBound(Variant(Array())); }), 9);
+    Variant table = Array::table(2, 3);
+    EXPECT_EQ(UBound(table, 2), 3);
+    EXPECT_EQ(LBound(table, 1), 1);
+    EXPECT_EQ(errorOf([&] { (void)UBound(table, 3); }), 9);
+    EXPECT_EQ(UBound(Variant(Array::vector({}))), -1) << "Array() with no elements";
 }
 
 TEST(Array, TypedElementsStartAtTheirDefaults) {

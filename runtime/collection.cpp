@@ -9,12 +9,6 @@ namespace vb {
 
 namespace {
 
-String foldKey(StringView key) {
-    String folded(key);
-    for (auto& c : folded) c = upperChar(c);
-    return folded;
-}
-
 // An index argument as VB reads it: a number rounded as CLng rounds it. Objects and arrays
 // are no index.
 int32_t indexFrom(const Variant& v) {
@@ -56,7 +50,7 @@ void Collection::add(Variant item, const Variant& key, const Variant& before,
     if (keyed) {
         entry->key = key.str();
         entry->keyed = true;
-        auto [it, inserted] = byKey_.try_emplace(foldKey(key.str()), raw);
+        auto [it, inserted] = byKey_.try_emplace(upperCased(key.str()), raw);
         if (!inserted) raise(err::DuplicateKey);
         try {
             entries_.insert(entries_.begin() + std::ptrdiff_t(at), std::move(entry));
@@ -71,7 +65,7 @@ void Collection::add(Variant item, const Variant& key, const Variant& before,
 
 size_t Collection::insertionPoint(const Variant& where) const {
     if (where.isString()) {
-        auto it = byKey_.find(foldKey(where.str()));
+        auto it = byKey_.find(upperCased(where.str()));
         return it == byKey_.end() ? size_t(-1) : positionOfEntry(it->second);
     }
     int32_t index = indexFrom(where);
@@ -88,7 +82,7 @@ size_t Collection::positionOfEntry(const Entry* e) const {
 size_t Collection::positionOf(const Variant& indexOrKey) const {
     requireArgument(indexOrKey);
     if (indexOrKey.isString()) {
-        auto it = byKey_.find(foldKey(indexOrKey.str()));
+        auto it = byKey_.find(upperCased(indexOrKey.str()));
         if (it == byKey_.end()) raise(err::InvalidProcedureCall);
         return positionOfEntry(it->second);
     }
@@ -100,7 +94,7 @@ size_t Collection::positionOf(const Variant& indexOrKey) const {
 const Variant& Collection::item(const Variant& indexOrKey) const {
     requireArgument(indexOrKey);
     if (indexOrKey.isString()) {
-        auto it = byKey_.find(foldKey(indexOrKey.str()));
+        auto it = byKey_.find(upperCased(indexOrKey.str()));
         if (it == byKey_.end()) raise(err::InvalidProcedureCall);
         return it->second->item;
     }
@@ -108,7 +102,7 @@ const Variant& Collection::item(const Variant& indexOrKey) const {
 }
 
 const Variant* Collection::find(StringView key) const {
-    auto it = byKey_.find(foldKey(key));
+    auto it = byKey_.find(upperCased(key));
     return it == byKey_.end() ? nullptr : &it->second->item;
 }
 
@@ -118,7 +112,7 @@ void Collection::remove(const Variant& indexOrKey) {
     // object may run code that looks at this collection.
     std::unique_ptr<Entry> gone = std::move(entries_[at]);
     entries_.erase(entries_.begin() + std::ptrdiff_t(at));
-    if (gone->keyed) byKey_.erase(foldKey(gone->key));
+    if (gone->keyed) byKey_.erase(upperCased(gone->key));
 }
 
 std::vector<Variant> Collection::items() const {

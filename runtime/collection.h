@@ -80,8 +80,8 @@ private:
     size_t positionOfEntry(const Entry* e) const;
 
     Entries entries_;
-    // Keys folded to upper case (upperChar per code unit), so that the hash and the
-    // equality agree with equalsIgnoreCase.
+    // Keys as upperCased folds them, so that the hash and the equality agree with
+    // equalsIgnoreCase.
     std::unordered_map<String, Entry*> byKey_;
 };
 

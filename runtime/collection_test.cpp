@@ -4,17 +4,10 @@
 
 #include <functional>
 
+#include "runtime/test_support.h"
+
 namespace vb {
 namespace {
-
-int errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const Error& e) {
-        return e.number();
-    }
-    return 0;
-}
 
 const Variant M = Variant::missing();
 

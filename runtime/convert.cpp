@@ -35,16 +35,19 @@ void readNumber(StringView text, NumberText& n) {
     if (!detail::parseNumberText(text, n)) typeMismatch();
 }
 
+// The value of an &H/&O text read in `width` bits; error 6 when it needs more.
+int32_t hexOctValue(const NumberText& n, int width) {
+    int32_t v;
+    if (!detail::hexToInt(n, width, v)) overflow();
+    return v;
+}
+
 double textToDouble(StringView text) {
     double d;
     if (detail::tryPlainNumberText(text, d)) return d;
     NumberText n;
     readNumber(text, n);
-    if (n.kind != NumberText::Kind::Decimal) {
-        int32_t v;
-        if (!detail::hexToInt(n, 32, v)) overflow();
-        return v;
-    }
+    if (n.kind != NumberText::Kind::Decimal) return hexOctValue(n, 32);
     if (!detail::decimalToDouble(n, d)) overflow();
     return d;
 }
@@ -92,9 +95,7 @@ int64_t toInteger(const Variant& v, int64_t lo, int64_t hi, int hexWidth) {
             NumberText n;
             readNumber(v.str(), n);
             if (n.kind != NumberText::Kind::Decimal) {
-                int32_t x;
-                if (!detail::hexToInt(n, hexWidth, x)) overflow();
-                r = x;
+                r = hexOctValue(n, hexWidth);
                 break;
             }
             if (!detail::decimalToDouble(n, d)) overflow();
@@ -242,11 +243,8 @@ Currency CCur(const Variant& v) {
         case vbString: {
             NumberText n;
             readNumber(v.str(), n);
-            if (n.kind != NumberText::Kind::Decimal) {
-                int32_t x;
-                if (!detail::hexToInt(n, 32, x)) overflow();
-                return Currency{int64_t(x) * 10000};
-            }
+            if (n.kind != NumberText::Kind::Decimal)
+                return Currency{int64_t(hexOctValue(n, 32)) * 10000};
             // Exact from the digits, so "922337203685477.5807" and "0.00005" round right.
             Currency c;
             if (!detail::cyFromDigits(n.digitView(), n.exp10, n.negative, c)) overflow();
@@ -328,11 +326,8 @@ Decimal CDec(const Variant& v) {
         case vbString: {
             NumberText n;
             readNumber(v.str(), n);
-            if (n.kind != NumberText::Kind::Decimal) {
-                int32_t x;
-                if (!detail::hexToInt(n, 32, x)) overflow();
-                return detail::decFromInt64(x);
-            }
+            if (n.kind != NumberText::Kind::Decimal)
+                return detail::decFromInt64(hexOctValue(n, 32));
             Decimal d;
             if (!detail::decFromDigits(n.digitView(), n.exp10, n.negative, d)) overflow();
             return d;
@@ -414,32 +409,44 @@ enum class IntMode { Floor, Truncate };
 
 double intOf(double x, IntMode m) { return m == IntMode::Floor ? std::floor(x) : std::trunc(x); }
 
-Variant intOrFix(const Variant& v, IntMode m) {
+// Int, Fix and Round keep the subtype of what they round. Whole-number subtypes come back
+// as they are, Empty and Boolean as Integers; Single, Double, Date and numeric texts are
+// rounded as doubles, Currency (its scaled value) and Decimal exactly in their own form.
+template <class DoubleFn, class CurrencyFn, class DecimalFn>
+Variant roundKeepingSubtype(const Variant& v, DoubleFn onDouble, CurrencyFn onCurrency,
+                            DecimalFn onDecimal) {
     switch (v.type()) {
         case vbNull: return v;
         case vbEmpty: return int16_t(0);
         case vbBoolean: return int16_t(v.boolean() ? -1 : 0);
         case vbByte: case vbInteger: case vbLong: return v;
-        case vbSingle: return float(intOf(v.single(), m));
-        case vbDouble: return intOf(v.dbl(), m);
-        case vbDate: return Date{intOf(v.date().days, m)};
-        case vbCurrency: {
-            int64_t s = v.currency().scaled;
+        case vbSingle: return float(onDouble(v.single()));
+        case vbDouble: return onDouble(v.dbl());
+        case vbDate: return Date{onDouble(v.date().days)};
+        case vbCurrency: return Currency{onCurrency(v.currency().scaled)};
+        case vbDecimal: return onDecimal(v.decimal());
+        case vbString: return onDouble(textToDouble(v.str()));
+        case vbObject: return roundKeepingSubtype(defaultValue(v), onDouble, onCurrency, onDecimal);
+        default: typeMismatch();
+    }
+}
+
+Variant intOrFix(const Variant& v, IntMode m) {
+    return roundKeepingSubtype(
+        v, [m](double x) { return intOf(x, m); },
+        [m](int64_t s) {
             int64_t t = s / 10000 * 10000;
             if (m == IntMode::Floor && s < 0 && t != s) {
                 if (t < std::numeric_limits<int64_t>::min() + 10000) overflow();
                 t -= 10000;
             }
-            return Currency{t};
-        }
-        case vbDecimal:
-            return detail::decRound(v.decimal(), 0,
+            return t;
+        },
+        [m](const Decimal& d) {
+            return detail::decRound(d, 0,
                                     m == IntMode::Floor ? detail::RoundMode::Floor
                                                         : detail::RoundMode::Truncate);
-        case vbString: return intOf(textToDouble(v.str()), m);
-        case vbObject: return intOrFix(defaultValue(v), m);
-        default: typeMismatch();
-    }
+        });
 }
 
 double roundDouble(double x, int32_t digits) {
@@ -535,33 +542,23 @@ int16_t Sgn(const Variant& v) {
 
 Variant Round(const Variant& v, int32_t digits) {
     if (digits < 0) raise(err::InvalidProcedureCall);
-    switch (v.type()) {
-        case vbNull: return v;
-        case vbEmpty: return int16_t(0);
-        case vbBoolean: return int16_t(v.boolean() ? -1 : 0);
-        case vbByte: case vbInteger: case vbLong: return v;
-        case vbSingle: return float(roundDouble(v.single(), digits));
-        case vbDouble: return roundDouble(v.dbl(), digits);
-        case vbDate: return Date{roundDouble(v.date().days, digits)};
-        case vbCurrency: {
-            if (digits >= 4) return v;
+    return roundKeepingSubtype(
+        v, [digits](double x) { return roundDouble(x, digits); },
+        [digits](int64_t s) {
+            if (digits >= 4) return s;
             int64_t step = 1;
             for (int32_t i = digits; i < 4; ++i) step *= 10;
-            int64_t s = v.currency().scaled, q = s / step, r = s % step;
+            int64_t q = s / step, r = s % step;
             const int64_t half = step / 2;
             if (r > half || (r == half && (q & 1))) ++q;
             if (r < -half || (r == -half && (q & 1))) --q;
             int64_t out;
             if (__builtin_mul_overflow(q, step, &out)) overflow();
-            return Currency{out};
-        }
-        case vbDecimal:
-            return detail::decRound(v.decimal(), digits > 28 ? 28 : digits,
-                                    detail::RoundMode::HalfEven);
-        case vbString: return roundDouble(textToDouble(v.str()), digits);
-        case vbObject: return Round(defaultValue(v), digits);
-        default: typeMismatch();
-    }
+            return out;
+        },
+        [digits](const Decimal& d) {
+            return detail::decRound(d, digits > 28 ? 28 : digits, detail::RoundMode::HalfEven);
+        });
 }
 
 Variant Hex(const Variant& v) { return radix(v, 4); }

@@ -4,48 +4,18 @@
 
 #include <cfloat>
 #include <cmath>
-#include <functional>
 #include <limits>
 #include <string>
 
 #include "runtime/convert.h"
 #include "runtime/datetime.h"
+#include "runtime/test_support.h"
 
 namespace vb {
 namespace {
 
-// The VB error number that f raises, 0 when it returns normally.
-int32_t errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const Error& e) {
-        return e.number();
-    }
-    return 0;
-}
-
-// An object whose default member (the empty name) yields a value, or that has none.
-class Boxed : public Object {
-public:
-    explicit Boxed(Variant value, bool hasDefault = true)
-        : value_(std::move(value)), hasDefault_(hasDefault) {}
-    String typeName() const override { return u"Boxed"; }
-    Variant invoke(StringView name, CallKind kind, Args args) override {
-        if (name.empty() && hasDefault_) return value_;
-        return Object::invoke(name, kind, args);
-    }
-
-private:
-    Variant value_;
-    bool hasDefault_;
-};
-
-Variant boxed(Variant v) { return makeRef<Boxed>(std::move(v)); }
-Variant boxedWithoutDefault() { return makeRef<Boxed>(Variant(), false); }
-
 Decimal dec(const char* text) { return CDec(Variant(text)); }
 Variant errorValue(int32_t scode) { return ErrorValue{scode}; }
-Variant anArray() { return Array::vector({Variant(int32_t(1))}); }
 
 std::string cstr(const Variant& v) { return toUtf8(CStr(v)); }
 

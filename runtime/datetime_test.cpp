@@ -3,21 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
 #include <limits>
+
+#include "runtime/test_support.h"
 
 namespace vb {
 namespace {
-
-// The number of the VB error a call raises, 0 when it raises none.
-int errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const Error& e) {
-        return e.number();
-    }
-    return 0;
-}
 
 std::string text(Date d) { return toUtf8(dateText(d)); }
 

@@ -66,9 +66,8 @@ Dictionary::HashKey Dictionary::hashKey(const Variant& key) const {
         case vbDecimal: k.kind = kNumber; k.bits = numberBits(decimalValue(key.decimal())); break;
         case vbString:
             k.kind = kText;
-            k.text = key.str();
-            if (compareMode_ != int32_t(CompareMethod::Binary))
-                for (auto& c : k.text) c = upperChar(c);
+            k.text = compareMode_ == int32_t(CompareMethod::Binary) ? key.str()
+                                                                     : upperCased(key.str());
             break;
         case vbObject:
             k.kind = kObject;

@@ -5,20 +5,10 @@
 #include <functional>
 
 #include "runtime/collection.h"
+#include "runtime/test_support.h"
 
 namespace vb {
 namespace {
-
-int errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const Error& e) {
-        return e.number();
-    }
-    return 0;
-}
-
-Variant vec(std::vector<Variant> v) { return Array::vector(std::move(v)); }
 
 TEST(Dictionary, KeepsInsertionOrderAndGivesZeroBasedArrays) {
     auto d = Dictionary::create();

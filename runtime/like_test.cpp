@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/error.h"
+#include "runtime/test_support.h"
 
 namespace vb {
 namespace {
@@ -60,13 +61,7 @@ TEST(Like, Patterns) {
 
 TEST(Like, InvalidPatternsRaise93) {
     for (const char16_t* p : {u"[", u"[a", u"[!", u"a[bc", u"[a-", u"[z-a]", u"x*[", u"[]]["}) {
-        int number = 0;
-        try {
-            (void)Like(u"abc", p, Bin);
-        } catch (const Error& e) {
-            number = e.number();
-        }
-        EXPECT_EQ(number, 93) << toUtf8(p);
+        EXPECT_EQ(errorOf([&] { (void)Like(u"abc", p, Bin); }), 93) << toUtf8(p);
     }
     // Under text compare a range's order ignores case: [a-Z] is a-z; binary rejects it.
     EXPECT_TRUE(Like(u"q", u"[a-Z]", Txt));

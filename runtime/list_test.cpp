@@ -2,23 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-
 #include "runtime/collection.h"
+#include "runtime/test_support.h"
 
 namespace vb {
 namespace {
-
-int errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const Error& e) {
-        return e.number();
-    }
-    return 0;
-}
-
-Variant vec(std::vector<Variant> v) { return Array::vector(std::move(v)); }
 
 TEST(List, PositionsCountFromOne) {
     auto l = List::create();

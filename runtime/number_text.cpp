@@ -252,20 +252,30 @@ bool parseNumberText(StringView s, NumberText& out) noexcept {
     }
 
     bool sign = false, paren = false, closed = false, currency = false;
+    // The sign and the currency sign may each stand once, before or after the number; a
+    // sign never goes with parentheses.
+    auto takeSign = [&](char16_t c) {
+        if (sign || paren) return false;
+        sign = true;
+        out.negative = c == u'-';
+        return true;
+    };
+    auto takeCurrency = [&] {
+        if (currency) return false;
+        currency = true;
+        return true;
+    };
     // Before the number: a sign or "(", and the currency sign, in either order.
     while (i < n) {
         char16_t c = s[i];
         if (c == u'+' || c == u'-') {
-            if (sign || paren) return false;
-            sign = true;
-            out.negative = c == u'-';
+            if (!takeSign(c)) return false;
         } else if (c == u'(') {
             if (sign || paren) return false;
             paren = true;
             out.negative = true;
         } else if (c == kYen) {
-            if (currency) return false;
-            currency = true;
+            if (!takeCurrency()) return false;
         } else {
             break;
         }
@@ -312,15 +322,12 @@ bool parseNumberText(StringView s, NumberText& out) noexcept {
     while (i < n) {
         char16_t c = s[i];
         if (c == u'+' || c == u'-') {
-            if (sign || paren) return false;
-            sign = true;
-            out.negative = c == u'-';
+            if (!takeSign(c)) return false;
         } else if (c == u')') {
             if (!paren || closed) return false;
             closed = true;
         } else if (c == kYen) {
-            if (currency) return false;
-            currency = true;
+            if (!takeCurrency()) return false;
         } else {
             return false;
         }

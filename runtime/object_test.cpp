@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/members.h"
+#include "runtime/test_support.h"
 #include "runtime/variant.h"
 
 namespace vb {
@@ -34,15 +35,6 @@ public:
     }
     int32_t value = 0;
 };
-
-int errorOf(auto&& f) {
-    try {
-        f();
-    } catch (const Error& e) {
-        return e.number();
-    }
-    return 0;
-}
 
 TEST(Object, MembersAreFoundByNameIgnoringCase) {
     Variant c(makeRef<Counter>());

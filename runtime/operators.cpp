@@ -181,6 +181,17 @@ void checkOperand(const Variant& v) {
     if (v.isError() || v.isArray()) typeMismatch();
 }
 
+// The arithmetic operators' common start: objects stand for their default values, and Null
+// on either side makes the result Null before anything else is looked at.
+template <class Body>
+Variant arithmetic(const Variant& a0, const Variant& b0, Body body) {
+    Variant ha, hb;
+    const Variant& a = resolve(a0, ha);
+    const Variant& b = resolve(b0, hb);
+    if (a.isNull() || b.isNull()) return null;
+    return body(a, b);
+}
+
 // Integer operands of \ and Mod: the value rounded to a Long and the result rank.
 struct IntOperand {
     int64_t v;
@@ -305,92 +316,79 @@ int compareNumbers(const Num& x, const Num& y) {
 }  // namespace
 
 Variant Add(const Variant& a0, const Variant& b0) {
-    Variant ha, hb;
-    const Variant& a = resolve(a0, ha);
-    const Variant& b = resolve(b0, hb);
-    if (a.isNull() || b.isNull()) return null;
-    checkOperand(a);
-    checkOperand(b);
-    if (a.isString()) {
-        if (b.isString()) return a.str() + b.str();
-        if (b.isEmpty()) return a;
-    } else if (b.isString() && a.isEmpty()) {
-        return b;
-    }
-    return arith(Op::Add, toNum(a), toNum(b));
+    return arithmetic(a0, b0, [](const Variant& a, const Variant& b) -> Variant {
+        checkOperand(a);
+        checkOperand(b);
+        if (a.isString()) {
+            if (b.isString()) return a.str() + b.str();
+            if (b.isEmpty()) return a;
+        } else if (b.isString() && a.isEmpty()) {
+            return b;
+        }
+        return arith(Op::Add, toNum(a), toNum(b));
+    });
 }
 
 Variant Subtract(const Variant& a0, const Variant& b0) {
-    Variant ha, hb;
-    const Variant& a = resolve(a0, ha);
-    const Variant& b = resolve(b0, hb);
-    if (a.isNull() || b.isNull()) return null;
-    return arith(Op::Sub, toNum(a), toNum(b));
+    return arithmetic(a0, b0, [](const Variant& a, const Variant& b) {
+        return arith(Op::Sub, toNum(a), toNum(b));
+    });
 }
 
 Variant Multiply(const Variant& a0, const Variant& b0) {
-    Variant ha, hb;
-    const Variant& a = resolve(a0, ha);
-    const Variant& b = resolve(b0, hb);
-    if (a.isNull() || b.isNull()) return null;
-    return arith(Op::Mul, toNum(a), toNum(b));
+    return arithmetic(a0, b0, [](const Variant& a, const Variant& b) {
+        return arith(Op::Mul, toNum(a), toNum(b));
+    });
 }
 
 Variant Divide(const Variant& a0, const Variant& b0) {
-    Variant ha, hb;
-    const Variant& a = resolve(a0, ha);
-    const Variant& b = resolve(b0, hb);
-    if (a.isNull() || b.isNull()) return null;
-    const Num x = toNum(a), y = toNum(b);
-    if (x.k == K::Decimal || y.k == K::Decimal) {
-        Decimal dx = asDecimal(x), dy = asDecimal(y);
-        if (detail::decIsZero(dy)) raise(detail::decIsZero(dx) ? err::Overflow : err::DivisionByZero);
-        return detail::decDiv(dx, dy);
-    }
-    const double dx = asDouble(x), dy = asDouble(y);
-    // VB reports 0 / 0 as an overflow, any other division by zero as such.
-    if (dy == 0) raise(dx == 0 ? err::Overflow : err::DivisionByZero);
-    auto narrow = [](K k) {
-        return k == K::Single || k == K::Int || k == K::Byte || k == K::Bool || k == K::Empty;
-    };
-    if ((x.k == K::Single || y.k == K::Single) && narrow(x.k) && narrow(y.k)) {
-        float r = float(dx) / float(dy);
-        if (!std::isinf(r)) return r;
-    }
-    return checkedDouble(dx / dy);
+    return arithmetic(a0, b0, [](const Variant& a, const Variant& b) -> Variant {
+        const Num x = toNum(a), y = toNum(b);
+        if (x.k == K::Decimal || y.k == K::Decimal) {
+            Decimal dx = asDecimal(x), dy = asDecimal(y);
+            if (detail::decIsZero(dy))
+                raise(detail::decIsZero(dx) ? err::Overflow : err::DivisionByZero);
+            return detail::decDiv(dx, dy);
+        }
+        const double dx = asDouble(x), dy = asDouble(y);
+        // VB reports 0 / 0 as an overflow, any other division by zero as such.
+        if (dy == 0) raise(dx == 0 ? err::Overflow : err::DivisionByZero);
+        auto narrow = [](K k) {
+            return k == K::Single || k == K::Int || k == K::Byte || k == K::Bool || k == K::Empty;
+        };
+        if ((x.k == K::Single || y.k == K::Single) && narrow(x.k) && narrow(y.k)) {
+            float r = float(dx) / float(dy);
+            if (!std::isinf(r)) return r;
+        }
+        return checkedDouble(dx / dy);
+    });
 }
 
 Variant IntDivide(const Variant& a0, const Variant& b0) {
-    Variant ha, hb;
-    const Variant& a = resolve(a0, ha);
-    const Variant& b = resolve(b0, hb);
-    if (a.isNull() || b.isNull()) return null;
-    const IntOperand x = intOperand(a), y = intOperand(b);
-    if (y.v == 0) raise(err::DivisionByZero);
-    const int rank = std::max(x.rank, y.rank);
-    const int64_t q = x.v / y.v;
-    if (rank == 3 && q > std::numeric_limits<int32_t>::max()) overflow();  // MinLong \ -1
-    return widenedInteger(q, rank);
+    return arithmetic(a0, b0, [](const Variant& a, const Variant& b) {
+        const IntOperand x = intOperand(a), y = intOperand(b);
+        if (y.v == 0) raise(err::DivisionByZero);
+        const int rank = std::max(x.rank, y.rank);
+        const int64_t q = x.v / y.v;
+        if (rank == 3 && q > std::numeric_limits<int32_t>::max()) overflow();  // MinLong \ -1
+        return widenedInteger(q, rank);
+    });
 }
 
 Variant Mod(const Variant& a0, const Variant& b0) {
-    Variant ha, hb;
-    const Variant& a = resolve(a0, ha);
-    const Variant& b = resolve(b0, hb);
-    if (a.isNull() || b.isNull()) return null;
-    const IntOperand x = intOperand(a), y = intOperand(b);
-    if (y.v == 0) raise(err::DivisionByZero);
-    return widenedInteger(x.v % y.v, std::max(x.rank, y.rank));
+    return arithmetic(a0, b0, [](const Variant& a, const Variant& b) {
+        const IntOperand x = intOperand(a), y = intOperand(b);
+        if (y.v == 0) raise(err::DivisionByZero);
+        return widenedInteger(x.v % y.v, std::max(x.rank, y.rank));
+    });
 }
 
 Variant Power(const Variant& a0, const Variant& b0) {
-    Variant ha, hb;
-    const Variant& a = resolve(a0, ha);
-    const Variant& b = resolve(b0, hb);
-    if (a.isNull() || b.isNull()) return null;
-    const double x = asDouble(toNum(a)), y = asDouble(toNum(b));
-    if ((x < 0 && y != std::trunc(y)) || (x == 0 && y < 0)) raise(err::InvalidProcedureCall);
-    return checkedDouble(std::pow(x, y));
+    return arithmetic(a0, b0, [](const Variant& a, const Variant& b) -> Variant {
+        const double x = asDouble(toNum(a)), y = asDouble(toNum(b));
+        if ((x < 0 && y != std::trunc(y)) || (x == 0 && y < 0)) raise(err::InvalidProcedureCall);
+        return checkedDouble(std::pow(x, y));
+    });
 }
 
 Variant Negate(const Variant& a0) {

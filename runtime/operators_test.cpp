@@ -3,42 +3,18 @@
 // the cases where Wine's answer is not VB's say why.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <limits>
 #include <string>
 
 #include "runtime/convert.h"
 #include "runtime/operators.h"
+#include "runtime/test_support.h"
 
 namespace vb {
 namespace {
 
-int32_t errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const Error& e) {
-        return e.number();
-    }
-    return 0;
-}
-
-class Boxed : public Object {
-public:
-    explicit Boxed(Variant value) : value_(std::move(value)) {}
-    String typeName() const override { return u"Boxed"; }
-    Variant invoke(StringView name, CallKind kind, Args args) override {
-        if (name.empty()) return value_;
-        return Object::invoke(name, kind, args);
-    }
-
-private:
-    Variant value_;
-};
-
-Variant boxed(Variant v) { return makeRef<Boxed>(std::move(v)); }
 Variant dec(const char* text) { return CDec(Variant(text)); }
 std::string text(const Variant& v) { return toUtf8(CStr(v)); }
-Variant anArray() { return Array::vector({Variant(int32_t(1))}); }
 
 using BinaryOp = Variant (*)(const Variant&, const Variant&);
 

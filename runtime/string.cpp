@@ -30,15 +30,19 @@ String fromUtf8(std::string_view in) {
             len = 1;
         }
         i += len;
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            out.push_back(char16_t(0xD800 + (cp >> 10)));
-            out.push_back(char16_t(0xDC00 + (cp & 0x3FF)));
-        } else {
-            out.push_back(char16_t(cp));
-        }
+        appendCodePoint(out, cp);
     }
     return out;
+}
+
+void appendCodePoint(String& out, char32_t cp) {
+    if (cp >= 0x10000) {
+        cp -= 0x10000;
+        out.push_back(char16_t(0xD800 + (cp >> 10)));
+        out.push_back(char16_t(0xDC00 + (cp & 0x3FF)));
+    } else {
+        out.push_back(char16_t(cp));
+    }
 }
 
 std::string toUtf8(StringView in) {
@@ -77,6 +81,12 @@ bool equalsIgnoreCase(StringView a, StringView b) noexcept {
     for (size_t i = 0; i < a.size(); ++i)
         if (a[i] != b[i] && upperChar(a[i]) != upperChar(b[i])) return false;
     return true;
+}
+
+String upperCased(StringView s) {
+    String out(s);
+    for (char16_t& c : out) c = upperChar(c);
+    return out;
 }
 
 }  // namespace vb

@@ -13,6 +13,8 @@ using StringView = std::u16string_view;
 // Invalid UTF-8 sequences become U+FFFD; unpaired surrogates are written as U+FFFD.
 String fromUtf8(std::string_view utf8);
 std::string toUtf8(StringView text);
+// Appends a code point (at most U+10FFFF, no surrogate) as one UTF-16 unit or a pair.
+void appendCodePoint(String& out, char32_t cp);
 
 // Case folding used where VB compares names without regard to case (member names,
 // Collection keys): ASCII and full-width Latin letters and the other letters that
@@ -20,5 +22,8 @@ std::string toUtf8(StringView text);
 char16_t upperChar(char16_t c) noexcept;
 char16_t lowerChar(char16_t c) noexcept;
 bool equalsIgnoreCase(StringView a, StringView b) noexcept;
+// The text with upperChar applied to each code unit: texts that equalsIgnoreCase calls
+// equal have the same upperCased form, which thus serves as their key in a hash table.
+String upperCased(StringView s);
 
 }  // namespace vb

@@ -318,11 +318,7 @@ String Trim(StringView s) { return String(trimmed(s, true, true)); }
 String LTrim(StringView s) { return String(trimmed(s, true, false)); }
 String RTrim(StringView s) { return String(trimmed(s, false, true)); }
 
-String UCase(StringView s) {
-    String out(s);
-    for (char16_t& c : out) c = upperChar(c);
-    return out;
-}
+String UCase(StringView s) { return upperCased(s); }
 
 String LCase(StringView s) {
     String out(s);

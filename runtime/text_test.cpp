@@ -5,6 +5,7 @@
 #include <random>
 #include <vector>
 
+#include "runtime/test_support.h"
 #include "runtime/variant.h"
 
 namespace vb {
@@ -12,15 +13,6 @@ namespace {
 
 constexpr auto Bin = CompareMethod::Binary;
 constexpr auto Txt = CompareMethod::Text;
-
-int errorOf(auto&& f) {
-    try {
-        f();
-    } catch (const Error& e) {
-        return e.number();
-    }
-    return 0;
-}
 
 std::string u8(StringView s) { return toUtf8(s); }
 

@@ -222,6 +222,16 @@ String TypeName(const Variant& v) {
     }
 }
 
+int32_t LBound(const Variant& v, int dim) {
+    if (!v.isArray()) raise(err::TypeMismatch);
+    return v.array().lbound(dim);
+}
+
+int32_t UBound(const Variant& v, int dim) {
+    if (!v.isArray()) raise(err::TypeMismatch);
+    return v.array().ubound(dim);
+}
+
 void PrintTo(const Variant& v, std::ostream* os) {
     *os << toUtf8(TypeName(v));
     switch (v.type()) {

@@ -180,6 +180,11 @@ inline bool IsArray(const Variant& v) { return v.isArray(); }
 inline bool IsMissing(const Variant& v) { return v.isMissing(); }
 inline bool IsError(const Variant& v) { return v.isError(); }
 
+// LBound/UBound of the array a Variant holds: error 13 when it holds no array, 9 for a
+// never-sized array or a dimension it does not have.
+int32_t LBound(const Variant& v, int dim = 1);
+int32_t UBound(const Variant& v, int dim = 1);
+
 // A readable rendering for test failure messages and debugging; not a VB conversion.
 void PrintTo(const Variant& v, std::ostream* os);
 std::ostream& operator<<(std::ostream& os, const Variant& v);

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "lib/array/result_switch.h"
+#include "lib/array/test_fakes.h"
+#include "runtime/test_support.h"
 #include "runtime/variant.h"
 
 namespace qm {
@@ -14,30 +16,7 @@ namespace {
 using vb::Array;
 using vb::Bound;
 using vb::Variant;
-
-// A spreadsheet range as the library sees one: type name "Range" and a Value member.
-class FakeRange : public vb::Object {
-public:
-    explicit FakeRange(Variant value) : value_(std::move(value)) {}
-    vb::String typeName() const override { return u"Range"; }
-    Variant invoke(vb::StringView name, vb::CallKind kind, vb::Args args) override {
-        if (name == u"Value" && kind == vb::CallKind::Get) return value_;
-        return Object::invoke(name, kind, args);
-    }
-
-private:
-    Variant value_;
-};
-
-// A SeleniumBasic list: only its type name matters here.
-class FakeList : public vb::Object {
-public:
-    explicit FakeList(std::vector<Variant> items) : items_(std::move(items)) {}
-    vb::String typeName() const override { return u"List"; }
-
-private:
-    std::vector<Variant> items_;
-};
+using vb::errorOf;
 
 // Any other object.
 class FakeCollection : public vb::Object {
@@ -51,17 +30,6 @@ Array numberedTable(int32_t rowLower, int32_t rows, int32_t colLower, int32_t co
     for (int32_t r = rowLower; r < rowLower + rows; ++r)
         for (int32_t c = colLower; c < colLower + cols; ++c) a.set(r, c, Variant(r * 10 + c));
     return a;
-}
-
-Variant rangeOf(Variant value) { return Variant(vb::makeRef<FakeRange>(std::move(value))); }
-
-int errorOf(auto&& f) {
-    try {
-        f();
-    } catch (const vb::Error& e) {
-        return e.number();
-    }
-    return 0;
 }
 
 int16_t kindOf(const Variant& v) {

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "lib/array/test_fakes.h"
 #include "runtime/variant.h"
 
 namespace qm {
@@ -12,25 +13,6 @@ namespace {
 using vb::Array;
 using vb::Bound;
 using vb::Variant;
-
-// A spreadsheet range: type name "Range" and the values of its cells.
-class FakeRange : public vb::Object {
-public:
-    explicit FakeRange(Variant value) : value_(std::move(value)) {}
-    vb::String typeName() const override { return u"Range"; }
-    Variant invoke(vb::StringView name, vb::CallKind kind, vb::Args args) override {
-        if (name == u"Value" && kind == vb::CallKind::Get) return value_;
-        return Object::invoke(name, kind, args);
-    }
-
-private:
-    Variant value_;
-};
-
-class FakeList : public vb::Object {
-public:
-    vb::String typeName() const override { return u"List"; }
-};
 
 // An object whose type name cannot be read (a COM object gone away).
 class Unreadable : public vb::Object {
@@ -66,8 +48,8 @@ TEST(IsMissing, OnlyTheAbsenceOfAValueCounts) {
         {"Variant() whose first element is Empty", Variant(Array::vector({Variant()})), false},
         {"String() never sized", Variant(neverSizedText), false},
         {"String() without elements, as Split(\"\") gives it", Variant(Array::strings({})), false},
-        {"range of empty cells", Variant(vb::makeRef<FakeRange>(Variant(Array::table(2, 2)))), false},
-        {"range of one empty cell", Variant(vb::makeRef<FakeRange>(Variant())), false},
+        {"range of empty cells", rangeOf(Variant(Array::table(2, 2))), false},
+        {"range of one empty cell", rangeOf(Variant()), false},
         {"list object", Variant(vb::makeRef<FakeList>()), false},
         {"object without a readable type name", Variant(vb::makeRef<Unreadable>()), false},
     };

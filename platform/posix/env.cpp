@@ -51,8 +51,7 @@ vb::String computerName() {
     if (::gethostname(host, sizeof host - 1) != 0 || !*host) return u"LOCALHOST";
     vb::String name = vb::fromUtf8(host);
     if (auto dot = name.find(u'.'); dot != vb::String::npos) name.resize(dot);
-    for (auto& c : name) c = vb::upperChar(c);
-    return name;
+    return vb::upperCased(name);
 }
 
 // What a Windows machine defines for every process, for the names a Linux environment

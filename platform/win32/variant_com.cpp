@@ -606,8 +606,7 @@ vb::String ComObject::typeName() const {
 }
 
 DISPID ComObject::dispIdOf(vb::StringView name) {
-    vb::String key(name);
-    for (auto& c : key) c = vb::upperChar(c);
+    vb::String key = vb::upperCased(name);
     if (auto it = ids_.find(key); it != ids_.end()) return it->second;
     std::wstring w(name.begin(), name.end());
     LPOLESTR names[] = {w.data()};
