@@ -18,8 +18,10 @@ namespace {
 // longer than this is a cycle.
 constexpr int kMaxDefaultDepth = 16;
 
-// Dates VB can hold: 100-01-01 to 9999-12-31 23:59:59.
-constexpr double kMinDate = -657434.0;
+// Dates VB can hold: 100-01-01 to 9999-12-31 23:59:59, stored as -657434.99999 to
+// 2958465.99999: before 1899-12-30 the time of day counts away from zero (100-01-01 12:00
+// is -657434.5).
+constexpr double kMinDateExclusive = -657435.0;
 constexpr double kMaxDateExclusive = 2958466.0;
 
 // VB's number for a missing argument used as a value ("Error 448").
@@ -280,9 +282,9 @@ bool CBool(const Variant& v) {
         case vbString: {
             bool b;
             if (isBooleanWord(v.str(), b)) return b;
-            NumberText n;
-            readNumber(v.str(), n);
-            return n.kind == NumberText::Kind::Decimal ? n.nd != 0 : n.bits != 0;
+            // Through the Double, as VB reads it: "1E-400" is False and "1E400" overflows,
+            // as CDbl and IsNumeric see them.
+            return textToDouble(v.str()) != 0;
         }
         case vbObject: return CBool(defaultValue(v));
         default: typeMismatch();
@@ -306,7 +308,7 @@ Date CDate(const Variant& v) {
             break;
         default: typeMismatch();
     }
-    if (!(d >= kMinDate && d < kMaxDateExclusive)) overflow();
+    if (!(d > kMinDateExclusive && d < kMaxDateExclusive)) overflow();
     return Date{d};
 }
 

@@ -352,6 +352,9 @@ TEST(CBool, WordsNumbersAndNumericText) {
         {u"-1", true, 0},
         {u"&H0", false, 0},
         {u"0.0e5", false, 0},
+        {u"1E-400", false, 0},
+        {u"1E400", false, 6},
+        {u"&H100000000", false, 6},
         {u" True ", false, 13},
         {u"yes", false, 13},
         {u"", false, 13},
@@ -379,6 +382,9 @@ TEST(CDate, NumbersAreDaysAndTextIsParsed) {
     EXPECT_EQ(CDate(u"2024/1/5").days, 45296);
     EXPECT_EQ(errorOf([] { CDate(3e6); }), err::Overflow);
     EXPECT_EQ(errorOf([] { CDate(-657435.0); }), err::Overflow);
+    // 100-01-01 12:00 is stored as -657434.5: the first day's times are in range.
+    EXPECT_EQ(CDate(-657434.5).days, -657434.5);
+    EXPECT_EQ(CDate(CDbl(CDate(u"0100/1/1 12:00"))).days, -657434.5);
     EXPECT_EQ(errorOf([] { CDate(u"not a date"); }), err::TypeMismatch);
     EXPECT_EQ(errorOf([] { CDate(null); }), err::InvalidUseOfNull);
 }

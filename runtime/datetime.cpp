@@ -71,10 +71,15 @@ Moment momentOf(Date d) {
     const double fraction = std::fabs(d.days - day);
     Moment m{int64_t(day), std::llround(fraction * double(kSecondsPerDay))};
     // A time that rounds up to midnight is the next day's midnight on the time line, for
-    // days before 1899-12-30 too.
+    // days before 1899-12-30 too. The last half second of 9999-12-31 stays its last second:
+    // there is no next day to show (it would be the year 10000, which no date text reads).
     if (m.second >= kSecondsPerDay) {
-        m.day += 1;
-        m.second -= kSecondsPerDay;
+        if (m.day == kMaxDay) {
+            m.second = kSecondsPerDay - 1;
+        } else {
+            m.day += 1;
+            m.second -= kSecondsPerDay;
+        }
     }
     return m;
 }

@@ -77,8 +77,13 @@ TEST(DateTime, TextFormOnZhCN) {
         {kJan5 + (47045 - 0.4) / 86400, "2024/1/5 13:04:05"},  // rounded to the second
         {-657434, "0100/1/1"},
         {2958465 + timeOf(23, 59, 59), "9999/12/31 23:59:59"},
+        // Within the last half second of VB's range: no rounding into the year 10000.
+        {2958465.99999999, "9999/12/31 23:59:59"},
+        {-657434.99999999, "0100/1/2"},
     };
     for (const Case& c : cases) EXPECT_EQ(text(Date{c.days}), c.expected) << c.days;
+    EXPECT_EQ(splitDate(Date{2958465.99999999}), (DateParts{9999, 12, 31, 23, 59, 59}));
+    EXPECT_EQ(DateAdd(u"d", -1, Date{2958465.99999999}).days, 2958464 + timeOf(23, 59, 59));
 
     EXPECT_EQ(errorOf([] { dateText(Date{2958466}); }), 5);
     EXPECT_EQ(errorOf([] { dateText(Date{-657435}); }), 5);

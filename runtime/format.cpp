@@ -339,6 +339,11 @@ NumberSection compileNumber(StringView s) {
     auto isDigit = [](const NumToken& t) {
         return t.type == NumToken::Zero || t.type == NumToken::Hash;
     };
+    // Where the last integer placeholder stands, so that each comma is judged in one step
+    // (a format of many commas stays linear).
+    size_t lastDigit = SIZE_MAX;
+    for (size_t k = 0; k < integerEnd; ++k)
+        if (isDigit(sec.tokens[k])) lastDigit = k;
     bool digitBefore = false;
     for (size_t k = 0; k < integerEnd; ++k) {
         NumToken& t = sec.tokens[k];
@@ -346,8 +351,7 @@ NumberSection compileNumber(StringView s) {
             digitBefore = true;
             ++sec.integerPlaces;
         } else if (t.type == NumToken::Comma) {
-            const bool digitAfter = std::any_of(sec.tokens.begin() + long(k) + 1,
-                                                sec.tokens.begin() + long(integerEnd), isDigit);
+            const bool digitAfter = lastDigit != SIZE_MAX && lastDigit > k;
             if (digitBefore && digitAfter) sec.grouping = true;
             else if (digitBefore) ++sec.scaleThousands;
             else t = {NumToken::Literal, u","};

@@ -100,6 +100,10 @@ TEST(Format, GroupingScalingAndPercent) {
         {0.1234, u"0.00%", "12.34%"},
     };
     for (const Case& c : cases) check(c);
+
+    // Each comma is judged once: a long run of them takes milliseconds, not the minutes a
+    // quadratic scan over the pattern needs.
+    EXPECT_EQ(toUtf8(Format(1234567, u"#,##0" + String(300000, u','))), "0");
 }
 
 TEST(Format, Sections) {

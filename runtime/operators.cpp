@@ -16,7 +16,7 @@ namespace {
 [[noreturn]] void typeMismatch() { raise(err::TypeMismatch); }
 [[noreturn]] void overflow() { raise(err::Overflow); }
 
-constexpr double kMinDate = -657434.0;
+constexpr double kMinDateExclusive = -657435.0;  // 100-01-01 23:59:59 is -657434.99999
 constexpr double kMaxDateExclusive = 2958466.0;
 
 // An object operand stands for its default value; other operands are used in place.
@@ -137,7 +137,7 @@ Variant arith(Op op, Num x, Num y) {
             double r = checkedDouble(applyDouble(op, asDouble(x), asDouble(y)));
             if (op == Op::Sub && x.k == K::Date && y.k == K::Date) return r;
             // A date result outside the dates VB can hold stays a number.
-            if (r < kMinDate || r >= kMaxDateExclusive) return r;
+            if (r <= kMinDateExclusive || r >= kMaxDateExclusive) return r;
             return Date{r};
         }
     }

@@ -77,6 +77,8 @@ TEST(Add, NumbersTextsEmptyAndNull) {
         {Currency{10000}, Date{1}, Date{2}},
         {true, Date{1}, Date{0}},
         {Date{2958465}, I(1), 2958466.0},  // beyond the last date it stays a number
+        {Date{-657434}, -0.5, Date{-657434.5}},  // 100-01-01 12:00 is still a date
+        {Date{-657434}, I(-1), -657435.0},
         {ErrorValue{5}, I(1), E, 13},
         {anArray(), I(1), E, 13},
         {boxed(I(2)), I(3), I(5)},
