@@ -43,6 +43,14 @@ void fillDefaults(ArrayData& d, size_t from, size_t to) {
     }
 }
 
+// The bound of a one-dimensional array of `count` elements from `lower`; a bound past the
+// Long range is an overflow, as in VB.
+Bound vectorBound(int32_t lower, size_t count) {
+    const int64_t upper = int64_t(lower) + int64_t(count) - 1;
+    if (upper > std::numeric_limits<int32_t>::max()) raise(err::Overflow);
+    return Bound{lower, int32_t(upper)};
+}
+
 }  // namespace
 
 Variant defaultValueOf(VarType t) {
@@ -78,7 +86,8 @@ Array::Array(VarType elemType) : d_(newData(elemType)) {}
 Array::Array(VarType elemType, std::initializer_list<Bound> bounds)
     : Array(elemType, std::span<const Bound>(bounds.begin(), bounds.size())) {}
 
-Array::Array(VarType elemType, std::span<const Bound> bounds) : d_(newData(elemType)) {
+// Delegating, so that the storage is released when ReDim of the bounds raises.
+Array::Array(VarType elemType, std::span<const Bound> bounds) : Array(elemType) {
     redim(bounds);
 }
 
@@ -104,23 +113,26 @@ void Array::makeUnique() {
 }
 
 Array Array::vector(std::vector<Variant> values, int32_t lower) {
+    const Bound b = vectorBound(lower, values.size());  // before allocating: it may raise
     ArrayData* d = newData(vbVariant);
-    d->bounds = {Bound{lower, int32_t(lower + int64_t(values.size()) - 1)}};
+    d->bounds = {b};
     d->items = std::move(values);
     return Array(d);
 }
 
 Array Array::strings(std::vector<String> values, int32_t lower) {
+    const Bound b = vectorBound(lower, values.size());  // before allocating: it may raise
     ArrayData* d = newData(vbString);
-    d->bounds = {Bound{lower, int32_t(lower + int64_t(values.size()) - 1)}};
+    d->bounds = {b};
     d->items.reserve(values.size());
     for (auto& s : values) d->items.emplace_back(std::move(s));
     return Array(d);
 }
 
 Array Array::bytes(std::span<const uint8_t> data) {
+    const Bound b = vectorBound(0, data.size());  // before allocating: it may raise
     ArrayData* d = newData(vbByte);
-    d->bounds = {Bound{0, int32_t(int64_t(data.size()) - 1)}};
+    d->bounds = {b};
     d->bytes.assign(data.begin(), data.end());
     return Array(d);
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "runtime/test_support.h"
 #include "runtime/variant.h"
 
@@ -34,6 +36,11 @@ TEST(Array, BoundsOfAVariantRaiseVbsErrors) {
     EXPECT_EQ(LBound(table, 1), 1);
     EXPECT_EQ(errorOf([&] { (void)UBound(table, 3); }), 9);
     EXPECT_EQ(UBound(Variant(Array::vector({}))), -1) << "Array() with no elements";
+}
+
+TEST(Array, AVectorWhoseUpperBoundPassesTheLongRangeOverflows) {
+    EXPECT_EQ(errorOf([] { (void)Array::vector({1, 2}, INT32_MAX); }), 6);
+    EXPECT_EQ(Array::vector({1}, INT32_MAX).ubound(), INT32_MAX);
 }
 
 TEST(Array, TypedElementsStartAtTheirDefaults) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <new>
 #include <vector>
 
 #include "platform/codepage.h"
@@ -332,7 +333,13 @@ String Space(int32_t n) { return StringOf(n, u' '); }
 
 String StringOf(int32_t n, char16_t c) {
     if (n < 0) invalidArgument();
-    return String(size_t(n), c);
+    // A count the machine cannot hold is VB's "out of string space", which routines that
+    // continue past errors can skip; a bare bad_alloc would end the program.
+    try {
+        return String(size_t(n), c);
+    } catch (const std::bad_alloc&) {
+        raise(err::OutOfStringSpace);
+    }
 }
 
 String StringOf(int32_t n, StringView firstCharOf) {
