@@ -106,6 +106,8 @@ TEST(Array, RedimClearsAndEraseUnsizes) {
     v.erase();
     EXPECT_EQ(v.dims(), 0);
     EXPECT_EQ(errorOf([&] { v.redim({Bound{3, 1}}); }), 9);
+    // A refused size in the constructor must not leak the storage (LeakSanitizer checks).
+    EXPECT_EQ(errorOf([] { Array bad(vbVariant, {Bound{3, 1}}); }), 9);
 }
 
 TEST(Array, TypedArraysConvertOnAssignment) {
