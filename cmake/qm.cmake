@@ -44,19 +44,24 @@ function(_qm_wine_path out_var path)
   set(${out_var} "Z:${win}" PARENT_SCOPE)
 endfunction()
 
-# qm_library(<target> <dir> [DEPS <targets or libraries>...])
+# qm_library(<target> <dirs> [DEPS <targets or libraries>...])
 #
-# A static library of <dir>/*.cpp (tests excluded) plus the current platform's subfolder.
-# A folder without sources yet becomes an INTERFACE library so that dependants configure.
-# Includes are written from the repository root: #include "runtime/variant.h".
-function(qm_library target dir)
+# A static library of the *.cpp files of <dirs> (one folder, or a ;-list of folders built as
+# one link unit) plus each folder's current-platform subfolder; tests, fuzz targets and
+# benchmarks excluded. A library without sources yet becomes an INTERFACE library so that
+# dependants configure. Includes are written from the repository root:
+# #include "runtime/variant.h".
+function(qm_library target dirs)
   cmake_parse_arguments(PARSE_ARGV 2 ARG "" "" "DEPS")
-  _qm_folder(abs "${dir}")
-
-  file(GLOB sources CONFIGURE_DEPENDS
-    "${abs}/*.cpp"
-    "${abs}/${QM_PLATFORM_SUBDIR}/*.cpp")
-  list(FILTER sources EXCLUDE REGEX "_test\\.cpp$")
+  set(sources)
+  foreach(dir IN LISTS dirs)
+    _qm_folder(abs "${dir}")
+    file(GLOB found CONFIGURE_DEPENDS
+      "${abs}/*.cpp"
+      "${abs}/${QM_PLATFORM_SUBDIR}/*.cpp")
+    list(APPEND sources ${found})
+  endforeach()
+  list(FILTER sources EXCLUDE REGEX "_(test|fuzz|bench)\\.cpp$")
 
   if(sources)
     add_library(${target} STATIC ${sources})
@@ -70,34 +75,9 @@ function(qm_library target dir)
   endif()
 endfunction()
 
-# qm_tests(<target> <dir> [DEPS <targets>...])
-#
-# One test program of all <dir>/*_test.cpp (and those of the current platform's subfolder),
-# registered as ONE ctest test: under Wine every process start costs time, so the cases are
-# not discovered one by one. The program runs in <dir>, with QM_TESTDATA = <dir>/testdata.
-function(qm_tests target dir)
-  cmake_parse_arguments(PARSE_ARGV 2 ARG "" "" "DEPS")
-  _qm_folder(abs "${dir}")
-
-  file(GLOB sources CONFIGURE_DEPENDS
-    "${abs}/*_test.cpp"
-    "${abs}/${QM_PLATFORM_SUBDIR}/*_test.cpp")
-  if(NOT sources)
-    return()
-  endif()
-
-  add_executable(${target} ${sources})
-  target_link_libraries(${target} PRIVATE ${ARG_DEPS} qm::gtest_main)
-  qm_code_options(${target})
-
-  if(CMAKE_CROSSCOMPILING AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
-    # Built to prove it compiles; nothing here can run it.
-    return()
-  endif()
-
-  # ctest prefixes the command with CMAKE_CROSSCOMPILING_EMULATOR (wine) by itself.
-  add_test(NAME ${target} COMMAND ${target} WORKING_DIRECTORY "${abs}")
-
+# The environment of a test program that runs in <abs>: its fixtures, where gtest writes its
+# XML, and under Wine the build's own prefix and the users' code page.
+function(_qm_test_environment out_var abs)
   if(CMAKE_CROSSCOMPILING)
     _qm_wine_path(testdata "${abs}/testdata")
     # Forward slashes here: a trailing backslash would escape the list's next ';'.
@@ -119,6 +99,38 @@ function(qm_tests target dir)
       "GTEST_OUTPUT=xml:${QM_TEST_RESULTS_DIR}/"
       "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
   endif()
+  set(${out_var} "${env}" PARENT_SCOPE)
+endfunction()
+
+# qm_tests(<target> <dir> [DEPS <targets>...])
+#
+# One test program of all <dir>/*_test.cpp (and those of the current platform's subfolder),
+# registered as ONE ctest test: under Wine every process start costs time, so the cases are
+# not discovered one by one. The program runs in <dir>, with QM_TESTDATA = <dir>/testdata.
+function(qm_tests target dir)
+  cmake_parse_arguments(PARSE_ARGV 2 ARG "" "" "DEPS")
+  _qm_folder(abs "${dir}")
+
+  file(GLOB sources CONFIGURE_DEPENDS
+    "${abs}/*_test.cpp"
+    "${abs}/${QM_PLATFORM_SUBDIR}/*_test.cpp")
+  if(NOT sources OR QM_FUZZ)
+    return()
+  endif()
+
+  add_executable(${target} ${sources})
+  target_link_libraries(${target} PRIVATE ${ARG_DEPS} qm::gtest_main)
+  qm_code_options(${target})
+
+  if(CMAKE_CROSSCOMPILING AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
+    # Built to prove it compiles; nothing here can run it.
+    return()
+  endif()
+
+  # ctest prefixes the command with CMAKE_CROSSCOMPILING_EMULATOR (wine) by itself.
+  add_test(NAME ${target} COMMAND ${target} WORKING_DIRECTORY "${abs}")
+
+  _qm_test_environment(env "${abs}")
   set_tests_properties(${target} PROPERTIES
     ENVIRONMENT "${env}"
     TIMEOUT ${QM_TEST_TIMEOUT})
@@ -139,4 +151,41 @@ function(qm_benchmarks target dir)
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} benchmark::benchmark_main)
   qm_code_options(${target})
+endfunction()
+
+# qm_fuzzers(<dir> [DEPS <targets>...])
+#
+# Every <dir>/<name>_fuzz.cpp defines LLVMFuzzerTestOneInput for one parser of outside text.
+# - In the `fuzz` preset (QM_FUZZ, clang) each becomes the libFuzzer program <name>_fuzz;
+#   the target `fuzzers` builds them all (tools/fuzz.sh runs one for a bounded time).
+# - In every other build each becomes the test program <name>_fuzz_replay, which feeds
+#   every file of <dir>/testdata/<name>_corpus/ to the target once, so that a finding kept
+#   in the corpus stays a regression test on both targets.
+function(qm_fuzzers dir)
+  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "" "DEPS")
+  _qm_folder(abs "${dir}")
+  file(GLOB sources CONFIGURE_DEPENDS "${abs}/*_fuzz.cpp")
+  foreach(src IN LISTS sources)
+    get_filename_component(stem "${src}" NAME_WE)          # <name>_fuzz
+    string(REGEX REPLACE "_fuzz$" "" name "${stem}")
+    if(QM_FUZZ)
+      add_executable(${stem} ${src})
+      target_link_libraries(${stem} PRIVATE ${ARG_DEPS})
+      target_link_options(${stem} PRIVATE -fsanitize=fuzzer)
+      qm_code_options(${stem})
+      add_dependencies(fuzzers ${stem})
+    else()
+      set(target ${stem}_replay)
+      add_executable(${target} ${src} ${PROJECT_SOURCE_DIR}/cmake/fuzz_replay.cpp)
+      target_compile_definitions(${target} PRIVATE QM_FUZZ_CORPUS="${name}_corpus")
+      target_link_libraries(${target} PRIVATE ${ARG_DEPS} qm::gtest_main)
+      qm_code_options(${target})
+      if(CMAKE_CROSSCOMPILING AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
+        continue()
+      endif()
+      add_test(NAME ${target} COMMAND ${target} WORKING_DIRECTORY "${abs}")
+      _qm_test_environment(env "${abs}")
+      set_tests_properties(${target} PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${QM_TEST_TIMEOUT})
+    endif()
+  endforeach()
 endfunction()

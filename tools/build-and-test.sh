@@ -17,6 +17,8 @@ packages=(
     mingw-w64 g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix libz-mingw-w64-dev
     wine wine64 locales xvfb xauth fonts-wqy-microhei
     libcurl4-openssl-dev zlib1g-dev
+    clang libclang-rt-14-dev
+    libicu-dev icu-devtools nlohmann-json3-dev zip unzip
 )
 
 mkdir -p build/logs
@@ -37,7 +39,7 @@ if [[ ${QM_SKIP_APT:-0} != 1 ]]; then
 fi
 
 # Configure output goes to a log and is shown only when configuring fails.
-for preset in native windows windows-x86 native-release; do
+for preset in native windows windows-x86 native-release fuzz; do
     echo "== build $preset"
     if ! cmake --preset "$preset" >"build/logs/configure-$preset.log" 2>&1; then
         cat "build/logs/configure-$preset.log"

@@ -64,6 +64,17 @@ public:
     // other value). Bounds that cannot be allocated leave that array without bounds.
     vb::Variant Dim一维_嵌套一二维数组(int32_t num_主一维上标, int32_t num_子行上标,
                                        int32_t num_子列上标, int16_t 嵌套一维1嵌套二维2);
+
+    // ---- Normalising, building, pushing and popping, index lists, selection, joining ----
+    // (keep these members together: the second group below grows separately)
+
+    // ---- end of the first group ----
+
+
+
+    // ---- Filters, slices, finds, sorts, distinct values, column writes, sums, conversions ----
+
+    // ---- end of the second group ----
 };
 
 // The one process-wide instance, created on first use.

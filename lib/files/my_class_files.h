@@ -19,6 +19,16 @@ public:
     // 0, False, a range and a typed array (even one never sized) are given values.
     // Never fails.
     bool is_Missing(const vb::Variant& data);
+
+    // ---- Text helpers, column letters, logging, INI, text files, binary files, Base64 ----
+
+    // ---- end of the text group ----
+
+
+
+    // ---- Paths, listings, copies, zip, file information, waits ----
+
+    // ---- end of the files group ----
 };
 
 // The one process-wide instance, created on first use.
