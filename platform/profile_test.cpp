@@ -145,7 +145,7 @@ std::string run(const Scenario& s, const fs::path& dir, int number) {
 
 fs::path goldenFile() {
     const char* data = std::getenv("QM_TESTDATA");
-    return platform::toNative(vb::fromUtf8(data ? data : "testdata")) / "profile_goldens.txt";
+    return fs::path(data ? data : "testdata") / "profile_goldens.txt";
 }
 
 TEST(Profile, AnswersAsKernel32) {
