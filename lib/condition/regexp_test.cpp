@@ -100,8 +100,9 @@ std::vector<Row> table() {
     add({"start anchor", u"^b", "", u"ab", false, {}});
     add({"word boundary", u"\\bfoo\\b", "", u"afoo foo.", true, {{5, u"foo", {}}}});
     add({"not a word boundary", u"\\Boo", "", u"oo foo", true, {{4, u"oo", {}}}});
-    add({"escapes", u"\\x41\\u0042\\t\\cJ\\0", "", String(u"AB\t\n") + char16_t(0), true,
-         {{0, String(u"AB\t\n") + char16_t(0), {}}}});
+    add({"escapes", u"\\x41\\u0042\\t\\cJ", "", u"AB\t\n", true, {{0, u"AB\t\n", {}}}});
+    add({"NUL escape", u"a\\0", "", String(u"a") + char16_t(0), true,
+         {{0, String(u"a") + char16_t(0), {}}}, {}, {}, 0, "Wine's engine stops at a NUL"});
     add({"brace without a count is literal", u"a{", "", u"a{", true, {{0, u"a{", {}}}});
     add({"brace with a missing minimum is literal", u"a{,2}", "", u"a{,2}", true,
          {{0, u"a{,2}", {}}}});
@@ -121,10 +122,14 @@ std::vector<Row> table() {
          {{0, u"abc", {}}}});
     // Rejected forms.
     const char* rejected[] = {"(?<=a)b", "(?<!a)b", "(?<n>a)", "(?i)a", "(?i:a)", "(?>a)",
-                              "a*+", "a++", "\\p{L}", "*a", "a**", "a+{2}", "(a", "a)",
-                              "[a", "a\\", "[z-a]", "a{2,1}", "\\s+?+", "^*", "x{0,-1}"};
+                              "a*+", "a++", "*a", "a**", "a+{2}", "(a", "a)",
+                              "[a", "a\\", "[z-a]", "a{2,1}", "\\s+?+", "^*"};
     for (const char* p : rejected)
         add({"rejected", u(p), "", u"a", false, {}, {}, {}, qm::regexp_err::Syntax});
+    add({"rejected property class", u"\\p{L}", "", u"a", false, {}, {}, {},
+         qm::regexp_err::Syntax, "Wine reads \\p{L} as literal text"});
+    add({"rejected negative maximum", u"x{0,-1}", "", u"a", false, {}, {}, {},
+         qm::regexp_err::Syntax, "Wine reads {0,-1} as a literal"});
     add({"rejected negative count", u"AB[a-zA-Z]{-1}", "", u"ABc", false, {}, {}, {},
          qm::regexp_err::Syntax, "Wine reads {-1} as a literal"});
     add({"rejected deep nesting", String(300, u'(') + u"a" + String(300, u')'), "", u"a",
