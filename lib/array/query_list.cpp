@@ -63,12 +63,11 @@ Variant MyArray::get_Array_解析待查询数据(const Variant& str_arr,
     std::vector<Variant> items;
     try {
         if (str_arr.isArray()) {
-            const vb::Array& a = str_arr.array();
-            if (a.dims() == 1) {
+            // Column 1 of a table; a vector stays as it is.
+            const Variant v = get_取一维simple(Variant(str_arr), 1, 2, 1, 1);
+            if (v.isArray() && v.array().dims() == 1) {
+                const vb::Array& a = v.array();
                 for (int32_t k = a.lbound(); k <= a.ubound(); ++k) items.push_back(a.get(k));
-            } else if (a.dims() >= 2) {
-                const int32_t col = a.lbound(2);
-                for (int32_t r = a.lbound(1); r <= a.ubound(1); ++r) items.push_back(a.get(r, col));
             }
         } else {
             const String text = vb::TextOf(str_arr);

@@ -17,13 +17,16 @@ std::vector<Variant> valueList(const Variant& values) {
         return out;
     }
     try {
-        const vb::Array& a = values.array();
-        if (a.dims() == 1) {
-            for (int32_t k = a.lbound(); k <= a.ubound(); ++k) out.push_back(a.get(k));
-        } else if (a.dims() >= 2) {
-            const int32_t col = a.lbound(2);
-            for (int32_t r = a.lbound(1); r <= a.ubound(1); ++r) out.push_back(a.get(r, col));
+        // Column 1 of a table, a vector as it is, as one-dimensional values.
+        const Variant v = myArray().get_取一维simple(Variant(values), 1, 2, 1, 1);
+        if (!v.isArray()) {
+            out.push_back(v);
+            return out;
         }
+        const vb::Array& a = v.array();
+        if (a.dims() != 1) return out;
+        out.reserve(a.size());
+        for (int32_t k = a.lbound(); k <= a.ubound(); ++k) out.push_back(a.get(k));
     } catch (const vb::Error&) {
         // an array without bounds holds no values
     }
