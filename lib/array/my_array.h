@@ -181,6 +181,34 @@ public:
                                         int32_t 拼接行1拼接列2, vb::StringView 列分隔符,
                                         vb::StringView 行分隔符);
 
+    // -- Inserting and removing single elements --
+    // Position tests `No`: 1 equal, 2 contains, 4 longer than, 5 shorter than, 6 greater,
+    // 7 less (numbers), 8 starts with, 9 ends with, on the elements' texts, exactly; a test that
+    // cannot be evaluated does not pass. Delivery (No2, or No of myUnshift函数): 1 returns the
+    // new list, any other value writes it into `data` and returns Empty. When no element
+    // passes, or the position lies outside the list, `data` comes back unchanged and nothing
+    // is written.
+
+    // Inserts `arg` at a position (a number; negative counts from the end, -1 after the last)
+    // or before the first passing element (a text; "-pattern" after it, "\-" a literal "-").
+    // `data` Missing gives Empty; Empty is a list without elements.
+    vb::Variant myUnshift(vb::Variant& data, const vb::Variant& arg, const vb::Variant& index = vb::Variant(int32_t(-1)),
+                          int16_t No = 1, int16_t No2 = 2);
+    // Removes the element at a position (negative counts from the end) or the first passing
+    // element; removing the only element gives Empty.
+    vb::Variant myShift(vb::Variant& data, const vb::Variant& index = vb::Variant(int32_t(-1)), int16_t No = 1,
+                        int16_t No2 = 2);
+    // Inserts `text` in front of a delimited text (the result split at the separator), into
+    // Empty, or into a list at `index` (0 the front; a negative index counts from the end and
+    // is written back as the position it named).
+    vb::Variant myUnshift函数(vb::Variant& data, const vb::String& str_分隔符, const vb::String& text,
+                              int32_t& index, int16_t No = 1);
+    vb::Variant myUnshift函数(vb::Variant& data, const vb::String& str_分隔符 = {}, const vb::String& text = {},
+                              int32_t&& index = 0, int16_t No = 1);
+    // A delimited text without its first item (split at the separator); a list's elements but
+    // the first, as texts (storage order), as a String() from 0.
+    vb::Variant myShift函数(const vb::Variant& data, const vb::String& str_分隔符 = {});
+
     // Test-only: closes the appenders' open runs without touching any array.
     void resetAppendersForTests();
 
