@@ -209,6 +209,18 @@ public:
     // the first, as texts (storage order), as a String() from 0.
     vb::Variant myShift函数(const vb::Variant& data, const vb::String& str_分隔符 = {});
 
+    // -- Column writes --
+
+    // Works on a copy of `data_range` (a range's values). On a table: 1 writes `text` into
+    // column C, 2 numbers it from `text`, 3 inserts a column at C holding `text`, 4 inserts
+    // one numbered from `text`, 5 removes column C (C = Column_可负一; -1 the place after the
+    // last column). On a vector: 11 every element `text`, 21 `text` + index, 22 `text` + the
+    // element (VB's "+"). Other data is left as it is; other modes give Empty. ByVal1ByRef2 2
+    // writes back, except a result without elements, which leaves `data_range` unchanged.
+    vb::Variant arr对某列赋值_可增列(vb::Variant& data_range, int16_t Column_可负一 = 1, const vb::String& text = {},
+                                   int16_t 直接赋值1一维直接赋值11_累加赋值2一维累加赋值21一维求和赋值22_插入列直接赋值3插入列累加赋值4删除列5 = 1,
+                                   int16_t ByVal1ByRef2 = 1);
+
     // Test-only: closes the appenders' open runs without touching any array.
     void resetAppendersForTests();
 
