@@ -20,9 +20,6 @@ namespace platform::backend {
 vb::String decodeBytes(std::string_view bytes, unsigned codePage);
 std::string encodeText(vb::StringView text, unsigned codePage);
 
-// The program's file name without folder and extension ("qmHelper").
-vb::String programName();
-
 // Dialogs: true when no box can be shown at all (Linux); otherwise the real boxes, which
 // give nullopt when they could not be shown.
 bool dialogsHeadless();
@@ -35,6 +32,8 @@ std::optional<InputBoxResult> showInputBox(const vb::String& prompt, const vb::S
 // on Windows); a null reference when the class cannot be created.
 std::vector<std::pair<vb::String, ObjectFactory>> defaultFactories();
 vb::ObjectRef createSystemObject(vb::StringView progId);
+// The system's running instance of a class (Windows: GetActiveObject); null when none.
+vb::ObjectRef activeSystemObject(vb::StringView progId);
 
 // The system's millisecond counter (timeGetTime, CLOCK_MONOTONIC), wrapping at 2^32.
 uint32_t systemTickCount();

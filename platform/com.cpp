@@ -16,9 +16,15 @@ struct Registration {
     ObjectFactory factory;
 };
 
+struct RunningRegistration {
+    vb::String progId;
+    vb::ObjectRef object;
+};
+
 struct Registry {
     std::mutex mutex;
     std::vector<Registration> entries;
+    std::vector<RunningRegistration> running;
     bool defaultsAdded = false;
 
     // Called with the mutex held.
@@ -31,6 +37,12 @@ struct Registry {
         for (auto it = entries.begin(); it != entries.end(); ++it)
             if (vb::equalsIgnoreCase(it->progId, progId)) return it;
         return entries.end();
+    }
+
+    std::vector<RunningRegistration>::iterator findRunning(vb::StringView progId) {
+        for (auto it = running.begin(); it != running.end(); ++it)
+            if (vb::equalsIgnoreCase(it->progId, progId)) return it;
+        return running.end();
     }
 };
 
@@ -88,6 +100,37 @@ bool hasFactory(vb::StringView progId) {
     auto& r = registry();
     std::lock_guard lock(r.mutex);
     return r.find(progId) != r.entries.end();
+}
+
+vb::ObjectRef runningObject(vb::StringView progId) {
+    progId = trimmed(progId);
+    if (progId.empty()) return {};
+    {
+        auto& r = registry();
+        std::lock_guard lock(r.mutex);
+        auto it = r.findRunning(progId);
+        if (it != r.running.end()) return it->object;
+    }
+    return backend::activeSystemObject(progId);
+}
+
+void registerRunningObject(vb::StringView progId, vb::ObjectRef object) {
+    progId = trimmed(progId);
+    auto& r = registry();
+    std::lock_guard lock(r.mutex);
+    auto it = r.findRunning(progId);
+    if (it != r.running.end())
+        it->object = std::move(object);
+    else
+        r.running.push_back({vb::String(progId), std::move(object)});
+}
+
+void unregisterRunningObject(vb::StringView progId) {
+    progId = trimmed(progId);
+    auto& r = registry();
+    std::lock_guard lock(r.mutex);
+    auto it = r.findRunning(progId);
+    if (it != r.running.end()) r.running.erase(it);
 }
 
 }  // namespace platform

@@ -1,7 +1,8 @@
-// CreateObject: objects created by ProgID.
+// CreateObject and GetObject: objects created by ProgID, and the running instance of a
+// class.
 //
-// Classes registered here (in-process factories) come first on both systems, so that a
-// test can put a fake in place of a real class. Then:
+// Classes registered here (in-process factories, running objects) come first on both
+// systems, so that a test can put a fake in place of a real class. Then:
 //   Windows: the system's COM classes (CoCreateInstance, in-process or local server); the
 //            object is used through its IDispatch, wrapped as a vb::Object.
 //   Linux:   only the registered classes; "Scripting.Dictionary" and "Selenium.List" are
@@ -26,5 +27,17 @@ void registerFactory(vb::StringView progId, ObjectFactory factory);
 // Removes a registration (a default one too); unknown names are ignored.
 void unregisterFactory(vb::StringView progId);
 bool hasFactory(vb::StringView progId);
+
+// GetObject(, progId): the running instance of a class, or Nothing when none runs (VB
+// raises 429 there; the callers only test for an object). A registered running object
+// comes first; registering Nothing says "none runs" without asking the system. Then:
+//   Windows: the running object table (CLSIDFromProgID, GetActiveObject), as IDispatch.
+//   Linux:   nothing runs.
+vb::ObjectRef runningObject(vb::StringView progId);
+// Registers the running instance of a class by ProgID (compared ignoring case),
+// replacing one registered earlier.
+void registerRunningObject(vb::StringView progId, vb::ObjectRef object);
+// Removes a registration; unknown names are ignored.
+void unregisterRunningObject(vb::StringView progId);
 
 }  // namespace platform

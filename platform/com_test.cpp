@@ -211,3 +211,32 @@ TEST(CreateObject, UnknownClassesRaise429) {
 }
 
 }  // namespace
+
+namespace {
+
+class Marker : public vb::Object {
+public:
+    vb::String typeName() const override { return u"Application"; }
+};
+
+// A registered running object answers before the system is asked; registering Nothing
+// says that none runs, and an unknown class runs nowhere.
+TEST(RunningObject, RegistrationsComeFirst) {
+    EXPECT_FALSE(platform::runningObject(u"No.Such.Class.QM"));
+    EXPECT_FALSE(platform::runningObject(u""));
+
+    const vb::ObjectRef fake = vb::makeRef<Marker>();
+    platform::registerRunningObject(u"Excel.Application", fake);
+    EXPECT_EQ(platform::runningObject(u" excel.application "), fake);
+
+    platform::registerRunningObject(u"EXCEL.APPLICATION", vb::ObjectRef());
+    EXPECT_FALSE(platform::runningObject(u"Excel.Application"));
+
+    platform::unregisterRunningObject(u"excel.Application");
+    // Neither Linux nor Wine has a spreadsheet program running.
+    EXPECT_FALSE(platform::runningObject(u"Excel.Application"));
+    // A creatable class that is not running.
+    EXPECT_FALSE(platform::runningObject(u"Scripting.Dictionary"));
+}
+
+}  // namespace

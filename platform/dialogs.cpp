@@ -6,10 +6,19 @@
 
 #include "platform/backend.h"
 #include "platform/env.h"
+#include "platform/processes.h"
 
 namespace platform {
 
 namespace {
+
+// The program's file name without folder and extension ("qmHelper").
+vb::String programName() {
+    vb::String name = currentExecutablePath();
+    name.erase(0, name.find_last_of(u"\\/") + 1);
+    if (const size_t dot = name.rfind(u'.'); dot != vb::String::npos && dot > 0) name.resize(dot);
+    return name.empty() ? vb::String(u"qmHelper") : name;
+}
 
 constexpr size_t kRecordLimit = 1000;
 
@@ -143,7 +152,7 @@ vb::String appTitle() {
         std::lock_guard lock(s.mutex);
         if (s.title) return *s.title;
     }
-    return backend::programName();
+    return programName();
 }
 
 int32_t headlessAnswer(int32_t buttons) {

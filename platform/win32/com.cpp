@@ -9,17 +9,39 @@ namespace platform::backend {
 // On Windows the real classes are used: nothing is registered in place of them.
 std::vector<std::pair<vb::String, ObjectFactory>> defaultFactories() { return {}; }
 
+namespace {
+
+// A ProgID, or a class id in braces as CreateObject also takes it.
+bool classIdOf(vb::StringView progId, CLSID* clsid) {
+    const std::wstring name(progId.begin(), progId.end());
+    HRESULT hr = CLSIDFromProgID(name.c_str(), clsid);
+    if (FAILED(hr) && !name.empty() && name.front() == L'{') hr = CLSIDFromString(name.c_str(), clsid);
+    return SUCCEEDED(hr);
+}
+
+}  // namespace
+
+vb::ObjectRef activeSystemObject(vb::StringView progId) {
+    com::ensureInitialized();
+    CLSID clsid;
+    if (!classIdOf(progId, &clsid)) return {};
+    IUnknown* unknown = nullptr;
+    if (FAILED(GetActiveObject(clsid, nullptr, &unknown)) || !unknown) return {};
+    IDispatch* dispatch = nullptr;
+    const HRESULT hr = unknown->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&dispatch));
+    unknown->Release();
+    if (FAILED(hr) || !dispatch) return {};
+    vb::ObjectRef object = com::objectFor(dispatch);
+    dispatch->Release();
+    return object;
+}
+
 vb::ObjectRef createSystemObject(vb::StringView progId) {
     com::ensureInitialized();
-    const std::wstring name(progId.begin(), progId.end());
     CLSID clsid;
-    HRESULT hr = CLSIDFromProgID(name.c_str(), &clsid);
-    // CreateObject also takes a class id in braces.
-    if (FAILED(hr) && !name.empty() && name.front() == L'{') hr = CLSIDFromString(name.c_str(), &clsid);
-    if (FAILED(hr)) return {};
-
+    if (!classIdOf(progId, &clsid)) return {};
     IDispatch* dispatch = nullptr;
-    hr = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER, IID_IDispatch,
+    const HRESULT hr = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER, IID_IDispatch,
                           reinterpret_cast<void**>(&dispatch));
     if (FAILED(hr) || !dispatch) return {};
     vb::ObjectRef object = com::objectFor(dispatch);

@@ -101,23 +101,6 @@ INT_PTR CALLBACK inputBoxProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) 
 
 }  // namespace
 
-vb::String programName() {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        DWORD n = GetModuleFileNameW(nullptr, path.data(), DWORD(path.size()));
-        if (n == 0) return u"qmHelper";
-        if (n < path.size()) {
-            path.resize(n);
-            break;
-        }
-        path.resize(path.size() * 2);
-    }
-    size_t slash = path.find_last_of(L"\\/");
-    std::wstring name = slash == std::wstring::npos ? path : path.substr(slash + 1);
-    if (size_t dot = name.rfind(L'.'); dot != std::wstring::npos && dot > 0) name.resize(dot);
-    return vb::String(name.begin(), name.end());
-}
-
 bool dialogsHeadless() { return false; }
 
 std::optional<int32_t> showMessageBox(const vb::String& prompt, int32_t buttons,
