@@ -129,6 +129,58 @@ public:
     // returned. Delivered by ByVal1ByRef2 otherwise.
     vb::Variant myReverse函数(vb::Variant& argS, int16_t col = 0, int16_t ByVal1ByRef2 = 1);
 
+    // -- Joining arrays to text --
+    // Separators are taken by reference: a separator word ("chr(9)", "chr(10)", "tab",
+    // "换行符", each joiner knowing only its own) is replaced by its character in the caller's
+    // variable too. The StringView forms are for literal separators. A cell is written as its
+    // text form (Empty as ""); a cell that is an array, an object or Null makes its line fail.
+
+    // A table (or a range's values) as lines: rows across (1) or columns down (2); one text
+    // (1, Empty when there is no line) or the list of lines (2); 不忽略空值1忽略首行列空值2 other
+    // than 1 drops lines whose leading cell is empty. A line that fails is left out.
+    vb::Variant get_String_接拼二维纯数组(const vb::Variant& data, vb::String& 列分隔符, vb::String& 行分隔符,
+                                        int16_t 横向拼接1纵向拼接2 = 1, int16_t 返字符串1返一维数组2 = 1,
+                                        int16_t 不忽略空值1忽略首行列空值2 = 1);
+    vb::Variant get_String_接拼二维纯数组(const vb::Variant& data, vb::StringView 列分隔符,
+                                        vb::StringView 行分隔符, int16_t 横向拼接1纵向拼接2 = 1,
+                                        int16_t 返字符串1返一维数组2 = 1,
+                                        int16_t 不忽略空值1忽略首行列空值2 = 1);
+
+    // A table's rows joined; mode 2 writes nested cells (a vector joined by 次级列分隔符, a table
+    // rows across with line feeds, a List's values). A row that cannot be joined is an empty
+    // line in mode 2 and left out in mode 1.
+    vb::String get_String_接拼二维(const vb::Variant& data, vb::String& 列分隔符, vb::String& 行分隔符,
+                                 vb::String& 次级列分隔符, int16_t 纯二维1含嵌套二维2 = 1);
+    vb::String get_String_接拼二维(const vb::Variant& data, vb::StringView 列分隔符, vb::StringView 行分隔符,
+                                 vb::StringView 次级列分隔符, int16_t 纯二维1含嵌套二维2 = 1);
+
+    // One line per element of a vector (or of a List's values): a row vector joined by
+    // 列分隔符, a table joined rows across; mode 2 also writes nested cells. The empty text when
+    // a line cannot be joined or `data1` is not a vector.
+    vb::String get_String_接拼一维嵌套(const vb::Variant& data1, vb::String& 列分隔符, vb::String& 行分隔符,
+                                     vb::String& 次级列分隔符, int16_t 行结构一致1不一致2 = 1);
+    vb::String get_String_接拼一维嵌套(const vb::Variant& data1, vb::StringView 列分隔符,
+                                     vb::StringView 行分隔符, vb::StringView 次级列分隔符,
+                                     int16_t 行结构一致1不一致2 = 1);
+
+    // Row RC (1) or column RC (2) of a table, from 1 or at the positions of `arr_RC` (a list
+    // read from 0, or one position), joined cell by cell (1: a cell without text is skipped
+    // with its separator) or all at once (other: the empty text when that fails).
+    vb::String get_String_接拼二维指定行列(const vb::Variant& data, int32_t RC, const vb::Variant& arr_RC,
+                                         int32_t 拼接行1拼接列2, vb::String& 分隔符,
+                                         int32_t 直接拼接1join拼接2 = 1);
+    vb::String get_String_接拼二维指定行列(const vb::Variant& data, int32_t RC, const vb::Variant& arr_RC,
+                                         int32_t 拼接行1拼接列2, vb::StringView 分隔符,
+                                         int32_t 直接拼接1join拼接2 = 1);
+
+    // The listed rows (1) or, for every row, the listed columns (2) of a table counted from 1;
+    // `arr_RC` 0 or missing lists them all. Lines that cannot be joined are left out.
+    vb::String get_String_接拼二维_多行列(const vb::Variant& data, const vb::Variant& arr_RC,
+                                        int32_t 拼接行1拼接列2, vb::String& 列分隔符, vb::String& 行分隔符);
+    vb::String get_String_接拼二维_多行列(const vb::Variant& data, const vb::Variant& arr_RC,
+                                        int32_t 拼接行1拼接列2, vb::StringView 列分隔符,
+                                        vb::StringView 行分隔符);
+
     // Test-only: closes the appenders' open runs without touching any array.
     void resetAppendersForTests();
 
