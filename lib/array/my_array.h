@@ -181,8 +181,60 @@ public:
                                         int32_t 拼接行1拼接列2, vb::StringView 列分隔符,
                                         vb::StringView 行分隔符);
 
+    // -- Inserting and removing single elements --
+    // Position tests `No`: 1 equal, 2 contains, 4 longer than, 5 shorter than, 6 greater,
+    // 7 less (numbers), 8 starts with, 9 ends with, on the elements' texts, exactly; a test that
+    // cannot be evaluated does not pass. Delivery (No2, or No of myUnshift函数): 1 returns the
+    // new list, any other value writes it into `data` and returns Empty. When no element
+    // passes, or the position lies outside the list, `data` comes back unchanged and nothing
+    // is written.
+
+    // Inserts `arg` at a position (a number; negative counts from the end, -1 after the last)
+    // or before the first passing element (a text; "-pattern" after it, "\-" a literal "-").
+    // `data` Missing gives Empty; Empty is a list without elements.
+    vb::Variant myUnshift(vb::Variant& data, const vb::Variant& arg, const vb::Variant& index = vb::Variant(int32_t(-1)),
+                          int16_t No = 1, int16_t No2 = 2);
+    // Removes the element at a position (negative counts from the end) or the first passing
+    // element; removing the only element gives Empty.
+    vb::Variant myShift(vb::Variant& data, const vb::Variant& index = vb::Variant(int32_t(-1)), int16_t No = 1,
+                        int16_t No2 = 2);
+    // Inserts `text` in front of a delimited text (the result split at the separator), into
+    // Empty, or into a list at `index` (0 the front; a negative index counts from the end and
+    // is written back as the position it named).
+    vb::Variant myUnshift函数(vb::Variant& data, const vb::String& str_分隔符, const vb::String& text,
+                              int32_t& index, int16_t No = 1);
+    vb::Variant myUnshift函数(vb::Variant& data, const vb::String& str_分隔符 = {}, const vb::String& text = {},
+                              int32_t&& index = 0, int16_t No = 1);
+    // A delimited text without its first item (split at the separator); a list's elements but
+    // the first, as texts (storage order), as a String() from 0.
+    vb::Variant myShift函数(const vb::Variant& data, const vb::String& str_分隔符 = {});
+
+    // -- Column writes --
+
+    // Works on a copy of `data_range` (a range's values). On a table: 1 writes `text` into
+    // column C, 2 numbers it from `text`, 3 inserts a column at C holding `text`, 4 inserts
+    // one numbered from `text`, 5 removes column C (C = Column_可负一; -1 the place after the
+    // last column). On a vector: 11 every element `text`, 21 `text` + index, 22 `text` + the
+    // element (VB's "+"). Other data is left as it is; other modes give Empty. ByVal1ByRef2 2
+    // writes back, except a result without elements, which leaves `data_range` unchanged.
+    vb::Variant arr对某列赋值_可增列(vb::Variant& data_range, int16_t Column_可负一 = 1, const vb::String& text = {},
+                                   int16_t 直接赋值1一维直接赋值11_累加赋值2一维累加赋值21一维求和赋值22_插入列直接赋值3插入列累加赋值4删除列5 = 1,
+                                   int16_t ByVal1ByRef2 = 1);
+
     // Test-only: closes the appenders' open runs without touching any array.
     void resetAppendersForTests();
+
+    // -- Query lists --
+
+    // A query list as single items (from 0): an array (a table's first column), or a text
+    // split at "," (else at "|"). An item number-dash-number becomes the numbers from the
+    // first to the second, each keeping the leading digits and zeros of the first
+    // ("1012-15": 1012, 13, 14, 15; "001-003": 001, 002, 003); a reversed range gives its
+    // first number; a range of more than 100,000 numbers, and any other item, stays as it is.
+    // Modes 2 and 3 fill items shorter than the first from the item before, at the front
+    // (2) or the back (3). Never fails.
+    vb::Variant get_Array_解析待查询数据(const vb::Variant& str_arr,
+                                         int16_t 源数据解析1_按首编号补足前部位数2后部位数3 = 1);
 
     // ---- end of the first group ----
 
