@@ -221,6 +221,24 @@ public:
                                    int16_t 直接赋值1一维直接赋值11_累加赋值2一维累加赋值21一维求和赋值22_插入列直接赋值3插入列累加赋值4删除列5 = 1,
                                    int16_t ByVal1ByRef2 = 1);
 
+    // -- Merging rows or columns, splitting text --
+
+    // The listed rows (modes 1, 3) or columns (2, 4) of a table counted from 1 (or a range's
+    // values), merged cell by cell: one entry per column (1, 3) or row (2, 4), joined with
+    // `str_拼接符` (1, 2) or as a list (3, 4). `arr_index` missing lists them all. A cell that
+    // cannot be read gives the empty text (1, 2) or Empty (3, 4). Other modes: unallocated.
+    vb::Variant get_取得一维数组_合并多行列(const vb::Variant& data_RG, const vb::Variant& arr_index = vb::Variant::missing(),
+                                          int16_t 行行拼为字符串1列列拼为字符串2行行拼为数组3列列拼为数组4 = 0,
+                                          const vb::String& str_拼接符 = u"|^|");
+
+    // Mode 1: the text (or an array's elements joined) cut into chunks of `num` characters,
+    // a short last chunk kept only when the last argument is 1. Mode 2: items (an array's
+    // elements, or the text split at `分隔符`) in groups of `num` joined by `分隔符`. Nothing to
+    // cut, or `num` below 1 in mode 1: unallocated. Other modes: Empty.
+    vb::Variant get_取得一维数组_分割字符串(const vb::Variant& arr_str, int16_t num = 1,
+                                          int16_t 按字符数1按分隔符数2 = 1, const vb::String& 分隔符 = u",",
+                                          int16_t 尾组字符数不足_添加进数组1不添加进数组2 = 1);
+
     // Test-only: closes the appenders' open runs without touching any array.
     void resetAppendersForTests();
 
