@@ -242,6 +242,18 @@ public:
     // Test-only: closes the appenders' open runs without touching any array.
     void resetAppendersForTests();
 
+    // -- Query lists --
+
+    // A query list as single items (from 0): an array (a table's first column), or a text
+    // split at "," (else at "|"). An item number-dash-number becomes the numbers from the
+    // first to the second, each keeping the leading digits and zeros of the first
+    // ("1012-15": 1012, 13, 14, 15; "001-003": 001, 002, 003); a reversed range gives its
+    // first number; a range of more than 100,000 numbers, and any other item, stays as it is.
+    // Modes 2 and 3 fill items shorter than the first from the item before, at the front
+    // (2) or the back (3). Never fails.
+    vb::Variant get_Array_解析待查询数据(const vb::Variant& str_arr,
+                                         int16_t 源数据解析1_按首编号补足前部位数2后部位数3 = 1);
+
     // ---- end of the first group ----
 
 
