@@ -117,6 +117,16 @@ public:
                             vb::Variant&& C2 = vb::Variant(u""), int16_t 取行1取列2取方阵3 = 2,
                             int16_t ByVal1ByRef2 = 1);
 
+
+    // The values of a vector, of column `num_排序行列` of a table, or of that row of a
+    // one-row table, sorted: 1 as texts ascending, 2 descending, 3 as numbers ascending (a
+    // value that is no number counts as 0), 4 descending. Equal texts keep their source
+    // order; equal numbers too when 0 or more, and come latest first when negative.
+    // No2 1: an array 1 to 4 of the value texts and the position texts (counted from 0) and
+    // both joined with "|^|"; 2: the value texts into `data`.
+    vb::Variant mySort_JScript(vb::Variant& data, int16_t num_排序行列 = 1, int16_t No = 1,
+                               int16_t No2 = 1);
+
     // ---- end of the second group ----
 };
 
