@@ -127,6 +127,41 @@ public:
     vb::Variant mySort_JScript(vb::Variant& data, int16_t num_排序行列 = 1, int16_t No = 1,
                                int16_t No2 = 1);
 
+    // The values of a vector (its indexes from 0), of a table column over its rows from 1
+    // (指定列1指定行2 = 1) or of a table row over its columns from 1 (any other value),
+    // sorted: codes 1 and 2 as texts (several listed columns joined with `分隔符`), 3 and 4 as
+    // the leading numbers of the first listed column; 2 and 4 descending. A list from 0;
+    // without values (or with another code) an array without bounds.
+    vb::Variant mySort(vb::Variant& data, const vb::Variant& RowColumn = vb::Variant(int32_t(1)),
+                       int32_t 指定列1指定行2 = 1, int16_t 字符串升序1字符串降序2数字升序3数字降序4 = 1,
+                       const vb::String& 分隔符 = u"||", int16_t ByVal1ByRef2 = 1);
+
+    // Sorts the elements of a vector, the rows of a table or the rows of a vector of rows
+    // by the columns `arr_排序列` (a number, a list, "1,3", letters such as "B" or "A,C"):
+    // 1 as texts ascending, 2 descending, 3 numbers ascending, 4 descending. Equal keys keep
+    // their source order ascending; descending is the exact reverse. Number codes: a value
+    // whose text begins with a digit, or with "-" and a digit, sorts by its leading number
+    // (rounded to five decimals), further columns break ties as texts, then the position.
+    // 返子数组1仅返index2 2: the source positions (vector indexes from 0, table rows from 1)
+    // in sorted order; 1: with ByVal1ByRef2 1 an array 1 to 2 of the sorted data and the
+    // positions, with 2 the sorted data into `data`.
+    vb::Variant mySort函数(vb::Variant& data, const vb::Variant& arr_排序列 = vb::Variant(int32_t(1)),
+                           int16_t 字符串升序1字符串降序2数字升序3数字降序4 = 1,
+                           int16_t ByVal1ByRef2 = 1, int16_t 返子数组1仅返index2 = 1);
+
+    // One vector of a value as a new vector from 0 with every element converted by code:
+    // 1 unchanged, 2 the leading number of its text, 3 text, 4 Integer, 5 Long, 6 Single,
+    // 7 Double, 8 Date, 9 Boolean, 10 Byte, 11 Currency, 12 Decimal (a failed conversion
+    // leaves Empty); 13 instead the sum of the stretch num_start (included) to num_end
+    // (excluded; 0 the end, negative from the end; the empty text the whole vector). The
+    // vector: a one-dimensional array, or row `row` (指定行1指定列2 = 1) or column `col` (2) of
+    // a table or range. No vector: an array without bounds. `argS` is not changed.
+    vb::Variant get_一维数组_转换元素数据类型(const vb::Variant& argS, int32_t row = 1, int32_t col = 1,
+                                              int16_t 指定行1指定列2 = 2,
+                                              int16_t 变体1Val2Str3Int4Lng5单精6双精7日期8布尔9字节10货币11Dec12求和13 = 1,
+                                              int16_t num_start = 0,
+                                              const vb::Variant& num_end = vb::Variant(u""));
+
     // ---- end of the second group ----
 };
 

@@ -124,4 +124,211 @@ vb::Variant MyArray::mySort_JScript(vb::Variant& data, int16_t num_排序行列,
     return vb::Variant(std::move(result));
 }
 
+
+// ---- rows by several columns ----
+
+namespace {
+
+// One row's sort key. Text codes: the key part. Number codes: either the number with the
+// texts of the further columns, or, for a value that is no number, the key part as text.
+struct RowKey {
+    vb::String text;
+    double number = 0;
+    int64_t position = 0;
+    bool isNumber = false;
+    // Number codes: where the key text sits among the number keys, as its first characters
+    // place it (numbers below 0 begin with "-" and a digit, the others with a digit).
+    uint8_t band = 0;
+};
+
+// Bands of the number codes' keys, in order.
+enum : uint8_t {
+    kBeforeNumbers = 0,
+    kNegatives = 1,
+    kBetweenSigns = 2,
+    kNonNegatives = 3,
+    kAfterNumbers = 4,
+};
+
+bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+// The band of a text key: its key text (the key part, then "|^|") against the keys of the
+// numbers, which begin with "-" and a digit or with a digit.
+uint8_t bandOfText(const vb::String& t) {
+    const char16_t c0 = t.empty() ? u'|' : t[0];
+    if (c0 < u'-') return kBeforeNumbers;
+    if (c0 == u'-') {
+        const char16_t c1 = t.size() < 2 ? u'|' : t[1];
+        if (c1 < u'0') return kBeforeNumbers;
+        if (c1 > u'9') return kBetweenSigns;
+        return kNegatives;
+    }
+    if (c0 < u'0') return kBetweenSigns;
+    if (c0 <= u'9') return kNonNegatives;
+    return kAfterNumbers;
+}
+
+bool textKeyBefore(const RowKey& a, const RowKey& b) {
+    return sortkeys::compareKeyTexts(a.text, a.position, b.text, b.position, kValueSeparator) < 0;
+}
+
+// Number codes. Numbers among themselves by value; a text key keeps the place its key text
+// has against the numbers' keys. A text key that begins like a number key (possible only
+// when an empty first column leaves the further columns in front) follows the numbers of
+// its band, so that the order stays a strict weak one.
+bool numberKeyBefore(const RowKey& a, const RowKey& b) {
+    if (a.band != b.band) return a.band < b.band;
+    if (a.isNumber != b.isNumber) return a.isNumber;
+    if (a.isNumber && a.number != b.number) return a.number < b.number;
+    return textKeyBefore(a, b);
+}
+
+// The column numbers of a column list; nothing where an entry does not read as one.
+std::vector<std::optional<int32_t>> columnNumbers(const std::vector<vb::Variant>& columns) {
+    std::vector<std::optional<int32_t>> out;
+    out.reserve(columns.size());
+    for (size_t j = 0; j < columns.size(); ++j) {
+        try {
+            // The first sort column is a 16-bit number, as the system kept it.
+            out.push_back(j == 0 ? int32_t(vb::CInt(columns[j])) : vb::CLng(columns[j]));
+        } catch (const vb::Error&) {
+            out.push_back(std::nullopt);
+        }
+    }
+    return out;
+}
+
+// Reads the cells of one row (kind 2) or row array (kind 11).
+class RowReader {
+public:
+    RowReader(const vb::Variant& data, int16_t kind) : data_(data), kind_(kind) {}
+
+    // The text of the element (kind 1) or of the cell in column `column` (counted from 1).
+    vb::String text(int64_t position, std::optional<int32_t> column) const {
+        std::optional<vb::Variant> v;
+        if (position < INT32_MIN || position > INT32_MAX) return {};
+        const int32_t p = int32_t(position);
+        if (kind_ == kKindVector) {
+            v = arrayrules::element(data_, p);
+        } else if (!column) {
+            return {};
+        } else if (kind_ == kKindTable) {
+            v = arrayrules::cell(data_, p, *column);
+        } else {
+            if (std::optional<vb::Variant> row = arrayrules::element(data_, p))
+                if (int64_t(*column) - 1 >= INT32_MIN)
+                    v = arrayrules::element(*row, *column - 1);
+        }
+        return v ? textOrEmpty(*v) : vb::String();
+    }
+
+private:
+    const vb::Variant& data_;
+    int16_t kind_;
+};
+
+// A number key's value: the leading number of a text that begins with a digit, or with "-"
+// and a digit, rounded to five decimals.
+std::optional<double> numberOfKey(const vb::String& t) {
+    const bool numeric = !t.empty() && (isDigit(t[0]) || (t[0] == u'-' && t.size() > 1 && isDigit(t[1])));
+    if (!numeric) return std::nullopt;
+    try {
+        return sortkeys::roundedToFiveDecimals(vb::Val(t)) + 0.0;
+    } catch (const vb::Error&) {
+        return std::nullopt;
+    }
+}
+
+}  // namespace
+
+// The source positions in the order of mySort函数; empty when no key can be made.
+std::vector<int64_t> sortedRowPositions(const vb::Variant& data,
+                                        const std::vector<vb::Variant>& columns, int16_t code) {
+    std::vector<int64_t> positions;
+    if (code < 1 || code > 4) return positions;
+    const int16_t kind = myArray().arr_get_具体数组种类(data).integer();
+    if (kind != kKindVector && kind != kKindTable && kind != kKindVectorOfArrays) return positions;
+
+    const std::vector<std::optional<int32_t>> cols = columnNumbers(columns);
+    if (cols.empty()) return positions;
+    const int64_t first = kind == kKindTable ? 1 : 0;
+    const int64_t last = data.array().ubound(1);
+    if (last < first) return positions;
+    const RowReader reader(data, kind);
+    const bool severalColumns = kind != kKindVector && cols.size() > 1;
+    const bool byNumber = code >= 3;
+
+    std::vector<RowKey> keys(size_t(last - first + 1));
+    for (int64_t p = first; p <= last; ++p) {
+        RowKey& key = keys[size_t(p - first)];
+        key.position = p;
+        vb::String lead = reader.text(p, cols[0]);
+        if (byNumber) {
+            if (std::optional<double> n = numberOfKey(lead)) {
+                key.isNumber = true;
+                key.number = *n;
+                lead.clear();
+            }
+        }
+        key.text = std::move(lead);
+        if (severalColumns)
+            for (size_t j = 1; j < cols.size(); ++j) key.text += reader.text(p, cols[j]);
+        if (byNumber)
+            key.band = key.isNumber ? (key.number < 0 ? kNegatives : kNonNegatives)
+                                    : bandOfText(key.text);
+    }
+
+    std::vector<uint32_t> order(keys.size());
+    std::iota(order.begin(), order.end(), 0u);
+    if (byNumber)
+        std::sort(order.begin(), order.end(),
+                  [&](uint32_t a, uint32_t b) { return numberKeyBefore(keys[a], keys[b]); });
+    else
+        std::sort(order.begin(), order.end(),
+                  [&](uint32_t a, uint32_t b) { return textKeyBefore(keys[a], keys[b]); });
+    if (code == 2 || code == 4) std::reverse(order.begin(), order.end());
+
+    positions.reserve(order.size());
+    for (uint32_t k : order) positions.push_back(keys[k].position);
+    return positions;
+}
+
+
+namespace {
+
+// The column list of mySort函数 as a vector (letters already turned into numbers).
+std::vector<vb::Variant> sortColumnList(const vb::Variant& spec) {
+    vb::Variant list;
+    if (spec.isArray()) {
+        list = spec;  // TEMPORARY until the vector reader lands
+    } else if (std::optional<vb::String> t = arrayrules::textForm(spec); t && t->find(u',') != vb::String::npos) {
+        list = vb::Split(*t, u",");
+    } else {
+        list = vb::Array::vector({spec});
+    }
+    return testing_itemsOf(list);
+}
+
+}  // namespace
+
+vb::Variant MyArray::mySort函数(vb::Variant& data, const vb::Variant& arr_排序列, int16_t code,
+                                int16_t ByVal1ByRef2, int16_t 返子数组1仅返index2) {
+    const std::vector<int64_t> order = sortedRowPositions(data, sortColumnList(arr_排序列), code);
+    std::vector<vb::Variant> items;
+    items.reserve(order.size());
+    for (int64_t p : order) items.emplace_back(double(p));
+    vb::Variant positions = vb::Array::vector(std::move(items));
+
+    if (返子数组1仅返index2 == 2) return positions;
+    if (返子数组1仅返index2 != 1) return {};
+    vb::Variant sorted = get_Array_index过滤(data, positions, 1, 0, 1);
+    if (ByVal1ByRef2 == 1) {
+        vb::Array result(vb::vbVariant, {vb::Bound{1, 2}});
+        result.at(1) = std::move(sorted);
+        result.at(2) = std::move(positions);
+        return vb::Variant(std::move(result));
+    }
+    return deliverResult(data, std::move(sorted), ByVal1ByRef2);
+}
+
 }  // namespace qm
