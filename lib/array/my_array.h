@@ -68,6 +68,70 @@ public:
     // ---- Normalising, building, pushing and popping, index lists, selection, joining ----
     // (keep these members together: the second group below grows separately)
 
+    // -- Any input as a vector --
+
+    // `data` as a vector: a range variable is first replaced by the range's values (in the
+    // caller's variable, whatever ByVal1ByRef2 says); a value that is not an array gives a
+    // vector holding it; an array goes through get_取一维simple_byval. Delivered by
+    // ByVal1ByRef2.
+    vb::Variant get_取一维simple(vb::Variant& data, int32_t index = 1, int16_t 取行1取列2自动3 = 3,
+                                 int16_t 返一维1返单列2 = 1, int16_t ByVal1ByRef2 = 1);
+    vb::Variant get_取一维simple(vb::Variant&& data, int32_t index = 1, int16_t 取行1取列2自动3 = 3,
+                                 int16_t 返一维1返单列2 = 1, int16_t ByVal1ByRef2 = 1);
+
+    // The extractor: containers ("ArrayList", "SortedList", "Collection", "Dictionary") read
+    // through their members, a range through its Value; a one-dimensional array itself
+    // (shape 1, own bounds) or as a one-column table (shape 2, rows from 1); of a table, row
+    // or column `index` counted from 1 whatever its lower bounds (1 row, 2 column, 3 the
+    // only column, else the only row, else column `index`). Shape 2 of a table's row or
+    // column is a column pair (columns 0 and 1, the values in column 1).
+    vb::Variant get_取一维simple_byval(const vb::Variant& data, int32_t index = 1,
+                                       int16_t 取行1取列2自动3_自动优先取列 = 3,
+                                       int16_t 返一维1返单列2 = 1);
+
+    // get_取一维simple(data, 1, 3, 1, 1).
+    vb::Variant array_(vb::Variant& data);
+    vb::Variant array_(vb::Variant&& data);
+
+    // Mode 1: a range gives its Value, an array comes back as it is, any other value is split
+    // at `分隔符` (a String(); nothing when it has no text form) or, with no separator, becomes
+    // a vector holding it. Mode 2: one row of a table (or a vector) as a column pair; mode 3:
+    // one column of a table as a vector; mode 4: the table transposed (a vector as mode 2).
+    // Tables are addressed from 1 whatever their bounds. Anything else: an unallocated array.
+    vb::Variant get_arr_传入数据数组化(const vb::Variant& argS, int16_t num = 1,
+                                       int16_t 自动1指定行转置2指定列转置3整体转置4 = 1,
+                                       const vb::String& 分隔符 = {});
+
+    // -- Appending, popping, reversing --
+
+    // Appends `element` at the upper end of the vector in `data` (Empty or never sized:
+    // a new vector from 0; the lower bound is kept). Amortised O(1). A value that is not a
+    // vector is left alone. Mode 2 also returns the grown array.
+    vb::Variant myPush(vb::Variant& data, const vb::Variant& element, int16_t 仅byref模式1_同时返回2 = 1);
+
+    // Appender for long runs: reserves 100,000 slots when a run opens, grows by 1.5; the call
+    // without `ele` closes the run and trims `data` to what was appended. One run is open at
+    // a time in the process (the state lives in this instance).
+    void Push(vb::Variant& data, const vb::Variant& ele = vb::Variant::missing());
+
+    // Appender with one fixed reservation of positions 0 to 3,000,000; 添加1除余2 = 2 (or a
+    // numeric `data`, read as that code) closes the run and trims `data`.
+    vb::Variant myPush_fast(vb::Variant& data, const vb::Variant& ele = vb::Variant(),
+                            int16_t 添加1除余2 = 1);
+
+    // A text: the part before the last `str_分隔符`, split at it. An array: the text forms of
+    // its elements (storage order, first dimension fastest) without the last, as a String()
+    // from 0; anything else gives a vector without elements.
+    vb::Variant myPop函数(const vb::Variant& data, const vb::String& str_分隔符 = {});
+
+    // Reverses a vector, the rows of a table (col 0: a table from 1) or one column of a table
+    // (col: a vector, last row first). A SeleniumBasic List is reversed in place and Empty
+    // returned. Delivered by ByVal1ByRef2 otherwise.
+    vb::Variant myReverse函数(vb::Variant& argS, int16_t col = 0, int16_t ByVal1ByRef2 = 1);
+
+    // Test-only: closes the appenders' open runs without touching any array.
+    void resetAppendersForTests();
+
     // ---- end of the first group ----
 
 
@@ -163,6 +227,12 @@ public:
                                               const vb::Variant& num_end = vb::Variant(u""));
 
     // ---- end of the second group ----
+
+private:
+    // Open runs of the appenders (one of each in the process).
+    int32_t pushFill_ = 0;
+    int32_t pushCapacity_ = 0;
+    int32_t pushFastCursor_ = 0;
 };
 
 // The one process-wide instance, created on first use.
