@@ -36,16 +36,16 @@ std::optional<vb::Variant> convertedByCode(const vb::Variant& x, int code) {
 
 // A position of the chosen vector, or nothing where it cannot be read.
 struct VectorView {
-    const vb::Variant& data;
+    const vb::Variant* data;
     enum { kWhole, kRow, kColumn } how;
     int32_t fixed;  // the row or column number
 
     std::optional<vb::Variant> at(int64_t k) const {
         if (k < INT32_MIN || k > INT32_MAX) return std::nullopt;
         switch (how) {
-            case kWhole: return arrayrules::element(data, int32_t(k));
-            case kRow: return arrayrules::cell(data, fixed, int32_t(k));
-            default: return arrayrules::cell(data, int32_t(k), fixed);
+            case kWhole: return arrayrules::element(*data, int32_t(k));
+            case kRow: return arrayrules::cell(*data, fixed, int32_t(k));
+            default: return arrayrules::cell(*data, int32_t(k), fixed);
         }
     }
 };
@@ -66,7 +66,7 @@ vb::Variant MyArray::get_一维数组_转换元素数据类型(const vb::Variant
     std::optional<VectorView> view;
     const int16_t shape = arr_is_1维or2维(w);
     if (shape == 1) {
-        view = VectorView{w, VectorView::kWhole, 0};
+        view = VectorView{&w, VectorView::kWhole, 0};
         if (auto b = arrayrules::boundsOf(w, 1)) lower = b->lower, upper = b->upper;
     } else if (shape == 2 && (指定行1指定列2 == 1 || 指定行1指定列2 == 2)) {
         const bool byRow = 指定行1指定列2 == 1;
@@ -75,7 +75,7 @@ vb::Variant MyArray::get_一维数组_转换元素数据类型(const vb::Variant
         lower = b->lower;
         upper = b->upper;
         // A row is walked with a 16-bit column counter: columns past 32,767 stay Empty.
-        view = VectorView{w, byRow ? VectorView::kRow : VectorView::kColumn, byRow ? row : col};
+        view = VectorView{&w, byRow ? VectorView::kRow : VectorView::kColumn, byRow ? row : col};
     } else {
         return unsized;
     }

@@ -226,6 +226,26 @@ public:
                                               int16_t num_start = 0,
                                               const vb::Variant& num_end = vb::Variant(u""));
 
+    // -- The index filter (used by the sorts, distinct values and the criteria filter) --
+
+    // The elements of a vector, the rows (纵向过滤1横向过滤2也可传入一维 = 1) or columns (2) of a
+    // table, or the row arrays of a vector of rows (the positions inside them with 2) at the
+    // positions of the index list, in its order, each plus `num_修正值`. Entries are numbers,
+    // column letters or cell addresses, or a vector of numbers that selects a group into
+    // one place. A position outside the data leaves its place Empty. The caller's index
+    // variable becomes the list's vector form. Data or index list of ArrayKind -1: Empty.
+    vb::Variant get_Array_index过滤(vb::Variant& data_各类型数组, vb::Variant& arr_index_可数字字母,
+                                    int16_t 纵向过滤1横向过滤2也可传入一维 = 1, int16_t num_修正值 = 0,
+                                    int16_t ByVal1ByRef2 = 1);
+    vb::Variant get_Array_index过滤(vb::Variant& data_各类型数组, vb::Variant&& arr_index_可数字字母,
+                                    int16_t 纵向过滤1横向过滤2也可传入一维 = 1, int16_t num_修正值 = 0,
+                                    int16_t ByVal1ByRef2 = 1);
+    // The worker of get_Array_index过滤, without its test for empty arguments: a kind or
+    // direction it does not serve gives an array without elements.
+    vb::Variant get_传入一维index_过滤二维数组(vb::Variant& data, vb::Variant& arr_index,
+                                              int16_t 纵向过滤1横向过滤2也可传入一维 = 1,
+                                              int16_t num_修正值 = 0, int16_t ByVal1ByRef2 = 1);
+
     // ---- end of the second group ----
 
 private:

@@ -14,6 +14,7 @@
 #include "lib/array/value_rules.h"
 #include "runtime/convert.h"
 #include "runtime/operators.h"
+#include "runtime/text.h"
 
 namespace qm {
 
@@ -274,7 +275,7 @@ std::vector<int64_t> sortedRowPositions(const vb::Variant& data,
         if (severalColumns)
             for (size_t j = 1; j < cols.size(); ++j) key.text += reader.text(p, cols[j]);
         if (byNumber)
-            key.band = key.isNumber ? (key.number < 0 ? kNegatives : kNonNegatives)
+            key.band = key.isNumber ? uint8_t(key.number < 0 ? kNegatives : kNonNegatives)
                                     : bandOfText(key.text);
     }
 
@@ -300,13 +301,18 @@ namespace {
 std::vector<vb::Variant> sortColumnList(const vb::Variant& spec) {
     vb::Variant list;
     if (spec.isArray()) {
-        list = spec;  // TEMPORARY until the vector reader lands
+        list = myArray().get_取一维simple(vb::Variant(spec), 1, 3, 1, 1);
     } else if (std::optional<vb::String> t = arrayrules::textForm(spec); t && t->find(u',') != vb::String::npos) {
         list = vb::Split(*t, u",");
     } else {
         list = vb::Array::vector({spec});
     }
-    return testing_itemsOf(list);
+    // TEMPORARY: letters through myLike and ColName once they land
+    std::vector<vb::Variant> out;
+    if (list.isArray() && list.array().isSized())
+        for (int32_t i = list.array().lbound(); i <= list.array().ubound(); ++i)
+            out.push_back(list.array().get(i));
+    return out;
 }
 
 }  // namespace
@@ -329,6 +335,88 @@ vb::Variant MyArray::mySort函数(vb::Variant& data, const vb::Variant& arr_排�
         return vb::Variant(std::move(result));
     }
     return deliverResult(data, std::move(sorted), ByVal1ByRef2);
+}
+
+
+// ---- values through the List's order ----
+
+vb::Variant MyArray::mySort(vb::Variant& data, const vb::Variant& RowColumn,
+                            int32_t 指定列1指定行2, int16_t code, const vb::String& 分隔符,
+                            int16_t ByVal1ByRef2) {
+    const bool byNumber = code == 3 || code == 4;
+    std::vector<vb::String> texts;
+    std::vector<double> numbers;
+    // A value is its text, or the leading number of its text; what has no text adds nothing.
+    auto add = [&](const std::optional<vb::Variant>& v) {
+        if (!v) return;
+        std::optional<vb::String> t = arrayrules::textForm(*v);
+        if (!t) return;
+        if (!byNumber) {
+            texts.push_back(std::move(*t));
+            return;
+        }
+        try {
+            numbers.push_back(vb::Val(*t));
+        } catch (const vb::Error&) {
+        }
+    };
+
+    if (code >= 1 && code <= 4) {
+        const vb::Variant list = get_取一维simple(vb::Variant(RowColumn), 1, 3, 1, 1);
+        std::vector<std::optional<int32_t>> lines;
+        if (list.isArray() && list.array().isSized())
+            for (int32_t i = list.array().lbound(); i <= list.array().ubound(); ++i) {
+                try {
+                    lines.push_back(vb::CLng(list.array().get(i)));
+                } catch (const vb::Error&) {
+                    lines.push_back(std::nullopt);
+                }
+            }
+        const int16_t kind = arr_get_具体数组种类(data).integer();
+        if (kind == kKindVector) {
+            for (int64_t i = 0; i <= data.array().ubound(); ++i) add(arrayrules::element(data, int32_t(i)));
+        } else if (kind == kKindTable && !lines.empty()) {
+            const bool byColumn = 指定列1指定行2 == 1;
+            const int64_t last = data.array().ubound(byColumn ? 1 : 2);
+            auto cellOf = [&](int64_t k, const std::optional<int32_t>& line) -> std::optional<vb::Variant> {
+                if (!line) return std::nullopt;
+                return byColumn ? arrayrules::cell(data, int32_t(k), *line)
+                                : arrayrules::cell(data, *line, int32_t(k));
+            };
+            for (int64_t k = 1; k <= last; ++k) {
+                if (byNumber || lines.size() == 1) {
+                    add(cellOf(k, lines[0]));
+                    continue;
+                }
+                // Several lines: their texts joined; a cell without text spoils the row.
+                vb::String joinedText;
+                bool whole = true;
+                for (size_t j = 0; j < lines.size() && whole; ++j) {
+                    std::optional<vb::Variant> c = cellOf(k, lines[j]);
+                    std::optional<vb::String> t = c ? arrayrules::textForm(*c) : std::nullopt;
+                    if (!t) whole = false;
+                    else joinedText += (j ? 分隔符 : vb::String()) + *t;
+                }
+                if (whole) texts.push_back(std::move(joinedText));
+            }
+        }
+    }
+
+    // Texts by code unit and numbers by value, equal ones in the order they came.
+    std::vector<vb::Variant> sorted;
+    if (byNumber) {
+        std::stable_sort(numbers.begin(), numbers.end());
+        sorted.reserve(numbers.size());
+        for (double x : numbers) sorted.emplace_back(x);
+    } else {
+        std::stable_sort(texts.begin(), texts.end());
+        sorted.reserve(texts.size());
+        for (vb::String& t : texts) sorted.emplace_back(std::move(t));
+    }
+    if (code == 2 || code == 4) std::reverse(sorted.begin(), sorted.end());
+    vb::Variant result = sorted.empty() ? vb::Variant(vb::Array(vb::vbVariant))
+                                        : vb::Variant(vb::Array::vector(std::move(sorted)));
+    return deliverResult(data, std::move(result), ByVal1ByRef2);
 }
 
 }  // namespace qm

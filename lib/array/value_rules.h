@@ -1,6 +1,6 @@
-// Small value helpers shared by the array library's routines that walk elements: reading a
-// position that may not exist, the text form that may be missing, and the nested-element
-// test. Internal to lib/array.
+// Value helpers of the array library's walks, on top of array_access.h: reads that tell a
+// missing position from an Empty one, the text form that may be missing, and the nested-
+// element test. Internal to lib/array.
 #pragma once
 
 #include <cstdint>
