@@ -226,6 +226,17 @@ public:
                                               int16_t num_start = 0,
                                               const vb::Variant& num_end = vb::Variant(u""));
 
+    // Repeated values of a vector, or rows of a table or vector of rows that agree in the
+    // columns `arr_条件列`, removed: of each group of equal neighbours in the order of
+    // mySort函数 (code 字符串升序1降序2_数字升序3降序4) the first (去重留首1留尾2 = 1) or the last
+    // (2) is kept; texts compare exactly. 恢复原序 True puts the kept positions back in source
+    // order. ByVal1ByRef2 1: an array 1 to 2 of the kept data and the kept positions; 2: the
+    // kept data into `data` (erased when nothing is kept).
+    vb::Variant myDistinct函数(vb::Variant& data, const vb::Variant& arr_条件列 = vb::Variant(int32_t(1)),
+                               int16_t 去重留首1留尾2 = 1, int16_t 字符串升序1降序2_数字升序3降序4 = 1,
+                               const vb::Variant& 恢复原序 = vb::Variant(false),
+                               int16_t ByVal1ByRef2 = 1);
+
     // -- The index filter (used by the sorts, distinct values and the criteria filter) --
 
     // The elements of a vector, the rows (纵向过滤1横向过滤2也可传入一维 = 1) or columns (2) of a

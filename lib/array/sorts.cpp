@@ -10,6 +10,7 @@
 
 #include "lib/array/my_array.h"
 #include "lib/array/result_switch.h"
+#include "lib/array/sort_columns.h"
 #include "lib/array/sort_keys.h"
 #include "lib/array/value_rules.h"
 #include "runtime/convert.h"
@@ -250,8 +251,11 @@ std::vector<int64_t> sortedRowPositions(const vb::Variant& data,
     const int16_t kind = myArray().arr_get_具体数组种类(data).integer();
     if (kind != kKindVector && kind != kKindTable && kind != kKindVectorOfArrays) return positions;
 
-    const std::vector<std::optional<int32_t>> cols = columnNumbers(columns);
-    if (cols.empty()) return positions;
+    std::vector<std::optional<int32_t>> cols = columnNumbers(columns);
+    if (cols.empty()) {
+        if (kind != kKindVector) return positions;
+        cols.emplace_back();  // a vector's key is its element, whatever the columns say
+    }
     const int64_t first = kind == kKindTable ? 1 : 0;
     const int64_t last = data.array().ubound(1);
     if (last < first) return positions;
@@ -295,8 +299,6 @@ std::vector<int64_t> sortedRowPositions(const vb::Variant& data,
 }
 
 
-namespace {
-
 // The column list of mySort函数 as a vector (letters already turned into numbers).
 std::vector<vb::Variant> sortColumnList(const vb::Variant& spec) {
     vb::Variant list;
@@ -314,8 +316,6 @@ std::vector<vb::Variant> sortColumnList(const vb::Variant& spec) {
             out.push_back(list.array().get(i));
     return out;
 }
-
-}  // namespace
 
 vb::Variant MyArray::mySort函数(vb::Variant& data, const vb::Variant& arr_排序列, int16_t code,
                                 int16_t ByVal1ByRef2, int16_t 返子数组1仅返index2) {
