@@ -31,30 +31,37 @@ public:
         }
     }
 
-    bool differ(int64_t a, int64_t b) const {
-        if (kind_ == kKindVector) return text(a, std::nullopt) != text(b, std::nullopt);
+    bool differ(int64_t a, int64_t b) {
+        if (kind_ == kKindVector) return text(a, std::nullopt, left_) != text(b, std::nullopt, right_);
         for (const std::optional<int32_t>& c : columns_) {
             if (!c) continue;  // no column to read: both sides the empty text
-            if (text(a, c) != text(b, c)) return true;
+            if (text(a, c, left_) != text(b, c, right_)) return true;
         }
         return false;
     }
 
 private:
-    vb::String text(int64_t position, std::optional<int32_t> column) const {
-        if (position < INT32_MIN || position > INT32_MAX) return {};
-        const int32_t p = int32_t(position);
-        std::optional<vb::Variant> v;
+    struct Scratch {
+        vb::Variant cell, row;
+        vb::String text;
+    };
+
+    // A view of the text (valid until the next read through the same scratch).
+    vb::StringView text(int64_t position, std::optional<int32_t> column, Scratch& s) const {
+        const vb::Variant* v = nullptr;
         if (kind_ == kKindVector) {
-            v = arrayrules::element(data_, p);
+            v = arrayrules::peekElement(data_, position, s.cell);
         } else if (kind_ == kKindTable) {
-            v = arrayrules::cell(data_, p, *column);
-        } else if (std::optional<vb::Variant> row = arrayrules::element(data_, p)) {
-            if (int64_t(*column) - 1 >= INT32_MIN) v = arrayrules::element(*row, *column - 1);
+            v = arrayrules::peekCell(data_, position, *column, s.cell);
+        } else if (const vb::Variant* row = arrayrules::peekElement(data_, position, s.row)) {
+            v = arrayrules::peekElement(*row, int64_t(*column) - 1, s.cell);
         }
-        return v ? arrayrules::textOrEmpty(*v) : vb::String();
+        vb::StringView view;
+        if (!v || !arrayrules::textView(*v, view, s.text)) return {};
+        return view;
     }
 
+    Scratch left_, right_;
     const vb::Variant& data_;
     int16_t kind_;
     std::vector<std::optional<int32_t>> columns_;
@@ -74,7 +81,7 @@ vb::Variant MyArray::myDistinct函数(vb::Variant& data, const vb::Variant& arr_
 
     std::vector<int64_t> kept;
     if (!p.empty() && (去重留首1留尾2 == 1 || 去重留首1留尾2 == 2)) {
-        const NeighbourTexts texts(data, kind, sortColumnList(arr_条件列));
+        NeighbourTexts texts(data, kind, sortColumnList(arr_条件列));
         const size_t last = p.size() - 1;
         if (去重留首1留尾2 == 1) {
             kept.push_back(p[0]);

@@ -15,6 +15,7 @@
 #include "lib/array/value_rules.h"
 #include "runtime/convert.h"
 #include "runtime/operators.h"
+#include "runtime/resume.h"
 #include "runtime/text.h"
 
 namespace qm {
@@ -74,42 +75,52 @@ vb::Variant MyArray::mySort_JScript(vb::Variant& data, int16_t num_排序行列,
         if (std::optional<std::vector<vb::Variant>> values = valuesToSort(data, num_排序行列)) {
             const size_t n = values->size();
             std::vector<size_t> order(n);
-            std::iota(order.begin(), order.end(), size_t(0));
             if (No <= 2) {
-                std::vector<vb::String> texts(n);
-                for (size_t i = 0; i < n; ++i) texts[i] = textOrEmpty((*values)[i]);
-                std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-                    return sortkeys::compareKeyTexts(texts[a], int64_t(a), texts[b], int64_t(b),
-                                                     u"/#") < 0;
+                // (text, position) pairs: short texts live inside the pair, which keeps the
+                // comparisons local.
+                std::vector<std::pair<vb::String, size_t>> keys(n);
+                for (size_t i = 0; i < n; ++i) keys[i] = {textOrEmpty((*values)[i]), i};
+                std::sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) {
+                    return sortkeys::compareKeyTexts(a.first, int64_t(a.second), b.first,
+                                                     int64_t(b.second), u"/#") < 0;
                 });
                 valueTexts.reserve(n);
-                for (size_t i : order) valueTexts.push_back(texts[i]);
+                for (size_t k = 0; k < n; ++k) {
+                    order[k] = keys[k].second;
+                    valueTexts.push_back(std::move(keys[k].first));
+                }
             } else {
-                std::vector<double> numbers(n, 0.0);
+                std::vector<std::pair<double, size_t>> keys(n);
                 for (size_t i = 0; i < n; ++i) {
                     const vb::Variant& v = (*values)[i];
+                    double x = 0.0;
                     const bool emptyText = v.isEmpty() || (v.isString() && v.str().empty());
-                    if (emptyText || !vb::IsNumeric(v)) continue;
-                    try {
-                        numbers[i] = vb::CDbl(v) + 0.0;  // no negative zero
-                    } catch (const vb::Error&) {
-                    }
+                    if (!emptyText && vb::IsNumeric(v)) x = vb::valueOr([&] { return vb::CDbl(v); }, 0.0);
+                    keys[i] = {x + 0.0, i};  // no negative zero
                 }
                 // By value; equal values by position, ascending from 0 up and descending
                 // below 0, as the keys value ± position / 10^12 order them.
-                std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-                    if (numbers[a] != numbers[b]) return numbers[a] < numbers[b];
-                    return numbers[a] < 0 ? a > b : a < b;
+                std::sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) {
+                    if (a.first != b.first) return a.first < b.first;
+                    return a.first < 0 ? a.second > b.second : a.second < b.second;
                 });
                 valueTexts.reserve(n);
-                for (size_t i : order) valueTexts.push_back(vb::CStr(vb::Variant(numbers[i])));
+                for (size_t k = 0; k < n; ++k) {
+                    order[k] = keys[k].second;
+                    valueTexts.push_back(vb::CStr(vb::Variant(keys[k].first)));
+                }
             }
             if (No == 2 || No == 4) {
                 std::reverse(order.begin(), order.end());
                 std::reverse(valueTexts.begin(), valueTexts.end());
             }
             positionTexts.reserve(n);
-            for (size_t i : order) positionTexts.push_back(vb::CStr(vb::Variant(int64_t(i))));
+            for (size_t i : order) {
+                vb::String t;
+                sortkeys::appendPosition(t, int64_t(i));
+                t.erase(0, std::min(t.find_first_not_of(u'0'), t.size() - 1));
+                positionTexts.push_back(std::move(t));
+            }
         }
     }
 
@@ -133,6 +144,7 @@ namespace {
 
 // One row's sort key. Text codes: the key part. Number codes: either the number with the
 // texts of the further columns, or, for a value that is no number, the key part as text.
+// Short texts live inside the key, which keeps the comparisons local.
 struct RowKey {
     vb::String text;
     double number = 0;
@@ -156,7 +168,7 @@ bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
 // The band of a text key: its key text (the key part, then "|^|") against the keys of the
 // numbers, which begin with "-" and a digit or with a digit.
-uint8_t bandOfText(const vb::String& t) {
+uint8_t bandOfText(vb::StringView t) {
     const char16_t c0 = t.empty() ? u'|' : t[0];
     if (c0 < u'-') return kBeforeNumbers;
     if (c0 == u'-') {
@@ -174,17 +186,6 @@ bool textKeyBefore(const RowKey& a, const RowKey& b) {
     return sortkeys::compareKeyTexts(a.text, a.position, b.text, b.position, kValueSeparator) < 0;
 }
 
-// Number codes. Numbers among themselves by value; a text key keeps the place its key text
-// has against the numbers' keys. A text key that begins like a number key (possible only
-// when an empty first column leaves the further columns in front) follows the numbers of
-// its band, so that the order stays a strict weak one.
-bool numberKeyBefore(const RowKey& a, const RowKey& b) {
-    if (a.band != b.band) return a.band < b.band;
-    if (a.isNumber != b.isNumber) return a.isNumber;
-    if (a.isNumber && a.number != b.number) return a.number < b.number;
-    return textKeyBefore(a, b);
-}
-
 // The column numbers of a column list; nothing where an entry does not read as one.
 std::vector<std::optional<int32_t>> columnNumbers(const std::vector<vb::Variant>& columns) {
     std::vector<std::optional<int32_t>> out;
@@ -200,38 +201,40 @@ std::vector<std::optional<int32_t>> columnNumbers(const std::vector<vb::Variant>
     return out;
 }
 
-// Reads the cells of one row (kind 2) or row array (kind 11).
+// Reads the cells of one row (kind 2) or row array (kind 11), or the elements (kind 1).
 class RowReader {
 public:
     RowReader(const vb::Variant& data, int16_t kind) : data_(data), kind_(kind) {}
 
-    // The text of the element (kind 1) or of the cell in column `column` (counted from 1).
-    vb::String text(int64_t position, std::optional<int32_t> column) const {
-        std::optional<vb::Variant> v;
-        if (position < INT32_MIN || position > INT32_MAX) return {};
-        const int32_t p = int32_t(position);
-        if (kind_ == kKindVector) {
-            v = arrayrules::element(data_, p);
-        } else if (!column) {
-            return {};
-        } else if (kind_ == kKindTable) {
-            v = arrayrules::cell(data_, p, *column);
-        } else {
-            if (std::optional<vb::Variant> row = arrayrules::element(data_, p))
-                if (int64_t(*column) - 1 >= INT32_MIN)
-                    v = arrayrules::element(*row, *column - 1);
-        }
-        return v ? textOrEmpty(*v) : vb::String();
+    // The element (kind 1) or the cell in column `column` (counted from 1); null where it
+    // cannot be read.
+    const vb::Variant* value(int64_t position, std::optional<int32_t> column) {
+        if (kind_ == kKindVector) return arrayrules::peekElement(data_, position, scratch_);
+        if (!column) return nullptr;
+        if (kind_ == kKindTable) return arrayrules::peekCell(data_, position, *column, scratch_);
+        const vb::Variant* row = arrayrules::peekElement(data_, position, rowScratch_);
+        return row ? arrayrules::peekElement(*row, int64_t(*column) - 1, scratch_) : nullptr;
+    }
+
+    // Its text form as a view (valid until the next read), the empty text where there is
+    // none.
+    vb::StringView text(int64_t position, std::optional<int32_t> column) {
+        vb::StringView view;
+        const vb::Variant* v = value(position, column);
+        if (!v || !arrayrules::textView(*v, view, textScratch_)) return {};
+        return view;
     }
 
 private:
     const vb::Variant& data_;
     int16_t kind_;
+    vb::Variant scratch_, rowScratch_;
+    vb::String textScratch_;
 };
 
 // A number key's value: the leading number of a text that begins with a digit, or with "-"
 // and a digit, rounded to five decimals.
-std::optional<double> numberOfKey(const vb::String& t) {
+std::optional<double> numberOfKey(vb::StringView t) {
     const bool numeric = !t.empty() && (isDigit(t[0]) || (t[0] == u'-' && t.size() > 1 && isDigit(t[1])));
     if (!numeric) return std::nullopt;
     try {
@@ -259,7 +262,7 @@ std::vector<int64_t> sortedRowPositions(const vb::Variant& data,
     const int64_t first = kind == kKindTable ? 1 : 0;
     const int64_t last = data.array().ubound(1);
     if (last < first) return positions;
-    const RowReader reader(data, kind);
+    RowReader reader(data, kind);
     const bool severalColumns = kind != kKindVector && cols.size() > 1;
     const bool byNumber = code >= 3;
 
@@ -267,17 +270,34 @@ std::vector<int64_t> sortedRowPositions(const vb::Variant& data,
     for (int64_t p = first; p <= last; ++p) {
         RowKey& key = keys[size_t(p - first)];
         key.position = p;
-        vb::String lead = reader.text(p, cols[0]);
+        bool leadDone = false;
         if (byNumber) {
-            if (std::optional<double> n = numberOfKey(lead)) {
-                key.isNumber = true;
-                key.number = *n;
-                lead.clear();
+            // A number's text begins with a digit, or "-" and a digit, whenever it is not a
+            // date or a truth value; below 10^10 its rounded value is the one its text gives.
+            const vb::Variant* v = reader.value(p, cols[0]);
+            if (v && v->isNumber()) {
+                const double x = vb::valueOr([&] { return vb::CDbl(*v); }, 0.0);
+                if (std::fabs(x) < 1e10) {
+                    key.isNumber = true;
+                    key.number = sortkeys::roundedToFiveDecimals(x) + 0.0;
+                    leadDone = true;
+                }
             }
         }
-        key.text = std::move(lead);
+        vb::StringView lead;
+        if (!leadDone) {
+            lead = reader.text(p, cols[0]);
+            if (byNumber) {
+                if (std::optional<double> n = numberOfKey(lead)) {
+                    key.isNumber = true;
+                    key.number = *n;
+                    lead = {};
+                }
+            }
+        }
+        key.text.assign(lead);
         if (severalColumns)
-            for (size_t j = 1; j < cols.size(); ++j) key.text += reader.text(p, cols[j]);
+            for (size_t j = 1; j < cols.size(); ++j) key.text.append(reader.text(p, cols[j]));
         if (byNumber)
             key.band = key.isNumber ? uint8_t(key.number < 0 ? kNegatives : kNonNegatives)
                                     : bandOfText(key.text);
@@ -285,10 +305,29 @@ std::vector<int64_t> sortedRowPositions(const vb::Variant& data,
 
     std::vector<uint32_t> order(keys.size());
     std::iota(order.begin(), order.end(), 0u);
-    if (byNumber)
-        std::sort(order.begin(), order.end(),
-                  [&](uint32_t a, uint32_t b) { return numberKeyBefore(keys[a], keys[b]); });
-    else
+    if (byNumber) {
+        // Number codes. Numbers among themselves by value; a text key keeps the place its key text
+        // has against the numbers' keys. A text key that begins like a number key (possible only
+        // when an empty first column leaves the further columns in front) follows the numbers of
+        // its band, so that the order stays a strict weak one.
+        // The band and the number decide most comparisons: kept side by side for the sort.
+        struct Compact {
+            uint8_t band;
+            bool isText;
+            double number;
+            uint32_t index;
+        };
+        std::vector<Compact> compact(keys.size());
+        for (uint32_t k = 0; k < keys.size(); ++k)
+            compact[k] = Compact{keys[k].band, !keys[k].isNumber, keys[k].number, k};
+        std::sort(compact.begin(), compact.end(), [&](const Compact& a, const Compact& b) {
+            if (a.band != b.band) return a.band < b.band;
+            if (a.isText != b.isText) return b.isText;
+            if (!a.isText && a.number != b.number) return a.number < b.number;
+            return textKeyBefore(keys[a.index], keys[b.index]);
+        });
+        for (size_t k = 0; k < compact.size(); ++k) order[k] = compact[k].index;
+    } else
         std::sort(order.begin(), order.end(),
                   [&](uint32_t a, uint32_t b) { return textKeyBefore(keys[a], keys[b]); });
     if (code == 2 || code == 4) std::reverse(order.begin(), order.end());

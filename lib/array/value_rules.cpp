@@ -30,6 +30,38 @@ std::optional<vb::Variant> cell(const vb::Variant& data, int32_t i, int32_t j) {
     return arr::cellAt(data.array(), i, j);
 }
 
+const vb::Variant* peekElement(const vb::Variant& data, int64_t i, vb::Variant& scratch) {
+    if (!data.isArray() || !arr::addressable(data.array(), i)) return nullptr;
+    const vb::Array& a = data.array();
+    if (a.elemType() == vb::vbByte) {
+        scratch = a.get(int32_t(i));
+        return &scratch;
+    }
+    return &a.cat(int32_t(i));
+}
+
+const vb::Variant* peekCell(const vb::Variant& data, int64_t i, int64_t j, vb::Variant& scratch) {
+    if (!data.isArray() || !arr::addressable(data.array(), i, j)) return nullptr;
+    const vb::Array& a = data.array();
+    if (a.elemType() == vb::vbByte) {
+        scratch = a.get(int32_t(i), int32_t(j));
+        return &scratch;
+    }
+    return &a.cat(int32_t(i), int32_t(j));
+}
+
+bool textView(const vb::Variant& v, vb::StringView& view, vb::String& scratch) {
+    if (v.isString()) {
+        view = v.str();
+        return true;
+    }
+    std::optional<vb::String> t = textForm(v);
+    if (!t) return false;
+    scratch = std::move(*t);
+    view = scratch;
+    return true;
+}
+
 std::optional<vb::Bound> boundsOf(const vb::Variant& data, int dim) {
     if (!data.isArray()) return std::nullopt;
     const vb::Array& a = data.array();
