@@ -3,9 +3,11 @@
 
 #include "lib/array/my_array.h"
 #include "lib/array/value_rules.h"
+#include "lib/condition/my_class_condition.h"
 #include "runtime/convert.h"
 #include "runtime/operators.h"
 #include "runtime/resume.h"
+#include "runtime/text.h"
 
 namespace qm {
 
@@ -122,6 +124,128 @@ vb::Variant MyArray::get_一维数组_转换元素数据类型(const vb::Variant
         }
     }
     return vb::Variant(std::move(result));
+}
+
+
+// ---- whole arrays, in place ----
+
+namespace {
+
+// The date format of get_日期返回格式 for a date code, 0 for the other codes.
+int16_t dateFormatOf(int code) {
+    switch (code) {
+        case 8: return 5;
+        case 81: return 2;
+        case 82: return 1;
+        case 83: return 4;
+        case 84: return 3;
+        default: return 0;
+    }
+}
+
+bool convertsSomething(int code) {
+    return (code >= 2 && code <= 13) || code == 21 || (code >= 81 && code <= 84) || code == 18 ||
+           code == 19;
+}
+
+// The element converted by a whole-array code; nothing keeps it.
+std::optional<vb::Variant> convertedInPlace(const vb::Variant& x, int code, bool vector) {
+    if (code == 21) {
+        if (!vector || !vb::IsNumeric(x)) return std::nullopt;
+        return convertedByCode(x, 2);
+    }
+    if (code == 18 || code == 19) {
+        if (x.isArray()) return std::nullopt;
+        try {
+            return x.isNull() ? x : vb::Variant(code == 18 ? vb::UCase(vb::CStr(x)) : vb::LCase(vb::CStr(x)));
+        } catch (const vb::Error&) {
+            return std::nullopt;
+        }
+    }
+    if (code == 8 || code == 13 || (code >= 81 && code <= 84)) {
+        int16_t format = dateFormatOf(code);
+        if (code == 13) {
+            std::optional<vb::String> t = arrayrules::textForm(x);
+            format = t && t->find(u':') != vb::String::npos ? 6 : 2;
+        }
+        try {
+            return myClassCondition().get_日期返回格式(vb::Variant(x), format, 1, 0, 1);
+        } catch (const vb::Error&) {
+            return std::nullopt;
+        }
+    }
+    return convertedByCode(x, code);
+}
+
+}  // namespace
+
+vb::Variant MyArray::get_数据类型转换_数组元素(vb::Variant& data_range, int16_t code,
+                                               const vb::Variant& col, int16_t ByVal1ByRef2) {
+    vb::Variant w = get_arr_传入数据数组化(data_range, 1, 1, u"");
+    const int16_t shape = arr_is_1维or2维(w);
+
+    if (shape == 1 && convertsSomething(code) && w.array().isSized()) {
+        const vb::Bound b = w.array().bound(1);
+        if (code == 3) {
+            // Texts into a String() with the same bounds; no text form leaves "".
+            vb::Array texts(vb::vbString, {b});
+            for (int64_t i = b.lower; i <= b.upper; ++i)
+                if (std::optional<vb::Variant> x = arrayrules::element(w, int32_t(i)))
+                    if (std::optional<vb::String> t = arrayrules::textForm(*x))
+                        texts.set(int32_t(i), vb::Variant(std::move(*t)));
+            w = vb::Variant(std::move(texts));
+        } else {
+            vb::Array& a = w.arrayMut();
+            for (int64_t i = b.lower; i <= b.upper; ++i) {
+                std::optional<vb::Variant> x = arrayrules::element(w, int32_t(i));
+                if (!x) continue;
+                if (std::optional<vb::Variant> v = convertedInPlace(*x, code, true))
+                    vb::resume([&] { a.set(int32_t(i), std::move(*v)); });
+            }
+        }
+    } else if (shape == 2 && w.isArray() && convertsSomething(code) && code != 21) {
+        const std::optional<vb::Bound> rows = arrayrules::boundsOf(w, 1), cols = arrayrules::boundsOf(w, 2);
+        auto convertCell = [&](int64_t r, int64_t c) {
+            if (r < INT32_MIN || r > INT32_MAX || c < INT32_MIN || c > INT32_MAX) return;
+            std::optional<vb::Variant> x = arrayrules::cell(w, int32_t(r), int32_t(c));
+            if (!x) return;
+            if (std::optional<vb::Variant> v = convertedInPlace(*x, code, false))
+                vb::resume([&] { w.arrayMut().set(int32_t(r), int32_t(c), std::move(*v)); });
+        };
+        if (rows && cols) {
+            std::vector<std::optional<int64_t>> chosen;  // nothing: every column
+            bool every = false;
+            if (col.isArray()) {
+                const vb::Array& list = col.array();
+                if (list.isSized())
+                    for (size_t k = 0; k < list.size(); ++k)
+                        chosen.push_back(vb::valueOr([&] { return std::optional<int64_t>(vb::CLng(list.getLinear(k))); },
+                                                     std::optional<int64_t>()));
+            } else {
+                // 0 (Empty too) is every column; a value that does not compare counts as 0.
+                const vb::CompareResult zero = vb::valueOr(
+                    [&] { return vb::compareValues(col, vb::Variant(int16_t(0))); },
+                    vb::CompareResult::Null);
+                if (zero == vb::CompareResult::Equal || zero == vb::CompareResult::Null)
+                    every = true;
+                else
+                    chosen.push_back(vb::valueOr([&] { return std::optional<int64_t>(vb::CLng(col)); },
+                                                 std::optional<int64_t>()));
+            }
+            if (every) {
+                for (int64_t r = rows->lower; r <= rows->upper; ++r)
+                    for (int64_t c = cols->lower; c <= cols->upper; ++c) convertCell(r, c);
+            } else {
+                for (const std::optional<int64_t>& c : chosen)
+                    if (c)
+                        for (int64_t r = rows->lower; r <= rows->upper; ++r) convertCell(r, *c);
+            }
+        }
+    }
+
+    if (ByVal1ByRef2 == 1) return w;
+    data_range = std::move(w);
+    return {};
 }
 
 }  // namespace qm

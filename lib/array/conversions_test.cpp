@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "lib/array/my_array.h"
@@ -19,6 +20,7 @@ using vb::Variant;
 using vb::vec;
 
 using Items = std::vector<Variant>;
+using Rows = std::vector<std::vector<Variant>>;
 
 bool unsized(const Variant& v) { return v.isArray() && !v.array().isSized(); }
 
@@ -98,6 +100,83 @@ TEST(VectorConversion, SumsOfStretches) {
     EXPECT_EQ(myArray().get_一维数组_转换元素数据类型(
                   vec({Variant(int16_t(30000)), Variant(int16_t(30000))}), 1, 1, 2, 13),
               Variant(60000));
+}
+
+}  // namespace
+}  // namespace qm
+
+namespace qm {
+namespace {
+
+// ---- whole arrays, in place ----
+
+Items convertedVector(Variant data, int16_t code) {
+    return itemsOf(myArray().get_数据类型转换_数组元素(data, code));
+}
+
+TEST(ArrayConversion, VectorCodes) {
+    const vb::Date march15{45000};  // 2023-03-15
+    struct Case {
+        const char* what;
+        Variant data;
+        int16_t code;
+        Items expected;
+    };
+    const Case cases[] = {
+        {"numeric elements only", vec({u"12", u"1,234", u"abc", true, Variant()}), 21,
+         {12.0, 1.0, u"abc", 0.0, 0.0}},
+        {"leading numbers keep what has no text", vec({u"12x", vb::null}), 2, {12.0, vb::null}},
+        {"Integer keeps what does not convert", vec({2.5, u"abc", 40000}), 4,
+         {Variant(int16_t(2)), u"abc", 40000}},
+        {"date and time when the text has a colon",
+         vec({u"2023-03-15 08:05:09", u"2023/3/15", 20230315}), 13,
+         {u"2023-03-15 08:05:09", u"2023-03-15", u"2023-03-15"}},
+        {"eight digits that are no date", vec({u"20231345"}), 81, {u"2023/13/45"}},
+        {"empty and Null become the empty text", vec({Variant(), vb::null, u""}), 81, {u"", u"", u""}},
+        {"code 8 on an empty cell", vec({Variant()}), 8, {u""}},
+        {"slashes", vec({Variant(march15)}), 82, {u"2023/03/15"}},
+        {"Chinese", vec({Variant(march15)}), 83, {u"2023年03月15日"}},
+        {"digits", vec({Variant(march15)}), 84, {u"20230315"}},
+        {"date value", vec({u"2023-03-15"}), 8, {Variant(march15)}},
+        {"capitals", vec({12, u"ab", vb::null}), 18, {u"12", u"AB", vb::null}},
+        {"small letters", vec({u"AbC"}), 19, {u"abc"}},
+        {"code 20 leaves the elements", vec({u"abc"}), 20, {u"abc"}},
+        {"code 1 leaves the elements", vec({u"abc", 1}), 1, {u"abc", 1}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(convertedVector(c.data, c.code), c.expected) << c.what;
+
+    // Code 3 makes a String() with the same bounds.
+    Variant r = myArray().get_数据类型转换_数组元素(
+        *std::make_unique<Variant>(Array::vector({1, vb::null, 2.5}, 1)), 3);
+    EXPECT_EQ(TypeName(r), u"String()");
+    EXPECT_EQ(r.array().lbound(), 1);
+    EXPECT_EQ(itemsOf(r), (Items{u"1", u"", u"2.5"}));
+    Variant seven = 7;
+    EXPECT_EQ(itemsOf(myArray().get_数据类型转换_数组元素(seven, 3)), (Items{u"7"}));
+}
+
+TEST(ArrayConversion, TablesColumnsAndDelivery) {
+    const Variant table = tableOf({{u"1", u"abc", u"3"}, {40000, 2.5, u"x"}});
+    Variant data = table;
+    EXPECT_EQ(rowsOf(myArray().get_数据类型转换_数组元素(data, 4, 0)),
+              (Rows{{Variant(int16_t(1)), u"abc", Variant(int16_t(3))},
+                    {40000, Variant(int16_t(2)), u"x"}}));
+    EXPECT_EQ(data, table);
+    EXPECT_EQ(rowsOf(myArray().get_数据类型转换_数组元素(data, 5, vec({3, 1}))),
+              (Rows{{1, u"abc", 3}, {40000, 2.5, u"x"}}));
+    EXPECT_EQ(rowsOf(myArray().get_数据类型转换_数组元素(data, 2, u"2")),
+              (Rows{{u"1", 0.0, u"3"}, {40000, 2.5, u"x"}}));
+    // Code 21 on a table, a column outside, and codes without a conversion change nothing.
+    for (auto [code, column] : {std::pair<int16_t, Variant>{21, Variant(0)}, {4, Variant(9)},
+                                {14, Variant(0)}, {85, Variant(0)}})
+        EXPECT_EQ(myArray().get_数据类型转换_数组元素(data, code, column), table) << code;
+
+    // A range: its values, converted; written back, the variable holds the array.
+    Variant range = rangeOf(table);
+    EXPECT_EQ(myArray().get_数据类型转换_数组元素(range, 1, 0, 2), Variant());
+    EXPECT_EQ(range, table);
+    Variant oneCell = rangeOf(Variant(u"5"));
+    EXPECT_EQ(myArray().get_数据类型转换_数组元素(oneCell, 5), Variant(u"5"));
 }
 
 }  // namespace

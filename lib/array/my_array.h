@@ -341,6 +341,19 @@ public:
                                const vb::Variant& 恢复原序 = vb::Variant(false),
                                int16_t ByVal1ByRef2 = 1);
 
+    // Every element of a vector, or the cells of column `col` (an array of columns in its
+    // order; 0 or Empty every column) of a table or range, converted in place by code:
+    // 2 leading number, 21 leading number of numeric elements only (vectors), 3 text (a
+    // vector becomes a String()), 4 to 7 and 9 to 12 as the vector conversion, 8 date,
+    // 81 "yyyy-mm-dd", 82 "yyyy/mm/dd", 83 "yyyy年mm月dd日", 84 "yyyymmdd", 13 the date with
+    // its time when the text holds ":", 18 capitals, 19 small letters. A failed conversion
+    // keeps the element. ByVal1ByRef2 1 returns the array; any other value writes it into
+    // `data_range` and returns Empty.
+    vb::Variant get_数据类型转换_数组元素(
+        vb::Variant& data_range,
+        int16_t 变体1_Val2Val留非数值21_Str3Int4Lng5单精6双精7_日期8横线日期81斜杠日期82汉字日期83纯数字日期84_布尔9字节10货币11Dec12_横线日期时间13_字母大写18字母小写19首字母大写20 = 1,
+        const vb::Variant& col = vb::Variant(int16_t(0)), int16_t ByVal1ByRef2 = 1);
+
     // -- The index filter (used by the sorts, distinct values and the criteria filter) --
 
     // The elements of a vector, the rows (纵向过滤1横向过滤2也可传入一维 = 1) or columns (2) of a
