@@ -82,6 +82,26 @@ public:
     vb::Variant myRept(vb::Variant&& text = vb::Variant(u" "), int32_t num = 2,
                        int16_t ByVal1ByRef2 = 1);
 
+    // `num` written in base `num_target` (at most ten digits, the last ones kept): plain
+    // digits with "@" for zero (满进位1满不进位2 = 1) or column naming without a zero digit
+    // (2). `num` is left holding the last quotient (0 after a complete conversion).
+    vb::Variant get_十进制转字母(int32_t& num, int16_t num_target = 26,
+                                 int16_t 满进位1满不进位2 = 1);
+    vb::Variant get_十进制转字母(int32_t&& num, int16_t num_target = 26,
+                                 int16_t 满进位1满不进位2 = 1);
+
+    // Column letters and numbers, both ways, for a value or each element of a vector (a
+    // table gives its first column; a range is replaced by its values in the caller's
+    // variable): mode 1 automatic, 2 to numbers (cell addresses cut to their letters), 3 to
+    // letters, 4 "&"-joined specifications to numbers. `num_修正` is added to every number.
+    // A single value gives a single value, an array a vector.
+    vb::Variant col(vb::Variant& num_str_arr,
+                    int16_t 自动转换1转为列数2转为列号3_拼接列转为拼接列数4 = 1,
+                    int16_t num_修正 = 0);
+    vb::Variant col(vb::Variant&& num_str_arr,
+                    int16_t 自动转换1转为列数2转为列号3_拼接列转为拼接列数4 = 1,
+                    int16_t num_修正 = 0);
+
     // ---- end of the text group ----
 
 
