@@ -46,7 +46,7 @@ Entry entryOf(const vb::Variant& item, int16_t shift) {
     // Letters and cell addresses name columns.
     vb::Variant letters = item;
     try {
-        e.position = positionOf(letters, shift);  // TEMPORARY: col(letters, 2, 0) once it lands
+        e.position = positionOf(myClassFiles().col(letters, 2, 0), shift);
     } catch (const vb::Error&) {
     }
     return e;

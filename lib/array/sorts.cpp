@@ -13,6 +13,8 @@
 #include "lib/array/sort_columns.h"
 #include "lib/array/sort_keys.h"
 #include "lib/array/value_rules.h"
+#include "lib/condition/my_class_condition.h"
+#include "lib/files/kj_text.h"
 #include "runtime/convert.h"
 #include "runtime/operators.h"
 #include "runtime/resume.h"
@@ -348,7 +350,11 @@ std::vector<vb::Variant> sortColumnList(const vb::Variant& spec) {
     } else {
         list = vb::Array::vector({spec});
     }
-    // TEMPORARY: letters through myLike and ColName once they land
+    // Letters in the first entry: the whole list names columns by letter.
+    if (list.isArray() && list.array().isSized() && list.array().dims() == 1) {
+        const vb::Variant first = list.array().get(list.array().lbound());
+        if (myClassCondition().myLike(first, 3, u"", 1)) list = kj::ColName(list, 1);
+    }
     std::vector<vb::Variant> out;
     if (list.isArray() && list.array().isSized())
         for (int32_t i = list.array().lbound(); i <= list.array().ubound(); ++i)
