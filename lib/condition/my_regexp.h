@@ -43,14 +43,56 @@ public:
     vb::String get_patt_含指定str(const vb::String& str, int32_t num_限定字符数, int16_t No,
                                   int16_t No2);
 
+    // ---- Operations over the instance's engine ----
+
+    // The instance's own engine, created when missing.
+    RegExp& reg();
+
+    // Every match of `pattern` in `text` (only the first without `Global1`) as a vector of
+    // vectors: the matched text, then the submatches; Empty when nothing matches or the
+    // pattern is rejected. `bl` translates the pattern first. The two replacement texts are
+    // accepted and not read.
+    vb::Variant get_execute取值(const vb::String& text, vb::String pattern, bool Global1 = false,
+                                bool IgnoreCase = false,
+                                const vb::Variant& str_replace = vb::Variant::missing(),
+                                const vb::Variant& str_target = vb::Variant::missing(),
+                                bool bl = false);
+    // Every match replaced by `text1` (the engine's Replace with Global on) in one text, or in
+    // each element of a vector or table (as a vector from 0). A value without a match (or
+    // under a rejected pattern) gives itself (未替换返原值1未替换返空2 = 1) or Empty (2).
+    vb::Variant Replace_1(const vb::Variant& str_arr, vb::String pattern, const vb::String& text1,
+                          bool IgnoreCase = false, bool bl = false,
+                          int16_t 未替换返原值1未替换返空2 = 1);
+    // Loads the translated pattern into reg11 (Global, IgnoreCase), reg12 and reg13
+    // (IgnoreCase only), then runs the engine of code 1, 2 or 3 over `text`: No 1 every
+    // value (the submatches of each match, or the match) joined by `分隔符`; No 2 one element
+    // per match, its submatches joined by `分隔符` (Empty when nothing matches). An empty
+    // text, another code or a rejected pattern gives "" (No 1) or Empty (No 2).
+    vb::Variant get_reg初始化(vb::String pattern, const vb::String& text,
+                              const vb::String& 分隔符, int16_t reg11取值1_reg12取值2_reg13取值3,
+                              int16_t No);
+
     // Test-only: forget the translations and the engine, and release the shared engines.
     void resetForTests();
 
 private:
     std::unordered_map<vb::String, vb::String> dict_patt_;
+    RegExpRef reg_;
 };
 
 // The one process-wide instance, created on first use.
 MyRegExp& myRegExp();
+
+// The three shared engines, created on first use; each keeps the Global and IgnoreCase its
+// last user set (a new engine: both off).
+RegExp& reg11();
+RegExp& reg12();
+RegExp& reg13();
+
+namespace kj {
+// get_reg初始化 with the separator "tab" (exactly so) read as the tab character.
+vb::Variant RegExpWithTab(vb::String pattern, const vb::String& text, vb::String 分隔符,
+                          int16_t reg11取值1_reg12取值2_reg13取值3, int16_t No);
+}  // namespace kj
 
 }  // namespace qm
