@@ -72,6 +72,38 @@ public:
                               const vb::String& 分隔符, int16_t reg11取值1_reg12取值2_reg13取值3,
                               int16_t No);
 
+    // ---- Group extraction with value filters ----
+
+    // The values of the matches of a condition (a pattern, optionally a comparison word and
+    // value) in `text`, those that pass the word's test, joined by `分隔符`: No 1 every
+    // match, 2 the first, 3 the last, 4 the text with every match removed, 5 each passing
+    // value's match as position (+ firstindex_修正) "," length. `No1` translates the
+    // condition first; `公共变量` reuses the instance's engine as it is, otherwise a new engine
+    // (Global off for No 2 only) becomes the instance's engine. Every `str_replace` of the
+    // result becomes `str_target`. No match or a rejected pattern: "".
+    vb::String getSubMatches(const vb::String& text, vb::String pattern, bool Global1 = false,
+                             bool IgnoreCase = false, const vb::String& str_replace = {},
+                             const vb::String& str_target = {}, const vb::String& 分隔符 = u",",
+                             int16_t No = 1, int32_t firstindex_修正 = 0, bool No1 = false,
+                             bool 公共变量 = false);
+    // The values of the first match: No 1 as one text, 2 split at `分隔符` (an empty array when
+    // nothing matches), otherwise Empty. `bl` translates the condition first.
+    vb::Variant get_正则提取数据(const vb::String& text, vb::String pattern, bool Global1 = false,
+                                 bool IgnoreCase = false, const vb::String& str_replace = {},
+                                 const vb::String& str_target = {},
+                                 const vb::String& 分隔符 = u",", int16_t No = 1, bool bl = false);
+    // getSubMatches over every element of a vector (a table's first column, a single value),
+    // as a vector from 0 of texts (No2 1) or of arrays split at `分隔符` (2); `为空返原值` puts
+    // the element's own text where nothing was extracted.
+    vb::Variant get_正则批量提取数据(const vb::Variant& data_1, vb::String pattern,
+                                     bool Global1 = false, bool IgnoreCase = false,
+                                     const vb::String& str_replace = {},
+                                     const vb::String& str_target = {},
+                                     const vb::String& 分隔符 = u",", int16_t No2 = 1,
+                                     bool No1 = false, int16_t No = 1,
+                                     bool bl_中文关键字 = false, bool 公共变量 = false,
+                                     bool 为空返原值 = false);
+
     // Test-only: forget the translations and the engine, and release the shared engines.
     void resetForTests();
 

@@ -295,3 +295,78 @@ TEST_F(PatternLanguage, DigitGroupComparison) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PatternLanguage, GroupExtraction) {
+    auto& r = myRegExp();
+    const struct {
+        const char* cond;
+        int16_t No;
+        const char* out;
+    } rows[] = {
+        {"[A-Z]([0-9]+)", 1, "1;22;333"},
+        {"[A-Z]([0-9]+)", 2, "1"},
+        {"[A-Z]([0-9]+)", 3, "333"},
+        {"[A-Z]([0-9]+)", 4, ",,"},
+        {"[A-Z][0-9]+", 5, "1,2;4,3;8,4"},
+        {"[A-Z]([0-9]+)大于10", 1, "22;333"},
+        {"[A-Z]([0-9]+)包含2", 1, "22"},
+        {"[A-Z]([0-9]+)不含3", 1, "1;22"},
+        {"[A-Z]([0-9]+)大于字符数1", 1, ""},
+        {"([A-Z])([0-9]+)", 1, "A;1;B;22;C;333"},
+        {"([A-Z])([0-9]+)不含3", 5, "1,2;1,2;4,3;4,3;8,4"},
+        {"x", 1, ""},
+        {"(", 1, ""},
+        {"[A-Z]([0-9]+)", 6, ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.cond);
+        EXPECT_EQ(r.getSubMatches(u"A1,B22,C333", u8(row.cond), false, false, u"", u"", u";", row.No, 1),
+                  u8(row.out));
+    }
+    EXPECT_EQ(r.getSubMatches(u"A1,B22,C333", u"[A-Z]([0-9]+)", false, false, u"22", u"X", u";", 1),
+              u"1;X;333");
+    // A first empty value keeps a leading separator: only one is removed from each end.
+    EXPECT_EQ(r.getSubMatches(u"A,B1", u"[A-Z]([0-9]*)", false, false, u"", u"", u";", 1), u";1");
+    // Keywords, in the comparison value too.
+    EXPECT_EQ(r.getSubMatches(u"型号AB123", u"字母+(数字+)大于100", false, false, u"", u"", u";", 1,
+                              0, true),
+              u"123");
+    // The shared engine keeps Global off after a first-item extraction.
+    EXPECT_EQ(r.getSubMatches(u"A1,B22", u"[A-Z]([0-9]+)", false, false, u"", u"", u";", 2), u"1");
+    EXPECT_EQ(r.getSubMatches(u"A1,B22", u"[A-Z]([0-9]+)", false, false, u"", u"", u";", 1, 0,
+                              false, true),
+              u"1");
+    EXPECT_FALSE(r.reg().global());
+}
+
+TEST_F(PatternLanguage, FirstMatchAndBatchExtraction) {
+    auto& r = myRegExp();
+    EXPECT_EQ(r.get_正则提取数据(u"A1-2,B3-4", u"[A-Z]([0-9])-([0-9])", false, false, u"", u"", u"|", 1),
+              Variant(u"1|2"));
+    EXPECT_EQ(r.get_正则提取数据(u"A1-2,B3-4", u"[A-Z]([0-9])-([0-9])", false, false, u"", u"", u"|", 2),
+              Variant(vb::Array::strings({u"1", u"2"})));
+    const Variant none =
+        r.get_正则提取数据(u"xyz", u"[A-Z]([0-9])", false, false, u"", u"", u"|", 2);
+    EXPECT_EQ(none.array().size(), 0u);
+    EXPECT_EQ(r.get_正则提取数据(u"a1", u"字母(数字)", false, false, u"", u"", u"|", 1, true),
+              Variant(u"1"));
+    EXPECT_EQ(r.get_正则提取数据(u"a1", u"a", false, false, u"", u"", u"|", 3), Variant());
+
+    const Variant data = vec({Variant(u"A1"), Variant(u"none"), Variant(u"B22")});
+    EXPECT_EQ(r.get_正则批量提取数据(data, u"[A-Z]([0-9]+)"),
+              vec({Variant(u"1"), Variant(u""), Variant(u"22")}));
+    EXPECT_EQ(r.get_正则批量提取数据(data, u"[A-Z]([0-9]+)", false, false, u"", u"", u",", 1, false,
+                                     1, false, false, true),
+              vec({Variant(u"1"), Variant(u"none"), Variant(u"22")}));
+    const Variant split = r.get_正则批量提取数据(vec({Variant(u"a1b2")}), u"[a-z]([0-9])", false,
+                                                  false, u"", u"", u",", 2);
+    EXPECT_EQ(split, vec({Variant(vb::Array::strings({u"1", u"2"}))}));
+    EXPECT_EQ(r.get_正则批量提取数据(Variant(u"x5"), u"字母(数字)", false, false, u"", u"", u",", 1,
+                                     true),
+              vec({Variant(u"5")}));
+    EXPECT_EQ(r.get_正则批量提取数据(data, u"x", false, false, u"", u"", u",", 3), vec({Variant(), Variant(), Variant()}));
+}
+
+}  // namespace
