@@ -8,12 +8,14 @@
 #include <string>
 #include <utility>
 
+#include "lib/condition/my_class_condition.h"
 #include "runtime/collection.h"
 #include "runtime/convert.h"
 #include "runtime/datetime.h"
 #include "runtime/dictionary.h"
 #include "runtime/error.h"
 #include "runtime/object.h"
+#include "runtime/resume.h"
 
 namespace qm {
 
@@ -251,6 +253,34 @@ Variant JsonReadValue(const String& text, int32_t& position) {
 }
 
 Variant JsonReadObject(const String& text, int32_t& position) {
+    int16_t noFilter = 2;
+    return JsonReadObject(text, position, String(), noFilter);
+}
+
+namespace {
+
+// A member's value as the key filter keeps it: objects and arrays as they are, anything
+// else as text (a number in its text form, True, False, the empty text for null).
+Variant filteredValue(Variant value) {
+    if (value.isObject() || value.isArray()) return value;
+    if (value.isString()) return Variant(String(value.str()));  // a long number loses its mark
+    return Variant(vb::TextOf(value));
+}
+
+bool passesKeyFilter(const String& name, const String& keyFilter, int16_t& filterMode) {
+    String prepared = keyFilter;
+    if (filterMode == 1 || filterMode == 2 || filterMode == 8 || filterMode == 9)
+        for (auto& c : prepared)
+            if (c == u'|' || c == u'\uFF0C') c = u',';
+    Variant answer = kj::IsMatchAnyParam(Variant(name), Variant(prepared), filterMode, 3, u",", 2,
+                                         1, 0, false);
+    return vb::valueOr([&] { return vb::CBool(answer); }, false);
+}
+
+}  // namespace
+
+Variant JsonReadObject(const String& text, int32_t& position, const String& keyFilter,
+                       int16_t& filterMode) {
     DepthGuard depth(text, position);
     auto dict = vb::Dictionary::create(vb::CompareMethod::Binary);
     JsonSkipBlanks(text, position);
@@ -270,6 +300,10 @@ Variant JsonReadObject(const String& text, int32_t& position) {
         }
         String key = JsonReadKey(text, position);
         Variant value = JsonReadValue(text, position);
+        if (!keyFilter.empty()) {
+            if (!passesKeyFilter(key, keyFilter, filterMode)) continue;
+            value = filteredValue(std::move(value));
+        }
         // A repeated name keeps its first place and its last value.
         dict->setItem(Variant(std::move(key)), std::move(value));
     }
@@ -298,13 +332,19 @@ Variant JsonReadArray(const String& text, int32_t& position) {
 }
 
 Variant JsonReadText(String text) {
+    int16_t noFilter = 2;
+    return JsonReadText(std::move(text), String(), noFilter);
+}
+
+Variant JsonReadText(String text, const String& keyFilter, int16_t& filterMode) {
     // CR, LF and TAB can stand only between tokens in valid JSON; they go before parsing.
     std::erase_if(text, [](char16_t c) { return c == u'\r' || c == u'\n' || c == u'\t'; });
     try {
         int32_t position = 1;
         JsonSkipBlanks(text, position);
         const char16_t c = charAt(text, position);
-        if (c == u'{' && !atEnd(text, position)) return JsonReadObject(text, position);
+        if (c == u'{' && !atEnd(text, position))
+            return JsonReadObject(text, position, keyFilter, filterMode);
         if (c == u'[' && !atEnd(text, position)) return JsonReadArray(text, position);
         parseError(text, position, u"Expecting '{' or '['");
     } catch (const vb::Error&) {
