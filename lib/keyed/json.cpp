@@ -89,6 +89,31 @@ bool isNumberChar(char16_t c) {
     return (c >= u'0' && c <= u'9') || c == u'+' || c == u'-' || c == u'.' || c == u'e' || c == u'E';
 }
 
+// -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?
+bool isJsonNumberText(StringView s) {
+    size_t i = 0;
+    auto digit = [&](size_t k) { return k < s.size() && s[k] >= u'0' && s[k] <= u'9'; };
+    if (i < s.size() && s[i] == u'-') ++i;
+    if (!digit(i)) return false;
+    if (s[i] == u'0') {
+        ++i;
+    } else {
+        while (digit(i)) ++i;
+    }
+    if (i < s.size() && s[i] == u'.') {
+        ++i;
+        if (!digit(i)) return false;
+        while (digit(i)) ++i;
+    }
+    if (i < s.size() && (s[i] == u'e' || s[i] == u'E')) {
+        ++i;
+        if (i < s.size() && (s[i] == u'+' || s[i] == u'-')) ++i;
+        if (!digit(i)) return false;
+        while (digit(i)) ++i;
+    }
+    return i == s.size();
+}
+
 // The number a collected text begins with: a sign, digits, a point and digits, an exponent;
 // characters after it are ignored, and no number at all is 0. Too large raises 6.
 double leadingJsonNumber(StringView s) {
@@ -214,8 +239,12 @@ Variant JsonReadNumber(const String& text, int32_t& position) {
     if (j >= text.size()) return Variant();  // ran up to the end: the read fails next
     StringView collected = StringView(text).substr(start, j - start);
     const bool hasPoint = collected.find(u'.') != StringView::npos;
-    if (collected.size() >= (hasPoint ? 17u : 16u))
-        return Variant::markedText(String(collected), kJsonNumberTextMark);
+    if (collected.size() >= (hasPoint ? 17u : 16u)) {
+        // Only a text of JSON's number form is marked to be written back bare; anything else
+        // the lenient reader took ("1-2-3…") goes back as a string, so output stays JSON.
+        if (isJsonNumberText(collected)) return Variant::markedText(String(collected), kJsonNumberTextMark);
+        return Variant(String(collected));
+    }
     return Variant(leadingJsonNumber(collected));
 }
 
