@@ -8,6 +8,7 @@
 #include "lib/condition/my_class_condition.h"
 #include "lib/files/kj_text.h"
 #include "lib/files/my_class_files.h"
+#include "lib/keyed/keyed_values.h"
 #include "lib/keyed/my_hash_table.h"
 #include "runtime/convert.h"
 #include "runtime/resume.h"
@@ -22,7 +23,7 @@ using vb::Variant;
 
 namespace {
 
-String cellText(const Variant& data, int32_t r, int32_t c) { return vb::TextOf(data.array().get(r, c)); }
+String cellText(const Variant& data, int32_t r, int32_t c) { return vb::TextOf(arrayIn(data).get(r, c)); }
 
 bool readsTrue(const Variant& answer) {
     return vb::valueOr([&] { return vb::CBool(answer); }, false);
@@ -142,7 +143,7 @@ Variant MyHashTable::newHash(const Variant& data, const Variant& data_2, const V
                              const String& arg, const String& mark, const String& colsBack,
                              int32_t colIndex, bool 取反) {
     if (No1 == 0) No1 = vb::valueOr([&] { return vb::CLng(myArray().arr_get_具体数组种类(data)); }, 0);
-    const int32_t u = vb::valueOr([&] { return data.array().ubound(1); }, int32_t(-1));
+    const int32_t u = vb::valueOr([&] { return arrayIn(data).ubound(1); }, int32_t(-1));
     separator_ = 分隔符;
     if (No2 == 1 || entries_ == 0) Initialize();
     const int16_t matchType = int16_t(No5);
@@ -154,7 +155,7 @@ Variant MyHashTable::newHash(const Variant& data, const Variant& data_2, const V
                              : data_2;
         for (int32_t i = 0; i <= u; ++i) {
             vb::resume([&] {
-                const String key = vb::TextOf(data.array().get(i));
+                const String key = vb::TextOf(arrayIn(data).get(i));
                 if (!arg.empty()) {
                     // One element per call, its position as the call counter: the matcher
                     // parses the condition for the first two elements only.
@@ -162,7 +163,7 @@ Variant MyHashTable::newHash(const Variant& data, const Variant& data_2, const V
                         Variant(key), Variant(arg), matchType, 3, u",", 2, 1, i, 取反, 1);
                     if (!readsTrue(answer)) return;
                 }
-                Add(mark + key, values.array().get(i), Variant(i), No, String());
+                Add(mark + key, arrayIn(values).get(i), Variant(i), No, String());
             });
         }
         trimLists();
@@ -187,7 +188,7 @@ Variant MyHashTable::newHash(const Variant& data, const Variant& data_2, const V
             return oneKey ? cellText(data, r, keyCol) : joinedCells(data, r, keyCols, separator_);
         };
         auto addRow = [&](int32_t r, const String& key) {
-            Variant value = oneValue ? data.array().get(r, valueCol)
+            Variant value = oneValue ? arrayIn(data).get(r, valueCol)
                                      : Variant(joinedCells(data, r, valueCols, separator_));
             Add(mark + key, value, Variant(r), No, String());
         };
@@ -211,7 +212,7 @@ Variant MyHashTable::newHash_multi(const Variant& data, const Variant& num_key, 
                                    const String& 分隔符, int32_t No, int32_t No2, int32_t No3,
                                    int32_t col2, int32_t col3, int32_t col4, const String& arg,
                                    const String& mark, const String& colsBack, int32_t No4) {
-    const int32_t u = vb::valueOr([&] { return data.array().ubound(1); }, int32_t(-1));
+    const int32_t u = vb::valueOr([&] { return arrayIn(data).ubound(1); }, int32_t(-1));
     separator_ = 分隔符;
     if (No2 == 1 || entries_ == 0) {
         Initialize();
@@ -231,7 +232,7 @@ Variant MyHashTable::newHash_multi(const Variant& data, const Variant& num_key, 
     };
     auto extra = [&](int32_t r, int32_t c) { return vb::valueOr([&] { return cellText(data, r, c); }, String()); };
     auto addRow = [&](int32_t r, const String& key) {
-        Add_multi(mark + key, data.array().get(r, valueCol), Variant(r), No, String(), Variant(extra(r, col2)),
+        Add_multi(mark + key, arrayIn(data).get(r, valueCol), Variant(r), No, String(), Variant(extra(r, col2)),
                   Variant(extra(r, col3)), Variant(extra(r, col4)));
     };
     if (arg.empty()) {
@@ -299,7 +300,7 @@ void MyHashTable::BuildRowsResult(const Variant& data, Variant& result, const St
     std::vector<int32_t> cols;
     if (!vb::resume([&] {
             if (colsBack.empty()) {
-                const Bound c = data.array().bound(2);
+                const Bound c = arrayIn(data).bound(2);
                 for (int32_t j = 1; j <= c.upper; ++j) cols.push_back(j);
                 if (extraColumn) cols.push_back(0);  // its place holds the position
             } else {
@@ -322,7 +323,7 @@ void MyHashTable::BuildRowsResult(const Variant& data, Variant& result, const St
                 if (extraColumn && j == m)
                     rows.at(i, j) = Variant(p[size_t(i - 1)]);
                 else
-                    rows.at(i, j) = data.array().get(source, cols[size_t(j - 1)]);
+                    rows.at(i, j) = arrayIn(data).get(source, cols[size_t(j - 1)]);
             }
         }
     });
@@ -337,7 +338,7 @@ void MyHashTable::BuildIndexResult(const Variant& data, Variant& result, int32_t
     Array items(vb::vbVariant, {Bound{0, n - 1}});
     const bool ok = vb::resume([&] {
         for (int32_t k = 0; k < n; ++k)
-            items.at(k) = data.array().get(vb::CLng(Variant(p[size_t(k)])));
+            items.at(k) = arrayIn(data).get(vb::CLng(Variant(p[size_t(k)])));
     });
     result = Variant(std::move(items));
     if (ok) arrIndex = textVector(p);

@@ -6,6 +6,7 @@
 
 #include "lib/array/my_array.h"
 #include "lib/files/my_class_files.h"
+#include "lib/keyed/keyed_values.h"
 #include "runtime/collection.h"
 #include "runtime/convert.h"
 #include "runtime/list.h"
@@ -32,11 +33,11 @@ const String kDescriptionLists =
     u"        keys列表2items列表3index列表4_key源一维5value源一维6_list列表下标为1其他一维及集合下标为0";
 
 String textAt(const Variant& arr, int32_t i) {
-    return vb::valueOr([&] { return vb::TextOf(arr.array().get(i)); }, String());
+    return vb::valueOr([&] { return vb::TextOf(arrayIn(arr).get(i)); }, String());
 }
 
 String textAt(const Variant& arr, int32_t r, int32_t c) {
-    return vb::valueOr([&] { return vb::TextOf(arr.array().get(r, c)); }, String());
+    return vb::valueOr([&] { return vb::TextOf(arrayIn(arr).get(r, c)); }, String());
 }
 
 // The source of a build, normalised, with the texts of its positions.
@@ -47,7 +48,7 @@ public:
         : separator_(separator) {
         data_ = myArray().get_arr_传入数据数组化(data_range, 1, 1, String());
         dims_ = myArray().arr_is_1维or2维(data_);
-        upper_ = vb::valueOr([&] { return data_.array().ubound(1); }, int32_t(-1));
+        upper_ = vb::valueOr([&] { return arrayIn(data_).ubound(1); }, int32_t(-1));
         if (isTable()) {
             vb::resume([&] {
                 if (num_key.isArray()) {
@@ -167,7 +168,8 @@ Variant MyCollection::newColl_仅集合(const Variant& data_range, const Variant
         }
     }
 
-    Variant result = buildResult(src.dims(), U, Variant(int32_t(keys.size()) - 1), kDescriptionVectors,
+    const int32_t lastKey = int32_t(keys.size()) - 1;
+    Variant result = buildResult(src.dims(), U, Variant(lastKey), kDescriptionVectors,
                                  Variant(collection), Variant(Array::vector(std::move(keys))),
                                  Variant(Array::vector(std::move(items))),
                                  Variant(Array::vector(std::move(positions))), Variant(keyTexts),
@@ -235,7 +237,7 @@ bool MyCollection::Exists(const Variant& obj, const String& Key) {
     return vb::valueOr(
         [&] {
             Variant target = obj;
-            if (myClassFiles().is_Missing(obj)) target = clt().array().get(1);
+            if (myClassFiles().is_Missing(obj)) target = arrayIn(clt()).get(1);
             if (auto* c = dynamic_cast<vb::Collection*>(target.objectPtr())) {
                 const Variant* item = c->find(Key);
                 if (!item) return false;
@@ -259,7 +261,7 @@ Variant MyCollection::get_Array_一维过滤一维(Variant& data, const Variant&
 
     auto known = vb::Collection::create();
     vb::resume([&] {
-        const int32_t upper = argS.array().ubound(1);
+        const int32_t upper = arrayIn(argS).ubound(1);
         for (int32_t i = 0; i <= upper; ++i) {
             const String k = textAt(argS, i);
             if (!known->contains(k)) known->add(Variant(i), Variant(k));
@@ -268,12 +270,12 @@ Variant MyCollection::get_Array_一维过滤一维(Variant& data, const Variant&
 
     Variant values, positions;
     vb::resume([&] {
-        const int32_t upper = data.array().ubound(1);
+        const int32_t upper = arrayIn(data).ubound(1);
         for (int32_t i = 0; i <= upper; ++i) {
             const bool found = known->contains(textAt(data, i));
             if ((mode == 1 && found) || (mode == 2 && !found)) {
                 vb::resume([&] {
-                    myArray().myPush(values, data.array().get(i));
+                    myArray().myPush(values, arrayIn(data).get(i));
                     myArray().myPush(positions, Variant(i));
                 });
             }
