@@ -389,14 +389,19 @@ namespace {
 
 const char16_t kHex[] = u"0123456789abcdef";
 
-void appendEscaped(String& out, StringView s) {
-    out += u'"';
+// Writes `s` between double quotes with JSON's escapes, through `out(piece)`: the quote and
+// the backslash escaped, the named control characters as \b \f \n \r \t, the others and
+// lone surrogates as \uXXXX, everything else as it is.
+template <class Out>
+void writeEscaped(StringView s, Out&& out) {
+    out(StringView(u"\""));
     const size_t n = s.size();
     size_t run = 0;
+    char16_t unicode[6] = {u'\\', u'u', 0, 0, 0, 0};
     for (size_t i = 0; i < n; ++i) {
         const char16_t c = s[i];
-        const char16_t* escape = nullptr;
-        bool unicode = false;
+        if (c >= 0x20 && c != u'"' && c != u'\\' && (c < 0xD800 || c > 0xDFFF)) continue;
+        StringView escape;
         switch (c) {
             case u'"': escape = u"\\\""; break;
             case u'\\': escape = u"\\\\"; break;
@@ -406,35 +411,24 @@ void appendEscaped(String& out, StringView s) {
             case u'\r': escape = u"\\r"; break;
             case u'\t': escape = u"\\t"; break;
             default:
-                if (c < 0x20) {
-                    unicode = true;
-                } else if (c >= 0xD800 && c <= 0xDBFF) {
-                    // A high surrogate stands as it is only before a low one.
-                    if (i + 1 < n && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
-                        ++i;
-                        continue;
-                    }
-                    unicode = true;
-                } else if (c >= 0xDC00 && c <= 0xDFFF) {
-                    unicode = true;  // a low surrogate without its high one
+                // A high surrogate stands as it is only before a low one.
+                if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
+                    ++i;
+                    continue;
                 }
+                unicode[2] = kHex[(c >> 12) & 15];
+                unicode[3] = kHex[(c >> 8) & 15];
+                unicode[4] = kHex[(c >> 4) & 15];
+                unicode[5] = kHex[c & 15];
+                escape = StringView(unicode, 6);
                 break;
         }
-        if (!escape && !unicode) continue;
-        out.append(s.substr(run, i - run));
-        if (escape) {
-            out += escape;
-        } else {
-            out += u"\\u";
-            out += kHex[(c >> 12) & 15];
-            out += kHex[(c >> 8) & 15];
-            out += kHex[(c >> 4) & 15];
-            out += kHex[c & 15];
-        }
+        if (i > run) out(s.substr(run, i - run));
+        out(escape);
         run = i + 1;
     }
-    out.append(s.substr(run));
-    out += u'"';
+    if (n > run) out(s.substr(run));
+    out(StringView(u"\""));
 }
 
 struct Layout {
@@ -466,6 +460,22 @@ private:
             (v.type() == vb::vbSingle && !std::isfinite(v.single()))) {
             add(u"null");
             return;
+        }
+        if (v.type() == vb::vbDouble) {
+            // Whole numbers below 10^15 are their digits, as CStr writes them.
+            const double d = v.dbl();
+            if (d != 0 && d == std::trunc(d) && std::fabs(d) < 1e15) {
+                char16_t digits[24];
+                int k = 24;
+                long long w = static_cast<long long>(std::fabs(d));
+                while (w > 0) {
+                    digits[--k] = char16_t(u'0' + w % 10);
+                    w /= 10;
+                }
+                if (d < 0) digits[--k] = u'-';
+                add(StringView(digits + k, size_t(24 - k)));
+                return;
+            }
         }
         String s = vb::CStr(v);
         for (auto& c : s)
@@ -500,9 +510,7 @@ bool Writer::write(const Variant& v, int32_t level) {
             if (v.textMark() == kJsonNumberTextMark) {
                 add(v.str());  // a long number, as it was read
             } else {
-                String s;
-                appendEscaped(s, v.str());
-                add(s);
+                writeEscaped(v.str(), [this](StringView piece) { add(piece); });
             }
             return true;
         case vb::vbBoolean:
@@ -534,9 +542,10 @@ void Writer::writeObject(const vb::Object& o, const Variant& v, int32_t level) {
             if (!first) add(u",");
             first = false;
             newline(level + 1);
-            String name;
-            appendEscaped(name, vb::TextOf(key));
-            add(name);
+            if (key.isString())
+                writeEscaped(key.str(), [this](StringView piece) { add(piece); });
+            else
+                writeEscaped(vb::TextOf(key), [this](StringView piece) { add(piece); });
             add(layout_.pretty ? u": " : u":");
             writeMember(value, level + 1);
         };
