@@ -150,9 +150,8 @@ Variant MyHashTable::newHash(const Variant& data, const Variant& data_2, const V
     Variant result;
 
     if (No1 == 1) {
-        Variant values = myClassFiles().is_Missing(data_2)
-                             ? myArray().get_Array创建数组(u + 1, 0, 1, String(), 1, 1)
-                             : data_2;
+        // Without data_2 the value of element i is its position i.
+        const bool ownValues = !myClassFiles().is_Missing(data_2);
         for (int32_t i = 0; i <= u; ++i) {
             vb::resume([&] {
                 const String key = vb::TextOf(arrayIn(data).get(i));
@@ -163,7 +162,7 @@ Variant MyHashTable::newHash(const Variant& data, const Variant& data_2, const V
                         Variant(key), Variant(arg), matchType, 3, u",", 2, 1, i, 取反, 1);
                     if (!readsTrue(answer)) return;
                 }
-                Add(mark + key, arrayIn(values).get(i), Variant(i), No, String());
+                Add(mark + key, ownValues ? arrayIn(data_2).get(i) : Variant(i), Variant(i), No, String());
             });
         }
         trimLists();

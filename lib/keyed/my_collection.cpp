@@ -62,8 +62,7 @@ public:
             valueColumn_ = vb::valueOr([&] { return vb::CLng(num_value); }, int32_t(0));
         } else if (!myClassFiles().is_Missing(data_range2)) {
             values_ = myArray().get_arr_传入数据数组化(data_range2, 1, 1, String());
-        } else {
-            values_ = myArray().get_Array创建数组(upper_ + 1, 0, 1, String(), 1, 1);
+            hasValues_ = true;
         }
     }
 
@@ -79,12 +78,17 @@ public:
         for (int32_t c : keyColumns_) k += separator_ + textAt(data_, p, c);
         return k;
     }
-    String value(int32_t p) const { return isTable() ? textAt(data_, p, valueColumn_) : textAt(values_, p); }
+    // Without a value list, the value of a vector position is the position itself.
+    String value(int32_t p) const {
+        if (isTable()) return textAt(data_, p, valueColumn_);
+        return hasValues_ ? textAt(values_, p) : vb::CStr(Variant(p));
+    }
 
 private:
     String separator_;
     Variant data_;
     Variant values_;
+    bool hasValues_ = false;
     int16_t dims_ = 0;
     int32_t upper_ = -1;
     std::vector<int32_t> keyColumns_;
@@ -248,52 +252,6 @@ bool MyCollection::Exists(const Variant& obj, const String& Key) {
             return true;
         },
         false);
-}
-
-Variant MyCollection::get_Array_一维过滤一维(Variant&& data, const Variant& argS, int16_t mode,
-                                             int16_t ByVal1ByRef2, int16_t dedupe) {
-    return get_Array_一维过滤一维(data, argS, mode, ByVal1ByRef2, dedupe);
-}
-
-Variant MyCollection::get_Array_一维过滤一维(Variant& data, const Variant& argS, int16_t mode,
-                                             int16_t ByVal1ByRef2, int16_t dedupe) {
-    if (data.isEmpty() || argS.isEmpty()) return Variant();
-
-    auto known = vb::Collection::create();
-    vb::resume([&] {
-        const int32_t upper = arrayIn(argS).ubound(1);
-        for (int32_t i = 0; i <= upper; ++i) {
-            const String k = textAt(argS, i);
-            if (!known->contains(k)) known->add(Variant(i), Variant(k));
-        }
-    });
-
-    Variant values, positions;
-    vb::resume([&] {
-        const int32_t upper = arrayIn(data).ubound(1);
-        for (int32_t i = 0; i <= upper; ++i) {
-            const bool found = known->contains(textAt(data, i));
-            if ((mode == 1 && found) || (mode == 2 && !found)) {
-                vb::resume([&] {
-                    myArray().myPush(values, arrayIn(data).get(i));
-                    myArray().myPush(positions, Variant(i));
-                });
-            }
-        }
-    });
-
-    if (mode == 1 && dedupe > 0 && values.isArray())
-        vb::resume([&] { myArray().myDistinct函数(values, Variant(int32_t(1)), dedupe, 1, Variant(true), 2); });
-
-    if (ByVal1ByRef2 == 2) {
-        data = values;
-        return Variant();
-    }
-    if (ByVal1ByRef2 != 1) return Variant();
-    Array pair(vb::vbVariant, {Bound{1, 2}});
-    pair.at(1) = values;
-    pair.at(2) = positions;
-    return Variant(std::move(pair));
 }
 
 MyCollection& myCollection() {
