@@ -56,6 +56,20 @@ public:
     // item under `Key`. Never fails.
     bool Exists(const vb::Variant& obj, const vb::String& Key);
     bool Exists(const vb::String& Key) { return Exists(vb::Variant::missing(), Key); }
+
+    // The elements of `data` whose text is (mode 1) or is not (mode 2) among the texts of
+    // `argS`, with their positions in `data`: the pair (1 values, 2 positions). In mode 1,
+    // `留下数组时_不去重0去重留首1留尾2` above 0 makes the values distinct (first or last kept).
+    // ByVal1ByRef2 1 returns the pair; 2 writes the values into `data` and returns Empty.
+    // An Empty `data` or `argS` gives Empty and changes nothing.
+    vb::Variant get_Array_一维过滤一维(vb::Variant& data, const vb::Variant& argS,
+                                       int16_t 返交集数组1_返data独有数组2 = 1,
+                                       int16_t ByVal1ByRef2 = 1,
+                                       int16_t 留下数组时_不去重0去重留首1留尾2 = 0);
+    vb::Variant get_Array_一维过滤一维(vb::Variant&& data, const vb::Variant& argS,
+                                       int16_t 返交集数组1_返data独有数组2 = 1,
+                                       int16_t ByVal1ByRef2 = 1,
+                                       int16_t 留下数组时_不去重0去重留首1留尾2 = 0);
 };
 
 // The one process-wide instance, created on first use.
