@@ -3,6 +3,7 @@
 // read back as written while keeping every byte of the old file around the one change.
 #include <cstddef>
 #include <cstdint>
+#include <cctype>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -54,7 +55,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const vb::String section = sections.size() > 2 ? sections[2] : vb::String(u"ftp操作");
     const std::optional<std::string> added = platform::profile::update(file, section, u"qmfuzzkey", u"v1");
     if (!added) std::abort();
-    const bool fresh = file.find("qmfuzzkey") == std::string_view::npos;
+    // Names compare ignoring case: a file that already has the key in any case gets that
+    // line rewritten instead.
+    std::string lower(file);
+    for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+    const bool fresh = lower.find("qmfuzzkey") == std::string::npos;
     if (fresh && !keptAroundOneChange(file, *added, 0)) std::abort();
     const std::optional<vb::String> read = platform::profile::lookup(*added, section, u"qmfuzzkey");
     // A section name the file's own text cannot carry (a "]" or line break in it) may not
