@@ -47,18 +47,22 @@ bool replaceFile(const fs::path& p, const std::string& bytes) {
     return !ec;
 }
 
+// The system's functions take C strings: a text ends at its first NUL.
+vb::StringView cString(vb::StringView s) { return s.substr(0, s.find(u'\0')); }
+
 }  // namespace
 
 vb::String readProfileString(vb::StringView section, vb::StringView key, vb::StringView fallback,
                              vb::StringView path) {
-    const std::optional<std::string> file = readFile(toNative(path));
+    fallback = cString(fallback);
+    const std::optional<std::string> file = readFile(toNative(cString(path)));
     if (!file) return vb::String(fallback);
-    return profile::lookup(*file, section, key).value_or(vb::String(fallback));
+    return profile::lookup(*file, cString(section), cString(key)).value_or(vb::String(fallback));
 }
 
 bool writeProfileString(vb::StringView section, vb::StringView key, vb::StringView value,
                         vb::StringView path) {
-    const fs::path p = toNative(path);
+    const fs::path p = toNative(cString(path));
     std::error_code ec;
     std::optional<std::string> file;
     if (fs::exists(p, ec)) {
@@ -67,7 +71,7 @@ bool writeProfileString(vb::StringView section, vb::StringView key, vb::StringVi
     } else {
         file.emplace();
     }
-    const std::optional<std::string> changed = profile::update(*file, section, key, value);
+    const std::optional<std::string> changed = profile::update(*file, cString(section), cString(key), cString(value));
     if (!changed) return true;
     return replaceFile(p, *changed);
 }
