@@ -102,6 +102,48 @@ public:
                                        int16_t 自动1指定行转置2指定列转置3整体转置4 = 1,
                                        const vb::String& 分隔符 = {});
 
+    // -- Array factories --
+
+    // The most entries a generated sequence or a range of a specification may have; a larger
+    // one is refused as an allocation that cannot be made (a worksheet has 1,048,576 rows).
+    static constexpr int32_t kMaxGeneratedEntries = 5000000;
+
+    // n elements for positions i = 0 .. n - 1 from value(i) = 起始数 + i × 步长 (32-bit; an
+    // element whose value overflows stays Empty), by kind: 1 the numbers, 2 `text`, 3 `text`
+    // before the number, 4 after it, 7 zero-padded to the width of the last value, 8 empty
+    // texts, 9 column letters; 5, 6 and an empty `text` with 2 give Empty. Shape 1 a vector,
+    // 2 a column pair. n = 0 gives Empty; a negative n, another kind or shape an unallocated
+    // array.
+    vb::Variant get_Array创建数组(int32_t num_元素数 = 0, int32_t num_起始数 = 1, int32_t num_步长 = 1,
+                                  const vb::String& text = {},
+                                  int16_t 数字数组1文本数组2数字前加文本3数字后加文本4拼A列单元格地址5拼一行单元格地址6数字数组同位数7空数组8列号数组9 = 1,
+                                  int16_t 一维1二维2 = 1);
+    // The vector start + i × step, i = 0 .. n - 1; n = 0 Empty, negative unallocated.
+    vb::Variant np_arange(int32_t num_元素数 = 0, int32_t num_起始数 = 1, int32_t num_步长 = 1);
+    // The column numbers from 起始列号 on, as many as the two column letters span (whatever
+    // the step); Empty when the end is before the start. Texts that are no letters count 0.
+    vb::Variant np_arange_依列号(const vb::String& 起始列号 = u"A", const vb::String& 终止列号 = {},
+                                 int32_t num_步长 = 1);
+    // A value as a 1 × 1 table; a vector (read from 0) as one column (index_col > 0) or one
+    // row (index_row > 0); of a table, itself (mode 1), row index_row as columns 0 .. M - 1
+    // (2) or column index_col as rows 0 .. N - 1 (3).
+    vb::Variant get_取得二维数组(const vb::Variant& data, int32_t index_row = 0, int16_t index_col = 1,
+                                 int16_t 整体转换1选行转换2选列转换3 = 3);
+
+    // -- Row and column specifications --
+
+    // The positions a specification names, counted from 1 (RangeSpec): an array's items
+    // (letters as column numbers, no count, no offset); "" (or the sample "A,3，5：h,B:5") with
+    // a count: the count's numbers from |num_修正|, also left in `colS`; "+n" the first n and
+    // "-n" the last n; "a:b" ranges (open ends 1 and the count, negative ends from the end,
+    // letter ends as columns) and other items through the column routine (mode 4, with the
+    // offset) in a "," list; a single item gives its single value. The full-width "：" and "，"
+    // are replaced, in `colS` too. Empty when nothing is named; ranges longer than
+    // kMaxGeneratedEntries name nothing.
+    vb::Variant get_arr_字母数字区间解析(vb::Variant& colS, int32_t RC_负索引用 = 0, int16_t num_修正 = 0);
+    vb::Variant get_arr_字母数字区间解析(vb::Variant&& colS = vb::Variant(u"A,3，5：h,B:5"), int32_t RC_负索引用 = 0,
+                                         int16_t num_修正 = 0);
+
     // -- Appending, popping, reversing --
 
     // Appends `element` at the upper end of the vector in `data` (Empty or never sized:
@@ -220,6 +262,24 @@ public:
     vb::Variant arr对某列赋值_可增列(vb::Variant& data_range, int16_t Column_可负一 = 1, const vb::String& text = {},
                                    int16_t 直接赋值1一维直接赋值11_累加赋值2一维累加赋值21一维求和赋值22_插入列直接赋值3插入列累加赋值4删除列5 = 1,
                                    int16_t ByVal1ByRef2 = 1);
+
+    // -- Merging rows or columns, splitting text --
+
+    // The listed rows (modes 1, 3) or columns (2, 4) of a table counted from 1 (or a range's
+    // values), merged cell by cell: one entry per column (1, 3) or row (2, 4), joined with
+    // `str_拼接符` (1, 2) or as a list (3, 4). `arr_index` missing lists them all. A cell that
+    // cannot be read gives the empty text (1, 2) or Empty (3, 4). Other modes: unallocated.
+    vb::Variant get_取得一维数组_合并多行列(const vb::Variant& data_RG, const vb::Variant& arr_index = vb::Variant::missing(),
+                                          int16_t 行行拼为字符串1列列拼为字符串2行行拼为数组3列列拼为数组4 = 0,
+                                          const vb::String& str_拼接符 = u"|^|");
+
+    // Mode 1: the text (or an array's elements joined) cut into chunks of `num` characters,
+    // a short last chunk kept only when the last argument is 1. Mode 2: items (an array's
+    // elements, or the text split at `分隔符`) in groups of `num` joined by `分隔符`. Nothing to
+    // cut, or `num` below 1 in mode 1: unallocated. Other modes: Empty.
+    vb::Variant get_取得一维数组_分割字符串(const vb::Variant& arr_str, int16_t num = 1,
+                                          int16_t 按字符数1按分隔符数2 = 1, const vb::String& 分隔符 = u",",
+                                          int16_t 尾组字符数不足_添加进数组1不添加进数组2 = 1);
 
     // Test-only: closes the appenders' open runs without touching any array.
     void resetAppendersForTests();
