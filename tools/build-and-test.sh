@@ -19,6 +19,7 @@ packages=(
     libcurl4-openssl-dev zlib1g-dev
     clang libclang-rt-14-dev
     libicu-dev icu-devtools nlohmann-json3-dev zip unzip
+    nodejs
 )
 
 mkdir -p build/logs

@@ -345,6 +345,95 @@ public:
                             vb::Variant&& C2 = vb::Variant(u""), int16_t 取行1取列2取方阵3 = 2,
                             int16_t ByVal1ByRef2 = 1);
 
+
+    // The values of a vector, of column `num_排序行列` of a table, or of that row of a
+    // one-row table, sorted: 1 as texts ascending, 2 descending, 3 as numbers ascending (a
+    // value that is no number counts as 0), 4 descending. Equal texts keep their source
+    // order; equal numbers too when 0 or more, and come latest first when negative.
+    // No2 1: an array 1 to 4 of the value texts and the position texts (counted from 0) and
+    // both joined with "|^|"; 2: the value texts into `data`.
+    vb::Variant mySort_JScript(vb::Variant& data, int16_t num_排序行列 = 1, int16_t No = 1,
+                               int16_t No2 = 1);
+
+    // The values of a vector (its indexes from 0), of a table column over its rows from 1
+    // (指定列1指定行2 = 1) or of a table row over its columns from 1 (any other value),
+    // sorted: codes 1 and 2 as texts (several listed columns joined with `分隔符`), 3 and 4 as
+    // the leading numbers of the first listed column; 2 and 4 descending. A list from 0;
+    // without values (or with another code) an array without bounds.
+    vb::Variant mySort(vb::Variant& data, const vb::Variant& RowColumn = vb::Variant(int32_t(1)),
+                       int32_t 指定列1指定行2 = 1, int16_t 字符串升序1字符串降序2数字升序3数字降序4 = 1,
+                       const vb::String& 分隔符 = u"||", int16_t ByVal1ByRef2 = 1);
+
+    // Sorts the elements of a vector, the rows of a table or the rows of a vector of rows
+    // by the columns `arr_排序列` (a number, a list, "1,3", letters such as "B" or "A,C"):
+    // 1 as texts ascending, 2 descending, 3 numbers ascending, 4 descending. Equal keys keep
+    // their source order ascending; descending is the exact reverse. Number codes: a value
+    // whose text begins with a digit, or with "-" and a digit, sorts by its leading number
+    // (rounded to five decimals), further columns break ties as texts, then the position.
+    // 返子数组1仅返index2 2: the source positions (vector indexes from 0, table rows from 1)
+    // in sorted order; 1: with ByVal1ByRef2 1 an array 1 to 2 of the sorted data and the
+    // positions, with 2 the sorted data into `data`.
+    vb::Variant mySort函数(vb::Variant& data, const vb::Variant& arr_排序列 = vb::Variant(int32_t(1)),
+                           int16_t 字符串升序1字符串降序2数字升序3数字降序4 = 1,
+                           int16_t ByVal1ByRef2 = 1, int16_t 返子数组1仅返index2 = 1);
+
+    // One vector of a value as a new vector from 0 with every element converted by code:
+    // 1 unchanged, 2 the leading number of its text, 3 text, 4 Integer, 5 Long, 6 Single,
+    // 7 Double, 8 Date, 9 Boolean, 10 Byte, 11 Currency, 12 Decimal (a failed conversion
+    // leaves Empty); 13 instead the sum of the stretch num_start (included) to num_end
+    // (excluded; 0 the end, negative from the end; the empty text the whole vector). The
+    // vector: a one-dimensional array, or row `row` (指定行1指定列2 = 1) or column `col` (2) of
+    // a table or range. No vector: an array without bounds. `argS` is not changed.
+    vb::Variant get_一维数组_转换元素数据类型(const vb::Variant& argS, int32_t row = 1, int32_t col = 1,
+                                              int16_t 指定行1指定列2 = 2,
+                                              int16_t 变体1Val2Str3Int4Lng5单精6双精7日期8布尔9字节10货币11Dec12求和13 = 1,
+                                              int16_t num_start = 0,
+                                              const vb::Variant& num_end = vb::Variant(u""));
+
+    // Repeated values of a vector, or rows of a table or vector of rows that agree in the
+    // columns `arr_条件列`, removed: of each group of equal neighbours in the order of
+    // mySort函数 (code 字符串升序1降序2_数字升序3降序4) the first (去重留首1留尾2 = 1) or the last
+    // (2) is kept; texts compare exactly. 恢复原序 True puts the kept positions back in source
+    // order. ByVal1ByRef2 1: an array 1 to 2 of the kept data and the kept positions; 2: the
+    // kept data into `data` (erased when nothing is kept).
+    vb::Variant myDistinct函数(vb::Variant& data, const vb::Variant& arr_条件列 = vb::Variant(int32_t(1)),
+                               int16_t 去重留首1留尾2 = 1, int16_t 字符串升序1降序2_数字升序3降序4 = 1,
+                               const vb::Variant& 恢复原序 = vb::Variant(false),
+                               int16_t ByVal1ByRef2 = 1);
+
+    // Every element of a vector, or the cells of column `col` (an array of columns in its
+    // order; 0 or Empty every column) of a table or range, converted in place by code:
+    // 2 leading number, 21 leading number of numeric elements only (vectors), 3 text (a
+    // vector becomes a String()), 4 to 7 and 9 to 12 as the vector conversion, 8 date,
+    // 81 "yyyy-mm-dd", 82 "yyyy/mm/dd", 83 "yyyy年mm月dd日", 84 "yyyymmdd", 13 the date with
+    // its time when the text holds ":", 18 capitals, 19 small letters. A failed conversion
+    // keeps the element. ByVal1ByRef2 1 returns the array; any other value writes it into
+    // `data_range` and returns Empty.
+    vb::Variant get_数据类型转换_数组元素(
+        vb::Variant& data_range,
+        int16_t 变体1_Val2Val留非数值21_Str3Int4Lng5单精6双精7_日期8横线日期81斜杠日期82汉字日期83纯数字日期84_布尔9字节10货币11Dec12_横线日期时间13_字母大写18字母小写19首字母大写20 = 1,
+        const vb::Variant& col = vb::Variant(int16_t(0)), int16_t ByVal1ByRef2 = 1);
+
+    // -- The index filter (used by the sorts, distinct values and the criteria filter) --
+
+    // The elements of a vector, the rows (纵向过滤1横向过滤2也可传入一维 = 1) or columns (2) of a
+    // table, or the row arrays of a vector of rows (the positions inside them with 2) at the
+    // positions of the index list, in its order, each plus `num_修正值`. Entries are numbers,
+    // column letters or cell addresses, or a vector of numbers that selects a group into
+    // one place. A position outside the data leaves its place Empty. The caller's index
+    // variable becomes the list's vector form. Data or index list of ArrayKind -1: Empty.
+    vb::Variant get_Array_index过滤(vb::Variant& data_各类型数组, vb::Variant& arr_index_可数字字母,
+                                    int16_t 纵向过滤1横向过滤2也可传入一维 = 1, int16_t num_修正值 = 0,
+                                    int16_t ByVal1ByRef2 = 1);
+    vb::Variant get_Array_index过滤(vb::Variant& data_各类型数组, vb::Variant&& arr_index_可数字字母,
+                                    int16_t 纵向过滤1横向过滤2也可传入一维 = 1, int16_t num_修正值 = 0,
+                                    int16_t ByVal1ByRef2 = 1);
+    // The worker of get_Array_index过滤, without its test for empty arguments: a kind or
+    // direction it does not serve gives an array without elements.
+    vb::Variant get_传入一维index_过滤二维数组(vb::Variant& data, vb::Variant& arr_index,
+                                              int16_t 纵向过滤1横向过滤2也可传入一维 = 1,
+                                              int16_t num_修正值 = 0, int16_t ByVal1ByRef2 = 1);
+
     // ---- end of the second group ----
 
 private:
