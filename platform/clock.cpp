@@ -9,6 +9,34 @@ namespace platform {
 
 namespace {
 std::atomic<uint32_t> tickOffset{0};
+
+class SystemWaitClock : public WaitClock {
+public:
+    vb::Date now() override { return vb::Now(); }
+    uint32_t tick() override { return tickCount(); }
+    void sleep(uint32_t ms) override { platform::sleep(ms); }
+    void pumpMessages() override { platform::pumpMessages(); }
+};
+
+SystemWaitClock systemWaitClock;
+std::atomic<WaitClock*> installedClock{nullptr};
+}  // namespace
+
+WaitClock& waitClock() {
+    WaitClock* c = installedClock.load(std::memory_order_acquire);
+    return c ? *c : systemWaitClock;
+}
+
+void setWaitClock(WaitClock* clock) { installedClock.store(clock, std::memory_order_release); }
+
+vb::Date FakeWaitClock::now() {
+    return vb::Date{start_.days + double(elapsedMs_ / 1000) / 86400.0};
+}
+
+void FakeWaitClock::sleep(uint32_t ms) {
+    elapsedMs_ += ms;
+    ++sleeps_;
+    if (hook_) hook_(elapsedMs_);
 }
 
 uint32_t tickCount() { return backend::systemTickCount() + tickOffset.load(std::memory_order_relaxed); }

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+
+#include "runtime/datetime.h"
 
 namespace platform {
 
@@ -27,5 +30,59 @@ void pumpMessages();
 // the waiting messages, until the time has passed.
 constexpr uint32_t kWaitSliceMs = 50;
 void waitFor(uint32_t ms, uint32_t sliceMs = kWaitSliceMs);
+
+// ---- Waits for outside events ------------------------------------------------------------
+//
+// The routines that poll for something to happen (a file to appear, a copy to complete)
+// read the time, pause and let the window handle its messages through one interface, so
+// that a test can put a fake clock in its place and a 30-second wait takes no time.
+class WaitClock {
+public:
+    virtual ~WaitClock() = default;
+    // The local date and time to the whole second, as VB's Now.
+    virtual vb::Date now() = 0;
+    virtual uint32_t tick() = 0;
+    virtual void sleep(uint32_t ms) = 0;
+    // Handles pending window messages (DoEvents).
+    virtual void pumpMessages() = 0;
+};
+
+// The clock the waits use: the system's (Now, tickCount, sleep, pumpMessages) unless a test
+// installed another.
+WaitClock& waitClock();
+// Installs a clock (nullptr: the system's again). The caller keeps it alive while installed.
+void setWaitClock(WaitClock* clock);
+
+// A clock for tests: time moves only when someone sleeps on it. Starts at `start`; now()
+// gives whole seconds of the time passed.
+class FakeWaitClock : public WaitClock {
+public:
+    explicit FakeWaitClock(vb::Date start = vb::DateSerial(2024, 1, 5)) : start_(start) {}
+    vb::Date now() override;
+    uint32_t tick() override { return uint32_t(elapsedMs_); }
+    void sleep(uint32_t ms) override;
+    void pumpMessages() override { ++pumps_; }
+
+    uint64_t elapsedMs() const { return elapsedMs_; }
+    uint64_t sleeps() const { return sleeps_; }
+    uint64_t pumps() const { return pumps_; }
+    // Called after every sleep with the time passed so far, so that a test can change the
+    // world at a given moment (create the file awaited after 2 s).
+    void onSleep(std::function<void(uint64_t elapsedMs)> hook) { hook_ = std::move(hook); }
+
+private:
+    vb::Date start_;
+    uint64_t elapsedMs_ = 0, sleeps_ = 0, pumps_ = 0;
+    std::function<void(uint64_t)> hook_;
+};
+
+// Installs a clock for the life of a scope.
+class ScopedWaitClock {
+public:
+    explicit ScopedWaitClock(WaitClock& clock) { setWaitClock(&clock); }
+    ~ScopedWaitClock() { setWaitClock(nullptr); }
+    ScopedWaitClock(const ScopedWaitClock&) = delete;
+    ScopedWaitClock& operator=(const ScopedWaitClock&) = delete;
+};
 
 }  // namespace platform

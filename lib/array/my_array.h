@@ -74,6 +74,49 @@ public:
 
     // ---- Filters, slices, finds, sorts, distinct values, column writes, sums, conversions ----
 
+    // One operation on every element of a vector, or every cell of column `Column` of a
+    // table: 1 assign `text`, 2 add the leading numbers, 3 `text` in front, 4 `text` behind,
+    // 5 number the positions (each number passes through `text`), 6 drop the elements
+    // without text (vectors only). Nested elements (`遇子数组赋值1忽略2穿透3`) are
+    // overwritten (1), skipped by operations 1 and 5 (2), or entered (3). Works on a copy;
+    // ByVal1ByRef2 2 (the default) replaces `data_1` by it, 1 returns it.
+    vb::Variant arr某列清空或赋值(vb::Variant& data_1, int16_t Column, vb::Variant& text,
+                                  int16_t 赋值1求和2text在前3text在后4赋值index5一维除空6 = 1,
+                                  int16_t 遇子数组赋值1忽略2穿透3 = 1, int16_t ByVal1ByRef2 = 2);
+    // The same with a `text` that is no caller's variable.
+    vb::Variant arr某列清空或赋值(vb::Variant& data_1, int16_t Column = 1,
+                                  vb::Variant&& text = vb::Variant(u""),
+                                  int16_t 赋值1求和2text在前3text在后4赋值index5一维除空6 = 1,
+                                  int16_t 遇子数组赋值1忽略2穿透3 = 1, int16_t ByVal1ByRef2 = 2);
+
+    // The largest (1) or smallest (2) numeric element of a vector counted from 0, or its
+    // index (返值1_最值返index2 = 2; the earliest of equal extremes), or the sum of the
+    // numeric elements (3). Element 0 starts the race, so it should be a number.
+    vb::Variant myMaxMinSum函数(const vb::Variant& arr_1D, int16_t Max1_Min2_Sum3 = 1,
+                                int16_t 返值1_最值返index2 = 1);
+
+    // The sum of a vector, or of column `col_计算` of a table (a range by its values): each
+    // element's text without blanks and commas, read as a number; what does not read adds
+    // nothing. Nested elements add nothing (1) or are entered (2). A Double once anything
+    // was added, otherwise the Integer 0.
+    vb::Variant mySum函数(const vb::Variant& data1, int16_t col_计算 = 1,
+                          int16_t 遇子数组忽略1穿透2 = 1);
+
+    // A stretch of a vector (R1 first, C1 last position; open ends are the ends, negative
+    // positions count back with -1 the last), or of a table: rows R1..R2 (取行1), columns
+    // C1..C2 (取列2, the default) or the block (取方阵3); a negative table bound p stands for
+    // rows + p (cols + p). A one-row or one-column band comes back as a vector. The bounds
+    // are normalised in the caller's variables. Nothing to cut: Empty.
+    vb::Variant mySlice函数(vb::Variant& data, vb::Variant& R1, vb::Variant& C1, vb::Variant& R2,
+                            vb::Variant& C2, int16_t 取行1取列2取方阵3 = 2,
+                            int16_t ByVal1ByRef2 = 1);
+    // The same with bounds that are no caller's variables.
+    vb::Variant mySlice函数(vb::Variant& data, vb::Variant&& R1 = vb::Variant(u""),
+                            vb::Variant&& C1 = vb::Variant(u""),
+                            vb::Variant&& R2 = vb::Variant(u""),
+                            vb::Variant&& C2 = vb::Variant(u""), int16_t 取行1取列2取方阵3 = 2,
+                            int16_t ByVal1ByRef2 = 1);
+
     // ---- end of the second group ----
 };
 

@@ -1,0 +1,37 @@
+// Small value helpers shared by the array library's routines that walk elements: reading a
+// position that may not exist, the text form that may be missing, and the nested-element
+// test. Internal to lib/array.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "runtime/variant.h"
+
+namespace qm::arrayrules {
+
+// The text form of a value (CStr), or nothing when it has none (Null, an array, an object
+// without a default value).
+std::optional<vb::String> textForm(const vb::Variant& v);
+// The text form, or the empty text where there is none.
+vb::String textOrEmpty(const vb::Variant& v);
+
+// The element at position i of a one-dimensional array value, or nothing when `data` holds
+// no array or the position does not exist.
+std::optional<vb::Variant> element(const vb::Variant& data, int32_t i);
+// The cell (i, j) of a two-dimensional array value, or nothing.
+std::optional<vb::Variant> cell(const vb::Variant& data, int32_t i, int32_t j);
+
+// Bounds of dimension `dim` of the array a Variant holds, or nothing (no array, never
+// sized, no such dimension).
+std::optional<vb::Bound> boundsOf(const vb::Variant& data, int dim = 1);
+
+// An element is entered by the walks that go into nested elements when its type name,
+// followed by "!", occurs in "Variant()!String()!Range!Integer()!Long()!Single()!Double()!
+// Byte()!List!".
+bool isNested(const vb::Variant& v);
+
+// A range's cell values; any other value as it is.
+vb::Variant valuesOf(const vb::Variant& data);
+
+}  // namespace qm::arrayrules

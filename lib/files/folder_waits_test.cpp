@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include "lib/files/my_folder.h"
+#include "platform/clock.h"
+#include "platform/test_folder.h"
+
+namespace qm {
+namespace {
+
+class Waits : public ::testing::Test {
+protected:
+    platform::TestFolder t;
+    platform::FakeWaitClock clock;
+    platform::ScopedWaitClock scope{clock};
+};
+
+TEST_F(Waits, AnExistingPathIsMetAfterOnePause) {
+    t.folder(u"dir");
+    t.file(u"f.txt");
+    vb::String p = t / u"dir";
+    EXPECT_TRUE(myFolder().wait_单文件或文件夹存在(p));
+    EXPECT_EQ(clock.elapsedMs(), 100u);
+    EXPECT_TRUE(myFolder().wait_单文件或文件夹存在(t / u"f.txt"));
+    EXPECT_EQ(clock.sleeps(), 2u);
+    EXPECT_EQ(clock.pumps(), 0u);
+}
+
+TEST_F(Waits, NameIsJoinedAndTheSlashWrittenBack) {
+    t.file(u"a.txt");
+    vb::String p = t.path();
+    EXPECT_TRUE(myFolder().wait_单文件或文件夹存在(p, u"a.txt", 1));
+    EXPECT_EQ(p, t.path() + u"\\");
+    EXPECT_TRUE(myFolder().wait_单文件或文件夹存在(p, u"a.txt", 1));
+    EXPECT_EQ(p, t.path() + u"\\");
+}
+
+TEST_F(Waits, AbsenceAndDeadlines) {
+    t.file(u"stays.txt");
+    // Waiting for absence of what is not there: one pause.
+    EXPECT_TRUE(myFolder().wait_单文件或文件夹存在(t / u"none", u"", 30, 2));
+    EXPECT_EQ(clock.elapsedMs(), 100u);
+
+    // A file that stays: False once the clock has passed the deadline (30 s, the first
+    // check in second 31).
+    platform::FakeWaitClock c2;
+    platform::ScopedWaitClock s2(c2);
+    EXPECT_FALSE(myFolder().wait_单文件或文件夹存在(t / u"stays.txt", u"", 30, 2));
+    EXPECT_EQ(c2.elapsedMs(), 31000u);
+    EXPECT_EQ(c2.pumps(), 309u);
+}
+
+TEST_F(Waits, ZeroNegativeAndLongWaits) {
+    // 0: polls until the clock's second changes.
+    EXPECT_FALSE(myFolder().wait_单文件或文件夹存在(t / u"none", u"", 0));
+    EXPECT_EQ(clock.elapsedMs(), 1000u);
+    platform::FakeWaitClock c2;
+    platform::ScopedWaitClock s2(c2);
+    EXPECT_FALSE(myFolder().wait_单文件或文件夹存在(t / u"none", u"", -5));
+    EXPECT_EQ(c2.elapsedMs(), 100u);
+    // 32,767 s: met as soon as the file appears.
+    platform::FakeWaitClock c3;
+    platform::ScopedWaitClock s3(c3);
+    c3.onSleep([&](uint64_t ms) {
+        if (ms == 5000) t.file(u"late.txt");
+    });
+    EXPECT_TRUE(myFolder().wait_单文件或文件夹存在(t / u"late.txt", u"", 32767));
+    EXPECT_EQ(c3.elapsedMs(), 5100u);
+}
+
+TEST(WaitsRealTime, OneSecondOnTheSystemClock) {
+    platform::TestFolder t;
+    const uint32_t start = platform::tickCount();
+    EXPECT_FALSE(myFolder().wait_单文件或文件夹存在(t / u"none", u"", 1));
+    const uint32_t took = platform::elapsedSince(start);
+    EXPECT_GE(took, 1000u);
+    EXPECT_LE(took, 2500u);
+}
+
+}  // namespace
+}  // namespace qm

@@ -1,0 +1,183 @@
+#include "platform/files.h"
+
+#include <algorithm>
+
+#include "platform/files_backend.h"
+
+namespace platform {
+
+namespace {
+
+bool isForbidden(char16_t c) {
+    return c < 32 || c == u'<' || c == u'>' || c == u'"' || c == u'|' || c == u'?' || c == u'*';
+}
+
+bool isLetter(char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
+
+bool readOnly(vb::StringView path) {
+    const auto e = fsbackend::stat(path);
+    return e && !e->folder && (e->attributes & kAttrReadOnly);
+}
+
+// Folders holding a read-only file anywhere below them.
+bool holdsReadOnly(vb::StringView folder) {
+    for (const DirEntry& e : fsbackend::list(folder)) {
+        const vb::String child = vb::String(folder) + u"\\" + e.name;
+        if (e.folder ? holdsReadOnly(child) : (e.attributes & kAttrReadOnly) != 0) return true;
+    }
+    return false;
+}
+
+bool removeTree(vb::StringView folder) {
+    bool ok = true;
+    for (const DirEntry& e : fsbackend::list(folder)) {
+        const vb::String child = vb::String(folder) + u"\\" + e.name;
+        ok = (e.folder ? removeTree(child) : fsbackend::removeFile(child)) && ok;
+    }
+    return fsbackend::removeEmptyFolder(folder) && ok;
+}
+
+vb::String withoutTrailingSlash(vb::StringView path) {
+    vb::String p(path);
+    while (p.size() > 3 && (p.back() == u'\\' || p.back() == u'/')) p.pop_back();
+    return p;
+}
+
+}  // namespace
+
+bool isUsablePath(vb::StringView path) {
+    if (path.empty() || path.size() >= 260) return false;
+    for (size_t i = 0; i < path.size(); ++i) {
+        const char16_t c = path[i];
+        if (isForbidden(c)) return false;
+        if (c == u':' && !(i == 1 && isLetter(path[0]))) return false;
+    }
+    return true;
+}
+
+bool fileExists(vb::StringView path) {
+    return isUsablePath(path) && fsbackend::kindOf(path) == fsbackend::Kind::File;
+}
+
+bool folderExists(vb::StringView path) {
+    return isUsablePath(path) && fsbackend::kindOf(path) == fsbackend::Kind::Folder;
+}
+
+std::optional<DirEntry> entryInfo(vb::StringView path) {
+    if (!isUsablePath(path)) return std::nullopt;
+    return fsbackend::stat(path);
+}
+
+std::vector<DirEntry> listFolder(vb::StringView folder, size_t limit) {
+    if (!isUsablePath(folder)) return {};
+    std::vector<DirEntry> entries = fsbackend::list(folder);
+    std::vector<vb::String> keys;
+    std::vector<size_t> order(entries.size());
+    keys.reserve(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+        keys.push_back(vb::upperCased(entries[i].name));
+        order[i] = i;
+    }
+    auto less = [&](size_t a, size_t b) {
+        if (keys[a] != keys[b]) return keys[a] < keys[b];
+        return entries[a].name < entries[b].name;
+    };
+    if (limit < order.size()) {
+        std::partial_sort(order.begin(), order.begin() + std::ptrdiff_t(limit), order.end(), less);
+        order.resize(limit);
+    } else {
+        std::sort(order.begin(), order.end(), less);
+    }
+    std::vector<DirEntry> sorted;
+    sorted.reserve(order.size());
+    for (size_t i : order) sorted.push_back(std::move(entries[i]));
+    return sorted;
+}
+
+std::optional<std::string> readFile(vb::StringView path) {
+    if (!fileExists(path)) return std::nullopt;
+    return fsbackend::readAll(path);
+}
+
+bool writeFile(vb::StringView path, std::string_view bytes) {
+    if (!isUsablePath(path)) return false;
+    const auto kind = fsbackend::kindOf(path);
+    if (kind == fsbackend::Kind::Folder || (kind == fsbackend::Kind::File && readOnly(path)))
+        return false;
+    return fsbackend::writeReplace(path, bytes);
+}
+
+bool createFolder(vb::StringView path) {
+    if (!isUsablePath(path) || fsbackend::kindOf(path) != fsbackend::Kind::None) return false;
+    return fsbackend::makeFolder(path);
+}
+
+bool copyFile(vb::StringView from, vb::StringView to) {
+    if (!fileExists(from) || !isUsablePath(to)) return false;
+    const auto kind = fsbackend::kindOf(to);
+    if (kind == fsbackend::Kind::Folder || (kind == fsbackend::Kind::File && readOnly(to)))
+        return false;
+    return fsbackend::copyOne(from, to);
+}
+
+bool copyFolder(vb::StringView from, vb::StringView to) {
+    const vb::String src = withoutTrailingSlash(from), dst = withoutTrailingSlash(to);
+    if (!folderExists(src) || !isUsablePath(dst)) return false;
+    // Copying a folder into itself would never end.
+    const vb::String srcKey = vb::upperCased(src) + u"\\", dstKey = vb::upperCased(dst) + u"\\";
+    if (dstKey.starts_with(srcKey)) return false;
+    if (!folderExists(dst) && !createFolder(dst)) return false;
+    bool ok = true;
+    for (const DirEntry& e : fsbackend::list(src)) {
+        const vb::String s = src + u"\\" + e.name, d = dst + u"\\" + e.name;
+        ok = (e.folder ? copyFolder(s, d) : copyFile(s, d)) && ok;
+    }
+    return ok;
+}
+
+bool moveEntry(vb::StringView from, vb::StringView to) {
+    if (!isUsablePath(from) || !isUsablePath(to)) return false;
+    if (fsbackend::kindOf(from) == fsbackend::Kind::None) return false;
+    if (fsbackend::kindOf(to) != fsbackend::Kind::None) return false;
+    return fsbackend::rename(from, to);
+}
+
+bool deleteFile(vb::StringView path) {
+    if (!fileExists(path) || readOnly(path)) return false;
+    return fsbackend::removeFile(path);
+}
+
+bool deleteFolder(vb::StringView path) {
+    const vb::String p = withoutTrailingSlash(path);
+    if (!folderExists(p) || holdsReadOnly(p)) return false;
+    return removeTree(p);
+}
+
+uint64_t folderSize(vb::StringView path) {
+    const vb::String p = withoutTrailingSlash(path);
+    if (!folderExists(p)) return 0;
+    uint64_t total = 0;
+    for (const DirEntry& e : fsbackend::list(p))
+        total += e.folder ? folderSize(p + u"\\" + e.name) : e.size;
+    return total;
+}
+
+bool setReadOnly(vb::StringView path, bool on) {
+    return isUsablePath(path) && fsbackend::setAttribute(path, kAttrReadOnly, on);
+}
+
+bool setHidden(vb::StringView path, bool on) {
+    return isUsablePath(path) && fsbackend::setAttribute(path, kAttrHidden, on);
+}
+
+vb::String shortPath(vb::StringView path) {
+    if (!isUsablePath(path) || fsbackend::kindOf(path) == fsbackend::Kind::None) return {};
+    return fsbackend::shortPath(path);
+}
+
+vb::String typeText(vb::StringView path) {
+    if (!isUsablePath(path)) return {};
+    return fsbackend::typeText(path);
+}
+
+}  // namespace platform

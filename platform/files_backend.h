@@ -1,0 +1,33 @@
+// The operating system's side of files.h: one implementation in posix/, one in win32/.
+// The portable layer (files.cpp) checks paths and the read-only rule before calling these.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/files.h"
+
+namespace platform::fsbackend {
+
+enum class Kind { None, File, Folder };
+Kind kindOf(vb::StringView path);
+std::optional<DirEntry> stat(vb::StringView path);
+// Unsorted; "." and ".." left out.
+std::vector<DirEntry> list(vb::StringView folder);
+std::optional<std::string> readAll(vb::StringView path);
+// Writes `bytes` under a temporary name in the folder of `path` and renames it over `path`.
+bool writeReplace(vb::StringView path, std::string_view bytes);
+bool makeFolder(vb::StringView path);
+// Copies a file over `to` (any existing file there is replaced).
+bool copyOne(vb::StringView from, vb::StringView to);
+// Renames; fails when `to` exists.
+bool rename(vb::StringView from, vb::StringView to);
+bool removeFile(vb::StringView path);
+bool removeEmptyFolder(vb::StringView path);
+bool setAttribute(vb::StringView path, uint32_t attribute, bool on);
+vb::String shortPath(vb::StringView path);
+vb::String typeText(vb::StringView path);
+
+}  // namespace platform::fsbackend

@@ -1,0 +1,175 @@
+// The file system through the seam: the same Windows rules on both systems.
+#include "platform/files.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/clock.h"
+#include "runtime/datetime.h"
+
+#include "platform/test_folder.h"
+
+namespace platform {
+namespace {
+
+std::vector<vb::String> namesOf(const std::vector<DirEntry>& entries) {
+    std::vector<vb::String> out;
+    for (const auto& e : entries) out.push_back(e.name);
+    return out;
+}
+
+TEST(Files, ExistenceTellsFilesFromFoldersAndIgnoresCase) {
+    TestFolder t;
+    t.folder(u"Sub");
+    t.file(u"Sub\\Data.TXT", "abc");
+    EXPECT_TRUE(folderExists(t / u"sub"));
+    EXPECT_TRUE(folderExists(t / u"SUB\\"));
+    EXPECT_FALSE(fileExists(t / u"sub"));
+    EXPECT_TRUE(fileExists(t / u"sub\\data.txt"));
+    EXPECT_FALSE(folderExists(t / u"sub\\data.txt"));
+    EXPECT_FALSE(fileExists(t / u"sub\\other.txt"));
+    for (const char16_t* bad : {u"", u"\\\\?\\C:\\x", u"C:\\a?b", u"C:\\a*", u"C:\\a|b", u"C:\\a\"b",
+                                u"C:\\a<b", u"C:\\x:y"}) {
+        SCOPED_TRACE(vb::toUtf8(bad));
+        EXPECT_FALSE(fileExists(bad));
+        EXPECT_FALSE(folderExists(bad));
+        EXPECT_FALSE(createFolder(bad));
+        EXPECT_FALSE(writeFile(bad, "x"));
+    }
+    const vb::String longName = t / vb::String(260, u'a');
+    EXPECT_FALSE(writeFile(longName, "x"));
+    EXPECT_FALSE(fileExists(longName));
+}
+
+TEST(Files, WriteReplacesWholeAndKeepsReadOnlyFiles) {
+    TestFolder t;
+    EXPECT_TRUE(writeFile(t / u"a.bin", std::string("x\0y", 3)));
+    EXPECT_EQ(readFile(t / u"a.bin"), std::string("x\0y", 3));
+    EXPECT_TRUE(writeFile(t / u"A.BIN", "second"));
+    EXPECT_EQ(readFile(t / u"a.bin"), "second");
+    EXPECT_EQ(namesOf(listFolder(t.path())), std::vector<vb::String>{u"a.bin"});  // no temporary left
+
+    ASSERT_TRUE(setReadOnly(t / u"a.bin", true));
+    EXPECT_EQ(entryInfo(t / u"a.bin")->attributes & kAttrReadOnly, kAttrReadOnly);
+    EXPECT_FALSE(writeFile(t / u"a.bin", "third"));
+    EXPECT_FALSE(deleteFile(t / u"a.bin"));
+    EXPECT_EQ(readFile(t / u"a.bin"), "second");
+    EXPECT_FALSE(writeFile(t / u"missing\\a.bin", "x"));
+    EXPECT_FALSE(readFile(t / u"missing.bin"));
+    EXPECT_FALSE(writeFile(t.path(), "a folder is no file"));
+}
+
+// Upper-cased code units compared in order: "." before digits, "_" after the letters.
+TEST(Files, ListingIsInNameOrderIgnoringCase) {
+    TestFolder t;
+    for (const char16_t* n : {u"b.txt", u"C.txt", u"a.TXT", u"_x", u"中文.txt", u"B2"}) t.file(n);
+    t.folder(u"Folder");
+    t.folder(u"folder2");
+    const auto entries = listFolder(t.path());
+    EXPECT_EQ(namesOf(entries),
+              (std::vector<vb::String>{u"a.TXT", u"b.txt", u"B2", u"C.txt", u"Folder", u"folder2", u"_x",
+                                       u"中文.txt"}));
+    EXPECT_TRUE(entries[4].folder);
+    EXPECT_EQ(entries[4].attributes & kAttrDirectory, kAttrDirectory);
+    EXPECT_EQ(namesOf(listFolder(t.path(), 2)), (std::vector<vb::String>{u"a.TXT", u"b.txt"}));
+    EXPECT_TRUE(listFolder(t / u"missing").empty());
+}
+
+TEST(Files, InfoHasSizeTimesAndTheNameOnDisk) {
+    TestFolder t;
+    t.file(u"Report.Txt", "12345");
+    const vb::Date before = vb::Now();
+    const auto e = entryInfo(t / u"report.txt");
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->name, u"Report.Txt");
+    EXPECT_EQ(e->size, 5u);
+    EXPECT_FALSE(e->folder);
+    // Whole seconds of the local clock, within a minute of now.
+    for (vb::Date d : {e->created, e->modified, e->accessed}) {
+        EXPECT_LT(std::abs(d.days - before.days) * 86400, 60);
+        EXPECT_DOUBLE_EQ(std::round(d.days * 86400), d.days * 86400);
+    }
+    EXPECT_GT(e->createdTicks, 0);
+    EXPECT_FALSE(entryInfo(t / u"none"));
+    EXPECT_EQ(shortPath(t / u"none"), u"");
+    EXPECT_FALSE(shortPath(t / u"report.txt").empty());
+    EXPECT_EQ(typeText(t.path()), typeText(t.path()));  // stable
+    EXPECT_FALSE(typeText(t / u"report.txt").empty());
+}
+
+TEST(Files, CopyReplacesButNotReadOnlyAndMoveNeverReplaces) {
+    TestFolder t;
+    t.file(u"a.txt", "new");
+    t.file(u"b.txt", "old");
+    EXPECT_TRUE(copyFile(t / u"a.txt", t / u"b.txt"));
+    EXPECT_EQ(readFile(t / u"b.txt"), "new");
+    t.file(u"c.txt", "keep");
+    setReadOnly(t / u"c.txt", true);
+    EXPECT_FALSE(copyFile(t / u"a.txt", t / u"c.txt"));
+    EXPECT_EQ(readFile(t / u"c.txt"), "keep");
+    EXPECT_FALSE(copyFile(t / u"none.txt", t / u"d.txt"));
+    EXPECT_FALSE(fileExists(t / u"d.txt"));
+
+    EXPECT_FALSE(moveEntry(t / u"a.txt", t / u"b.txt"));  // b exists
+    EXPECT_EQ(readFile(t / u"b.txt"), "new");
+    EXPECT_TRUE(fileExists(t / u"a.txt"));
+    EXPECT_TRUE(moveEntry(t / u"a.txt", t / u"e.txt"));
+    EXPECT_FALSE(fileExists(t / u"a.txt"));
+    EXPECT_EQ(readFile(t / u"e.txt"), "new");
+}
+
+TEST(Files, FolderCopyDeleteAndSize) {
+    TestFolder t;
+    t.folder(u"src");
+    t.folder(u"src\\inner");
+    t.file(u"src\\a.txt", "aaaa");
+    t.file(u"src\\inner\\b.txt", "bb");
+    EXPECT_EQ(folderSize(t / u"src"), 6u);
+    EXPECT_TRUE(copyFolder(t / u"src", t / u"dst"));
+    EXPECT_EQ(readFile(t / u"dst\\inner\\b.txt"), "bb");
+    EXPECT_FALSE(copyFolder(t / u"src", t / u"src\\inner\\x"));  // into itself
+
+    setReadOnly(t / u"dst\\inner\\b.txt", true);
+    EXPECT_FALSE(deleteFolder(t / u"dst"));
+    EXPECT_TRUE(fileExists(t / u"dst\\a.txt"));  // nothing deleted
+    setReadOnly(t / u"dst\\inner\\b.txt", false);
+    EXPECT_TRUE(deleteFolder(t / u"dst"));
+    EXPECT_FALSE(folderExists(t / u"dst"));
+    EXPECT_EQ(folderSize(t / u"none"), 0u);
+}
+
+TEST(Files, CreateFolderMakesOneLevel) {
+    TestFolder t;
+    EXPECT_TRUE(createFolder(t / u"x"));
+    EXPECT_FALSE(createFolder(t / u"x"));
+    EXPECT_FALSE(createFolder(t / u"y\\z"));
+    EXPECT_TRUE(folderExists(t / u"X"));
+}
+
+#ifndef _WIN32
+TEST(Files, NothingAboveTheDrivesIsReached) {
+    TestFolder t;
+    // ".." stops at the drive's root, as Windows stops at it.
+    EXPECT_TRUE(createFolder(u"C:\\..\\..\\..\\escaped"));
+    EXPECT_TRUE(folderExists(u"C:\\escaped"));
+    EXPECT_FALSE(std::filesystem::exists(drivesRoot() / "escaped"));
+    EXPECT_FALSE(std::filesystem::exists(drivesRoot().parent_path() / "escaped"));
+}
+#endif
+
+TEST(WaitClockTest, FakeClockMovesOnlyWhenSlept) {
+    FakeWaitClock fake;
+    ScopedWaitClock scope(fake);
+    const vb::Date start = waitClock().now();
+    waitClock().sleep(999);
+    EXPECT_EQ(waitClock().now(), start);
+    waitClock().sleep(1);
+    EXPECT_NEAR((waitClock().now().days - start.days) * 86400, 1.0, 1e-6);
+    waitClock().pumpMessages();
+    EXPECT_EQ(fake.pumps(), 1u);
+    EXPECT_EQ(fake.elapsedMs(), 1000u);
+}
+
+}  // namespace
+}  // namespace platform

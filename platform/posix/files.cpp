@@ -1,0 +1,191 @@
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/files_backend.h"
+#include "platform/paths.h"
+#include "runtime/datetime.h"
+
+namespace fs = std::filesystem;
+
+namespace platform::fsbackend {
+
+namespace {
+
+// Seconds from 1601-01-01 (Windows' file-time epoch) to 1970-01-01.
+constexpr int64_t kEpochGap = 11644473600LL;
+
+vb::Date localDate(int64_t seconds) {
+    const time_t t = time_t(seconds);
+    tm parts{};
+    if (!localtime_r(&t, &parts)) return vb::Date{};
+    const vb::Date day = vb::DateSerial(parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday);
+    return vb::Date{day.days + (parts.tm_hour * 3600 + parts.tm_min * 60 + parts.tm_sec) / 86400.0};
+}
+
+int64_t fileTicks(const struct statx_timestamp& t) {
+    return (int64_t(t.tv_sec) + kEpochGap) * 10000000LL + int64_t(t.tv_nsec) / 100;
+}
+
+std::optional<DirEntry> statNative(const fs::path& p, vb::String name) {
+    struct statx sx {};
+    if (::statx(AT_FDCWD, p.c_str(), 0, STATX_BASIC_STATS | STATX_BTIME, &sx) != 0)
+        return std::nullopt;
+    DirEntry e;
+    e.name = std::move(name);
+    e.folder = S_ISDIR(sx.stx_mode);
+    if (!e.folder && !S_ISREG(sx.stx_mode)) return std::nullopt;  // devices, sockets: no files
+    e.attributes = e.folder ? kAttrDirectory : kAttrArchive;
+    if (!e.folder && !(sx.stx_mode & S_IWUSR)) e.attributes |= kAttrReadOnly;
+    e.size = e.folder ? 0 : uint64_t(sx.stx_size);
+    // ext4 keeps the birth time; where a file system does not, the modification time
+    // stands in for it.
+    const struct statx_timestamp& born = (sx.stx_mask & STATX_BTIME) ? sx.stx_btime : sx.stx_mtime;
+    e.created = localDate(born.tv_sec);
+    e.createdTicks = fileTicks(born);
+    e.modified = localDate(sx.stx_mtime.tv_sec);
+    e.accessed = localDate(sx.stx_atime.tv_sec);
+    return e;
+}
+
+std::atomic<unsigned> tempCounter{0};
+
+fs::path tempBeside(const fs::path& target) {
+    return target.parent_path() /
+           (".~qm" + std::to_string(::getpid()) + "_" + std::to_string(tempCounter++) + ".tmp");
+}
+
+bool writeAllTo(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        bytes.remove_prefix(size_t(n));
+    }
+    return true;
+}
+
+}  // namespace
+
+Kind kindOf(vb::StringView path) {
+    struct stat st {};
+    if (::stat(toNative(path).c_str(), &st) != 0) return Kind::None;
+    if (S_ISDIR(st.st_mode)) return Kind::Folder;
+    if (S_ISREG(st.st_mode)) return Kind::File;
+    return Kind::None;
+}
+
+std::optional<DirEntry> stat(vb::StringView path) {
+    const fs::path p = toNative(path);
+    return statNative(p, vb::fromUtf8(p.filename().string()));
+}
+
+std::vector<DirEntry> list(vb::StringView folder) {
+    std::vector<DirEntry> out;
+    const fs::path dir = toNative(folder);
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const fs::path& p = it->path();
+        if (auto e = statNative(p, vb::fromUtf8(p.filename().string()))) out.push_back(std::move(*e));
+    }
+    return out;
+}
+
+std::optional<std::string> readAll(vb::StringView path) {
+    const int fd = ::open(toNative(path).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    std::string out;
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        out.append(buf, size_t(n));
+    }
+    ::close(fd);
+    return out;
+}
+
+bool writeReplace(vb::StringView path, std::string_view bytes) {
+    const fs::path target = toNative(path);
+    const fs::path temp = tempBeside(target);
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    const bool ok = writeAllTo(fd, bytes) && ::fsync(fd) == 0;
+    if (::close(fd) != 0 || !ok || ::rename(temp.c_str(), target.c_str()) != 0) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool makeFolder(vb::StringView path) { return ::mkdir(toNative(path).c_str(), 0755) == 0; }
+
+bool copyOne(vb::StringView from, vb::StringView to) {
+    const fs::path src = toNative(from), dst = toNative(to);
+    const fs::path temp = tempBeside(dst);
+    std::error_code ec;
+    if (!fs::copy_file(src, temp, fs::copy_options::overwrite_existing, ec)) {
+        fs::remove(temp, ec);
+        return false;
+    }
+    // A copy keeps the source's modification time, as Windows' copy does.
+    struct stat st {};
+    if (::stat(src.c_str(), &st) == 0) {
+        const timespec times[2] = {st.st_atim, st.st_mtim};
+        ::utimensat(AT_FDCWD, temp.c_str(), times, 0);
+    }
+    if (::rename(temp.c_str(), dst.c_str()) != 0) {
+        fs::remove(temp, ec);
+        return false;
+    }
+    return true;
+}
+
+bool rename(vb::StringView from, vb::StringView to) {
+    // renameat2(RENAME_NOREPLACE) keeps the never-replace rule even against a file that
+    // appears between the caller's test and the rename.
+    return ::renameat2(AT_FDCWD, toNative(from).c_str(), AT_FDCWD, toNative(to).c_str(),
+                       RENAME_NOREPLACE) == 0;
+}
+
+bool removeFile(vb::StringView path) { return ::unlink(toNative(path).c_str()) == 0; }
+
+bool removeEmptyFolder(vb::StringView path) { return ::rmdir(toNative(path).c_str()) == 0; }
+
+bool setAttribute(vb::StringView path, uint32_t attribute, bool on) {
+    if (attribute != kAttrReadOnly) return false;
+    const fs::path p = toNative(path);
+    struct stat st {};
+    if (::stat(p.c_str(), &st) != 0) return false;
+    mode_t mode = st.st_mode & 07777;
+    mode = on ? (mode & ~mode_t(S_IWUSR | S_IWGRP | S_IWOTH)) : (mode | S_IWUSR);
+    return ::chmod(p.c_str(), mode) == 0;
+}
+
+vb::String shortPath(vb::StringView path) { return vb::String(path); }
+
+vb::String typeText(vb::StringView path) {
+    const Kind kind = kindOf(path);
+    if (kind == Kind::Folder) return u"文件夹";
+    if (kind == Kind::None) return {};
+    const size_t slash = path.find_last_of(u"\\/");
+    const vb::StringView name = slash == vb::StringView::npos ? path : path.substr(slash + 1);
+    const size_t dot = name.rfind(u'.');
+    if (dot == vb::StringView::npos || dot + 1 == name.size()) return u"文件";
+    return vb::upperCased(name.substr(dot + 1)) + u" 文件";
+}
+
+}  // namespace platform::fsbackend

@@ -1,0 +1,184 @@
+#include <windows.h>
+#include <shellapi.h>
+
+#include <atomic>
+#include <string>
+
+#include "platform/files_backend.h"
+#include "runtime/datetime.h"
+
+namespace platform::fsbackend {
+
+namespace {
+
+std::wstring wide(vb::StringView s) { return std::wstring(s.begin(), s.end()); }
+vb::String narrow(const wchar_t* s) { return vb::String(s, s + wcslen(s)); }
+
+int64_t ticksOf(const FILETIME& ft) {
+    return int64_t((uint64_t(ft.dwHighDateTime) << 32) | ft.dwLowDateTime);
+}
+
+vb::Date localDate(const FILETIME& ft) {
+    FILETIME local;
+    SYSTEMTIME st;
+    if (!FileTimeToLocalFileTime(&ft, &local) || !FileTimeToSystemTime(&local, &st)) return vb::Date{};
+    const vb::Date day = vb::DateSerial(st.wYear, st.wMonth, st.wDay);
+    return vb::Date{day.days + (st.wHour * 3600 + st.wMinute * 60 + st.wSecond) / 86400.0};
+}
+
+DirEntry entryOf(vb::String name, DWORD attributes, DWORD sizeHigh, DWORD sizeLow,
+                 const FILETIME& created, const FILETIME& written, const FILETIME& accessed) {
+    DirEntry e;
+    e.name = std::move(name);
+    e.folder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    e.attributes = attributes & (kAttrReadOnly | kAttrHidden | kAttrSystem | kAttrDirectory | kAttrArchive);
+    e.size = e.folder ? 0 : (uint64_t(sizeHigh) << 32) | sizeLow;
+    e.created = localDate(created);
+    e.createdTicks = ticksOf(created);
+    e.modified = localDate(written);
+    e.accessed = localDate(accessed);
+    return e;
+}
+
+std::atomic<unsigned> tempCounter{0};
+
+std::wstring tempBeside(const std::wstring& target) {
+    const size_t slash = target.find_last_of(L"\\/");
+    const std::wstring folder = slash == std::wstring::npos ? std::wstring() : target.substr(0, slash + 1);
+    return folder + L".~qm" + std::to_wstring(GetCurrentProcessId()) + L"_" +
+           std::to_wstring(tempCounter++) + L".tmp";
+}
+
+}  // namespace
+
+Kind kindOf(vb::StringView path) {
+    const DWORD a = GetFileAttributesW(wide(path).c_str());
+    if (a == INVALID_FILE_ATTRIBUTES) return Kind::None;
+    return (a & FILE_ATTRIBUTE_DIRECTORY) ? Kind::Folder : Kind::File;
+}
+
+std::optional<DirEntry> stat(vb::StringView path) {
+    std::wstring p = wide(path);
+    WIN32_FILE_ATTRIBUTE_DATA d;
+    if (!GetFileAttributesExW(p.c_str(), GetFileExInfoStandard, &d)) return std::nullopt;
+    // The name as stored on disk (the path may spell it in another case).
+    vb::String name;
+    WIN32_FIND_DATAW fd;
+    while (!p.empty() && (p.back() == L'\\' || p.back() == L'/')) p.pop_back();
+    HANDLE h = FindFirstFileW(p.c_str(), &fd);
+    if (h != INVALID_HANDLE_VALUE) {
+        name = narrow(fd.cFileName);
+        FindClose(h);
+    } else {
+        const size_t slash = p.find_last_of(L"\\/");
+        name = vb::String(path.substr(slash == std::wstring::npos ? 0 : slash + 1));
+    }
+    return entryOf(std::move(name), d.dwFileAttributes, d.nFileSizeHigh, d.nFileSizeLow,
+                   d.ftCreationTime, d.ftLastWriteTime, d.ftLastAccessTime);
+}
+
+std::vector<DirEntry> list(vb::StringView folder) {
+    std::vector<DirEntry> out;
+    std::wstring pattern = wide(folder);
+    if (!pattern.empty() && pattern.back() != L'\\' && pattern.back() != L'/') pattern += L'\\';
+    pattern += L'*';
+    WIN32_FIND_DATAW fd;
+    HANDLE h = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &fd, FindExSearchNameMatch,
+                                nullptr, FIND_FIRST_EX_LARGE_FETCH);
+    if (h == INVALID_HANDLE_VALUE) return out;
+    do {
+        if (wcscmp(fd.cFileName, L".") == 0 || wcscmp(fd.cFileName, L"..") == 0) continue;
+        out.push_back(entryOf(narrow(fd.cFileName), fd.dwFileAttributes, fd.nFileSizeHigh,
+                              fd.nFileSizeLow, fd.ftCreationTime, fd.ftLastWriteTime,
+                              fd.ftLastAccessTime));
+    } while (FindNextFileW(h, &fd));
+    FindClose(h);
+    return out;
+}
+
+std::optional<std::string> readAll(vb::StringView path) {
+    HANDLE h = CreateFileW(wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return std::nullopt;
+    std::string out;
+    char buf[65536];
+    DWORD n = 0;
+    bool ok = true;
+    while ((ok = ReadFile(h, buf, sizeof buf, &n, nullptr)) && n > 0) out.append(buf, n);
+    CloseHandle(h);
+    if (!ok) return std::nullopt;
+    return out;
+}
+
+bool writeReplace(vb::StringView path, std::string_view bytes) {
+    const std::wstring target = wide(path);
+    const std::wstring temp = tempBeside(target);
+    HANDLE h = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    bool ok = true;
+    while (ok && !bytes.empty()) {
+        DWORD n = 0;
+        const DWORD want = DWORD(std::min<size_t>(bytes.size(), 1u << 30));
+        ok = WriteFile(h, bytes.data(), want, &n, nullptr) && n > 0;
+        bytes.remove_prefix(n);
+    }
+    ok = FlushFileBuffers(h) && ok;
+    CloseHandle(h);
+    if (!ok || !MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        DeleteFileW(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool makeFolder(vb::StringView path) { return CreateDirectoryW(wide(path).c_str(), nullptr) != 0; }
+
+bool copyOne(vb::StringView from, vb::StringView to) {
+    const std::wstring dst = wide(to);
+    const std::wstring temp = tempBeside(dst);
+    if (!CopyFileW(wide(from).c_str(), temp.c_str(), TRUE)) return false;
+    if (!MoveFileExW(temp.c_str(), dst.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+        SetFileAttributesW(temp.c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileW(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool rename(vb::StringView from, vb::StringView to) {
+    return MoveFileExW(wide(from).c_str(), wide(to).c_str(), MOVEFILE_COPY_ALLOWED) != 0;
+}
+
+bool removeFile(vb::StringView path) { return DeleteFileW(wide(path).c_str()) != 0; }
+
+bool removeEmptyFolder(vb::StringView path) { return RemoveDirectoryW(wide(path).c_str()) != 0; }
+
+bool setAttribute(vb::StringView path, uint32_t attribute, bool on) {
+    const std::wstring p = wide(path);
+    const DWORD a = GetFileAttributesW(p.c_str());
+    if (a == INVALID_FILE_ATTRIBUTES) return false;
+    DWORD next = on ? (a | attribute) : (a & ~DWORD(attribute));
+    next &= ~DWORD(FILE_ATTRIBUTE_DIRECTORY);
+    if (next == 0) next = FILE_ATTRIBUTE_NORMAL;
+    return SetFileAttributesW(p.c_str(), next) != 0;
+}
+
+vb::String shortPath(vb::StringView path) {
+    const std::wstring p = wide(path);
+    const DWORD n = GetShortPathNameW(p.c_str(), nullptr, 0);
+    if (n == 0) return vb::String(path);
+    std::wstring out(n, L'\0');
+    const DWORD got = GetShortPathNameW(p.c_str(), out.data(), n);
+    if (got == 0 || got >= n) return vb::String(path);
+    out.resize(got);
+    return vb::String(out.begin(), out.end());
+}
+
+vb::String typeText(vb::StringView path) {
+    SHFILEINFOW info{};
+    if (!SHGetFileInfoW(wide(path).c_str(), 0, &info, sizeof info, SHGFI_TYPENAME)) return {};
+    return narrow(info.szTypeName);
+}
+
+}  // namespace platform::fsbackend
