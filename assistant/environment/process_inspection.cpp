@@ -6,6 +6,7 @@
 #include "platform/processes.h"
 #include "runtime/array.h"
 #include "runtime/convert.h"
+#include "runtime/datetime.h"
 #include "runtime/text.h"
 
 namespace qm {
@@ -71,13 +72,15 @@ bool MyClassEnvironment::判断进程是否存在(
     };
     if (wait <= 0) return once();
 
-    // The clock is read at whole seconds: the wait ends after `wait` to `wait` + 1 seconds.
-    const uint32_t start = platform::tickCount();
-    const uint32_t limit = uint32_t(wait) * 1000u + (1000u - start % 1000u);
+    // The clock is read at whole seconds, so the wait ends after `wait` to `wait` + 1
+    // seconds.
+    auto& clock = platform::waitClock();
+    const vb::Date deadline = vb::DateAdd(u"s", wait, clock.now());
     for (;;) {
         if (once()) return true;
-        if (platform::elapsedSince(start) > limit) return false;
-        platform::waitFor(200);
+        if (clock.now().days > deadline.days) return false;
+        clock.sleep(200);
+        clock.pumpMessages();
     }
 }
 

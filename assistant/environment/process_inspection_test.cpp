@@ -2,10 +2,9 @@
 // system) and fake processes that the seam adds to each snapshot.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
 
 #include "assistant/environment/my_class_environment.h"
+#include "platform/clock.h"
 #include "platform/processes.h"
 #include "runtime/text.h"
 
@@ -111,30 +110,31 @@ TEST_F(ProcessInspection, ListModeIsNotCut) {
     EXPECT_EQ(names(env.ProcessInfo(name, 2, 2, 0)).size(), 2100u);
 }
 
-TEST_F(ProcessInspection, WaitSeesAProcessThatStartsLateAndEndsWhenTimeIsUp) {
-    std::thread starter([] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        platform::addFakeProcess({930001, 1, u"phantomjs.exe", {}});
+TEST_F(ProcessInspection, WaitOnTheClock) {
+    platform::FakeWaitClock clock;
+    platform::ScopedWaitClock installed(clock);
+    clock.onSleep([](uint64_t ms) {
+        if (ms == 2000) platform::addFakeProcess({930001, 1, u"phantomjs.exe", {}});
     });
-    const auto start = std::chrono::steady_clock::now();
     vb::String name;
-    const bool found = env.判断进程是否存在(name, qm::kProcessPhantomJs, 1, 5);
-    const auto took = std::chrono::steady_clock::now() - start;
-    starter.join();
-    EXPECT_TRUE(found);
-    EXPECT_LT(took, std::chrono::milliseconds(2500));
+    EXPECT_TRUE(env.判断进程是否存在(name, qm::kProcessPhantomJs, 1, 5));
+    EXPECT_EQ(name, u"phantomjs.exe");
+    EXPECT_EQ(clock.elapsedMs(), 2000u);
+    EXPECT_EQ(clock.pumps(), clock.sleeps());  // messages handled after every pause
 
+    // Never starts: false once the clock is past the deadline, read at whole seconds.
+    platform::FakeWaitClock clock2;
+    platform::ScopedWaitClock installed2(clock2);
     vb::String absent = u"qm-no-such-program.exe";
-    const auto start2 = std::chrono::steady_clock::now();
-    EXPECT_FALSE(env.判断进程是否存在(absent, 0, 1, 1));
-    const auto took2 = std::chrono::steady_clock::now() - start2;
-    EXPECT_GE(took2, std::chrono::milliseconds(1000));
-    EXPECT_LT(took2, std::chrono::milliseconds(3500));
+    EXPECT_FALSE(env.判断进程是否存在(absent, 0, 1, 5));
+    EXPECT_GT(clock2.elapsedMs(), 5000u);
+    EXPECT_LE(clock2.elapsedMs(), 6000u);
 
     // A negative wait is one look.
-    const auto start3 = std::chrono::steady_clock::now();
+    platform::FakeWaitClock clock3;
+    platform::ScopedWaitClock installed3(clock3);
     EXPECT_FALSE(env.判断进程是否存在(absent, 0, 1, -3));
-    EXPECT_LT(std::chrono::steady_clock::now() - start3, std::chrono::milliseconds(900));
+    EXPECT_EQ(clock3.sleeps(), 0u);
 }
 
 }  // namespace
