@@ -157,8 +157,8 @@ private:
 
 }  // namespace
 
-vb::Variant hostNameError() { return vb::ErrorValue{int32_t(0x800A07DDu)}; }
-vb::Variant hostValueError() { return vb::ErrorValue{int32_t(0x800A07CFu)}; }
+vb::Variant hostNameError() { return vb::ErrorValue{int32_t(0x800A07EDu)}; }
+vb::Variant hostValueError() { return vb::ErrorValue{int32_t(0x800A07DFu)}; }
 
 FakeHostRef FakeHost::excel() {
     FakeHostRef h(new FakeHost());
