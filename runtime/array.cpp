@@ -33,8 +33,12 @@ size_t elementCount(std::span<const Bound> bounds) {
     return size_t(n);
 }
 
+// Grows the logical size from `from` to `to` elements. The new slots of a Variant() are
+// reserved, not stored (see ArrayData::unwritten).
 void fillDefaults(ArrayData& d, size_t from, size_t to) {
-    if (d.elemType == vbByte) {
+    if (d.elemType == vbVariant) {
+        d.unwritten += to - from;
+    } else if (d.elemType == vbByte) {
         d.bytes.resize(to, 0);
     } else {
         Variant def = defaultValueOf(d.elemType);
@@ -145,8 +149,37 @@ VarType Array::elemType() const noexcept { return d_->elemType; }
 int Array::dims() const noexcept { return int(d_->bounds.size()); }
 
 size_t Array::size() const noexcept {
+    return d_->elemType == vbByte ? d_->bytes.size() : d_->items.size() + d_->unwritten;
+}
+
+size_t Array::storedCount() const noexcept {
     return d_->elemType == vbByte ? d_->bytes.size() : d_->items.size();
 }
+
+namespace {
+
+// Gives storage to every reserved slot up to and including storage offset `k`.
+void materialize(ArrayData& d, size_t k) {
+    if (k < d.items.size()) return;
+    const size_t add = k + 1 - d.items.size();
+    d.unwritten -= add;
+    d.items.resize(k + 1);  // Empty; vector growth keeps slot-by-slot writes amortised O(1)
+}
+
+// Gives storage to every reserved slot: references handed out by at() must stay valid
+// while further elements are written, as they always have.
+void materializeAll(ArrayData& d) {
+    if (d.unwritten == 0) return;
+    d.items.resize(d.items.size() + d.unwritten);
+    d.unwritten = 0;
+}
+
+const Variant& emptyVariant() {
+    static const Variant empty;
+    return empty;
+}
+
+}  // namespace
 
 Bound Array::bound(int dim) const {
     if (dim < 1 || dim > dims()) raise(err::SubscriptOutOfRange);
@@ -192,6 +225,7 @@ Variant& Array::at(int32_t i) {
     const int32_t s[] = {i};
     size_t off = offsetOf(s);
     makeUnique();
+    materializeAll(*d_);
     return d_->items[off];
 }
 Variant& Array::at(int32_t i, int32_t j) {
@@ -199,23 +233,26 @@ Variant& Array::at(int32_t i, int32_t j) {
     const int32_t s[] = {i, j};
     size_t off = offsetOf(s);
     makeUnique();
+    materializeAll(*d_);
     return d_->items[off];
 }
 const Variant& Array::cat(int32_t i) const {
     assert(d_->elemType != vbByte);
     const int32_t s[] = {i};
-    return d_->items[offsetOf(s)];
+    const size_t off = offsetOf(s);
+    return off < d_->items.size() ? d_->items[off] : emptyVariant();
 }
 const Variant& Array::cat(int32_t i, int32_t j) const {
     assert(d_->elemType != vbByte);
     const int32_t s[] = {i, j};
-    return d_->items[offsetOf(s)];
+    const size_t off = offsetOf(s);
+    return off < d_->items.size() ? d_->items[off] : emptyVariant();
 }
 
 Variant Array::getLinear(size_t k) const {
     if (k >= size()) raise(err::SubscriptOutOfRange);
     if (d_->elemType == vbByte) return Variant(d_->bytes[k]);
-    return d_->items[k];
+    return k < d_->items.size() ? d_->items[k] : Variant();
 }
 
 void Array::setLinear(size_t k, Variant v) {
@@ -229,6 +266,7 @@ void Array::setLinear(size_t k, Variant v) {
     }
     if (d_->elemType != vbVariant) v = coerce(v, d_->elemType);
     makeUnique();
+    materialize(*d_, k);
     d_->items[k] = std::move(v);
 }
 
@@ -263,8 +301,14 @@ void Array::redimPreserve(std::span<const Bound> b) {
     size_t before = size();
     d_->bounds.assign(b.begin(), b.end());
     if (n < before) {
-        if (d_->elemType == vbByte) d_->bytes.resize(n);
-        else d_->items.resize(n);
+        if (d_->elemType == vbByte) {
+            d_->bytes.resize(n);
+        } else if (n <= d_->items.size()) {
+            d_->items.resize(n);
+            d_->unwritten = 0;
+        } else {
+            d_->unwritten = n - d_->items.size();
+        }
     } else {
         fillDefaults(*d_, before, n);
     }

@@ -78,6 +78,10 @@ public:
     int dims() const noexcept;                         // 0: never sized
     bool isSized() const noexcept { return dims() > 0; }
     size_t size() const noexcept;                      // number of elements
+    // Elements that have storage: a Variant() reserves the slots that ReDim and ReDim
+    // Preserve add (they read Empty) and stores a slot when it is first written or when
+    // at() hands out a reference. For tests and benchmarks of that reservation.
+    size_t storedCount() const noexcept;
     bool empty() const noexcept { return size() == 0; }
 
     // Bounds of dimension `dim` (1-based); error 9 when the array has no such dimension.

@@ -142,5 +142,61 @@ TEST(Array, CopyOnWriteIsPerHandle) {
     EXPECT_EQ(never1.dims(), 0) << "the shared unsized storage must not be written";
 }
 
+// ReDim and ReDim Preserve of a Variant() reserve their new slots: the bounds read as sized,
+// unwritten slots read Empty, and storage comes only with writes (the appenders reserve
+// millions of slots this way).
+TEST(Array, VariantSlotsAreStoredWhenWritten) {
+    Array a;
+    a.redimPreserve({Bound{0, 2999999}});
+    EXPECT_EQ(a.ubound(), 2999999);
+    EXPECT_EQ(a.size(), 3000000u);
+    EXPECT_EQ(a.storedCount(), 0u);
+    EXPECT_TRUE(a.get(2999999).isEmpty());
+    EXPECT_TRUE(a.cat(1234).isEmpty());
+
+    a.set(2, Variant(u"c"));
+    EXPECT_EQ(a.storedCount(), 3u) << "slots up to the one written";
+    EXPECT_TRUE(a.get(1).isEmpty());
+    EXPECT_EQ(a.get(2), Variant(u"c"));
+
+    // Shrinking inside the reserved part keeps what was written.
+    a.redimPreserve({Bound{0, 9}});
+    EXPECT_EQ(a.size(), 10u);
+    EXPECT_EQ(a.get(2), Variant(u"c"));
+    a.redimPreserve({Bound{0, 1}});
+    EXPECT_EQ(a.size(), 2u);
+    EXPECT_EQ(a.storedCount(), 2u);
+    a.redimPreserve({Bound{0, 5}});
+    EXPECT_TRUE(a.get(5).isEmpty()) << "a slot given back and reserved again reads Empty";
+
+    // A copy shares, and each side stores its own writes.
+    Array b = a;
+    b.set(4, Variant(4));
+    EXPECT_TRUE(a.get(4).isEmpty());
+    EXPECT_EQ(b.get(4), Variant(4));
+    EXPECT_TRUE(Variant(a) == Variant(Array::vector({Variant(), Variant(), Variant(), Variant(), Variant(), Variant()})))
+        << "reserved slots compare as Empty";
+}
+
+TEST(Array, ReferencesFromAtStayValidWhileOtherSlotsAreWritten) {
+    Array a(vbVariant, {Bound{0, 99}});
+    Variant& first = a.at(0);
+    a.set(99, Variant(99));
+    first = Variant(1);
+    EXPECT_EQ(a.get(0), Variant(1));
+    Array t = Array::table(3, 2);
+    t.at(3, 2) = Variant(u"x");
+    EXPECT_EQ(t.get(3, 2), Variant(u"x"));
+    EXPECT_TRUE(t.get(1, 1).isEmpty());
+}
+
+TEST(Array, TypedArraysStoreEverySlot) {
+    Array s(vbString, {Bound{0, 2}});
+    EXPECT_EQ(s.storedCount(), 3u);
+    EXPECT_EQ(s.get(2), Variant(String()));
+    s.redimPreserve({Bound{0, 4}});
+    EXPECT_EQ(s.get(4), Variant(String()));
+}
+
 }  // namespace
 }  // namespace vb

@@ -1,0 +1,110 @@
+#include "lib/array/array_access.h"
+
+#include <limits>
+
+#include "runtime/error.h"
+
+namespace qm::arr {
+
+bool hasTypeName(const vb::Variant& v, vb::StringView name) noexcept {
+    if (!v.isObject() || v.isNothing()) return false;
+    try {
+        return v.objectPtr()->typeName() == name;
+    } catch (...) {
+        return false;
+    }
+}
+
+vb::Variant rangeValue(const vb::Variant& range) {
+    return vb::callByName(range, u"Value", vb::CallKind::Get, {});
+}
+
+namespace {
+
+bool inside(const vb::Bound& b, int64_t i) noexcept { return i >= b.lower && i <= b.upper; }
+
+bool fitsLong(int64_t v) noexcept {
+    return v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max();
+}
+
+}  // namespace
+
+bool addressable(const vb::Array& a, int64_t i) noexcept {
+    if (a.dims() != 1 || a.empty()) return false;
+    try {
+        return inside(a.bound(1), i);
+    } catch (...) {
+        return false;
+    }
+}
+
+bool addressable(const vb::Array& a, int64_t i, int64_t j) noexcept {
+    if (a.dims() != 2 || a.empty()) return false;
+    try {
+        return inside(a.bound(1), i) && inside(a.bound(2), j);
+    } catch (...) {
+        return false;
+    }
+}
+
+vb::Variant cellAt(const vb::Array& a, int64_t i) {
+    if (!addressable(a, i)) return {};
+    return a.get(int32_t(i));
+}
+
+vb::Variant cellAt(const vb::Array& a, int64_t i, int64_t j) {
+    if (!addressable(a, i, j)) return {};
+    return a.get(int32_t(i), int32_t(j));
+}
+
+bool setCell(vb::Array& a, int64_t i, vb::Variant v) {
+    if (!addressable(a, i)) return false;
+    try {
+        a.set(int32_t(i), std::move(v));
+        return true;
+    } catch (const vb::Error&) {
+        return false;  // a typed array refused the value
+    }
+}
+
+bool setCell(vb::Array& a, int64_t i, int64_t j, vb::Variant v) {
+    if (!addressable(a, i, j)) return false;
+    try {
+        a.set(int32_t(i), int32_t(j), std::move(v));
+        return true;
+    } catch (const vb::Error&) {
+        return false;
+    }
+}
+
+vb::Array allocate(int64_t lower, int64_t upper) {
+    if (upper < lower || !fitsLong(lower) || !fitsLong(upper)) return vb::Array(vb::vbVariant);
+    try {
+        return vb::Array(vb::vbVariant, {vb::Bound{int32_t(lower), int32_t(upper)}});
+    } catch (const vb::Error&) {
+        return vb::Array(vb::vbVariant);
+    }
+}
+
+vb::Array allocate(int64_t rowLower, int64_t rowUpper, int64_t colLower, int64_t colUpper) {
+    if (rowUpper < rowLower || colUpper < colLower) return vb::Array(vb::vbVariant);
+    if (!fitsLong(rowLower) || !fitsLong(rowUpper) || !fitsLong(colLower) || !fitsLong(colUpper))
+        return vb::Array(vb::vbVariant);
+    try {
+        return vb::Array(vb::vbVariant, {vb::Bound{int32_t(rowLower), int32_t(rowUpper)},
+                                         vb::Bound{int32_t(colLower), int32_t(colUpper)}});
+    } catch (const vb::Error&) {
+        return vb::Array(vb::vbVariant);
+    }
+}
+
+int64_t extent(const vb::Array& a, int dim) noexcept {
+    if (dim < 1 || dim > a.dims()) return -1;
+    try {
+        return a.bound(dim).count();
+    } catch (...) {
+        return -1;
+    }
+}
+
+}  // namespace qm::arr

@@ -1,0 +1,396 @@
+// The matcher of MyClass: the match-parameter grammar, the parse cache, the walk over the
+// values, the match kinds and the regular-expression engine mode; and IsMatchAnyParam.
+#include <optional>
+
+#include "lib/condition/match_support.h"
+#include "lib/condition/my_class_condition.h"
+#include "runtime/convert.h"
+#include "runtime/datetime.h"
+#include "runtime/dictionary.h"
+#include "runtime/error.h"
+#include "runtime/like.h"
+#include "runtime/text.h"
+
+namespace qm {
+
+using vb::String;
+using vb::StringView;
+using vb::Variant;
+
+namespace {
+
+const Variant kTrue(u"True");
+const Variant kFalse(u"False");
+
+Variant truthText(bool match, bool negate) { return (match != negate) ? kTrue : kFalse; }
+
+bool contains(StringView s, StringView part) { return s.find(part) != StringView::npos; }
+
+// A number as the host reads one from text (IsNumeric), else nothing.
+std::optional<double> numberOf(const String& s) {
+    try {
+        const Variant v(s);
+        if (!vb::IsNumeric(v)) return std::nullopt;
+        return vb::CDbl(v);
+    } catch (const vb::Error&) {
+        return std::nullopt;
+    }
+}
+
+// A date for kinds 10 and 11: the text as a number or a date, through the date texts' reader
+// (form 5). Nothing when it is neither.
+std::optional<double> dateOf(MyClassCondition& self, const String& s) {
+    try {
+        const auto n = numberOf(s);
+        Variant v = n ? Variant(*n) : Variant(s);
+        const Variant d = self.get_日期返回格式(v, 5, 1, 0, 1);
+        if (d.type() != vb::vbDate) return std::nullopt;
+        return vb::dateToLinear(d.date());
+    } catch (const vb::Error&) {
+        return std::nullopt;
+    }
+}
+
+// What a term's verdict does to the combination.
+bool kindOneTerm(MyClassCondition& self, int16_t kind, const String& w, const String& t) {
+    switch (kind) {
+        case 1: return w == t;
+        case 4:
+        case 5: {
+            const auto n = numberOf(t);
+            if (!n) return false;
+            const double len = double(w.size());
+            return kind == 4 ? len > *n : len < *n;
+        }
+        case 6:
+        case 7: {
+            const auto a = numberOf(w);
+            const auto b = numberOf(t);
+            if (!a || !b) return false;
+            return kind == 6 ? *a > *b : *a < *b;
+        }
+        case 8: return w.size() >= t.size() && StringView(w).substr(0, t.size()) == t;
+        case 9: return w.size() >= t.size() && StringView(w).substr(w.size() - t.size()) == t;
+        case 10:
+        case 11: {
+            if (!numberOf(w) && !vb::IsDate(Variant(w))) return false;
+            const auto a = dateOf(self, w);
+            const auto b = dateOf(self, t);
+            if (!a || !b) return false;
+            return kind == 10 ? *a > *b : *a < *b;
+        }
+        default: return false;
+    }
+}
+
+// One member of a kind-2 test: "\!x" needs "!x", "!x" needs x absent, anything else present.
+bool containsMember(const String& w, const String& m) {
+    if (m.size() >= 2 && m[0] == u'\\' && m[1] == u'!') return contains(w, StringView(m).substr(1));
+    if (!m.empty() && m[0] == u'!') return !contains(w, StringView(m).substr(1));
+    return contains(w, m);
+}
+
+}  // namespace
+
+bool isMatchTrue(const Variant& result) {
+    if (result.isBoolean()) return result.boolean();
+    if (result.isString()) return vb::equalsIgnoreCase(result.str(), u"True");
+    return false;
+}
+
+String readBackTokens(const String& term, const String& separator, bool fullWidth) {
+    size_t bars = 0;
+    for (char16_t c : term)
+        if (c == u'|') ++bars;
+    if (bars < 2) return term;
+    String t = vb::Replace(term, u"|~|", u",");
+    t = vb::Replace(t, u"|*|", u";");
+    if (fullWidth) {
+        t = vb::Replace(t, u"|~1|", u",");
+        t = vb::Replace(t, u"|*1|", u";");
+    }
+    t = vb::Replace(t, u"|!|", u"-");
+    t = vb::Replace(t, u"|^|", separator);
+    return t;
+}
+
+bool containsTerm(const String& w, const String& t, bool groups) {
+    if (groups && contains(t, u";")) {
+        const vb::Array members = vb::Split(t, u";");
+        for (size_t k = 0; k < members.size(); ++k)
+            if (!containsMember(w, members.getLinear(k).str())) return false;
+        return true;
+    }
+    return containsMember(w, t);
+}
+
+Variant combineTerms(const std::vector<String>& terms, int combination, int16_t kind,
+                     const String& w, const String& separator, bool fullWidth, int16_t No3,
+                     bool negate, MyClassCondition* self) {
+    auto verdict = [&](const String& t) {
+        if (kind == 2) return containsTerm(w, t, combination != 2);
+        return kindOneTerm(*self, kind, w, t);
+    };
+    if (combination == 2) {
+        for (const String& parsed : terms) {
+            if (!verdict(readBackTokens(parsed, separator, fullWidth))) {
+                return No3 == 1 ? truthText(false, negate) : Variant(parsed);
+            }
+        }
+        return No3 == 1 ? truthText(true, negate) : Variant(String());
+    }
+    String last;
+    for (size_t k = 0; k < terms.size(); ++k) {
+        last = readBackTokens(terms[k], separator, fullWidth);
+        if (verdict(last)) {
+            if (No3 == 1) return truthText(true, negate);
+            return vb::Array::vector({Variant(int32_t(k)), Variant(last)});
+        }
+    }
+    if (No3 == 1) return truthText(false, negate);
+    return vb::Array::vector({Variant(int32_t(terms.size())), terms.empty() ? Variant() : Variant(last)});
+}
+
+namespace {
+
+bool engineModeKind(int16_t kind) {
+    return kind == 1 || kind == 2 || kind == 4 || kind == 5 || kind == 8 || kind == 9;
+}
+
+String numberText(double n) { return vb::CStr(Variant(n)); }
+
+// The one pattern of EngineMode 2 built from the parameter text.
+String engineModePattern(int16_t kind, const String& p) {
+    switch (kind) {
+        case 1: {
+            if (!contains(p, u",")) return u"^" + p + u"$";
+            return u"^(" + vb::Replace(p, u",", u"|") + u")$";
+        }
+        case 2: {
+            // "\," and "\;" are literal and take no part in the splitting.
+            String q = vb::Replace(p, u"\\,", u"\x01");
+            q = vb::Replace(q, u"\\;", u"\x02");
+            auto lookaheads = [](const String& part) {
+                return u"^(?=.*" + vb::Replace(part, u";", u")(?=.*") + u").*";
+            };
+            String out;
+            if (contains(q, u",")) {
+                const vb::Array parts = vb::Split(q, u",");
+                for (size_t k = 0; k < parts.size(); ++k) {
+                    const String part = parts.getLinear(k).str();
+                    if (k > 0) out += u"|";
+                    out += contains(part, u";") ? lookaheads(part) : part;
+                }
+            } else if (contains(q, u";")) {
+                out = lookaheads(q);
+            } else {
+                out = q;
+            }
+            out = vb::Replace(out, u"\x01", u"\\,");
+            return vb::Replace(out, u"\x02", u"\\;");
+        }
+        case 4: return u".{" + numberText(vb::CDbl(Variant(p)) + 1) + u",}";
+        case 5: return u"^.{0," + numberText(vb::CDbl(Variant(p)) - 1) + u"}$";
+        case 8: return u"^" + p;
+        default: return p + u"$";  // kind 9
+    }
+}
+
+}  // namespace
+
+RegExp& MyClassCondition::matchEngine() {
+    if (!state_.re) state_.re = RegExp::create();
+    return *state_.re;
+}
+
+Variant MyClassCondition::engineMode2(const Variant& text_arr, const Variant& cond, int16_t No,
+                                      int16_t No2, int32_t Items) {
+    RegExp& re = matchEngine();
+    bool usable = true;
+    if (Items < 2) {
+        try {
+            re.setPattern(engineModePattern(No, vb::TextOf(cond)));
+        } catch (const vb::Error&) {
+            re.setPattern(u"(");  // a parameter without a pattern matches nothing
+        }
+        re.setIgnoreCase(No2 == 2);
+    }
+    auto test = [&](const Variant& v) {
+        if (!usable) return false;
+        try {
+            return re.test(vb::CStr(v));
+        } catch (const vb::Error&) {
+            return false;
+        }
+    };
+    if (!text_arr.isArray()) return Variant(test(text_arr));
+    const std::vector<Variant> values = valueList(text_arr);
+    std::vector<Variant> out;
+    out.reserve(values.size());
+    for (const Variant& v : values) out.push_back(test(v) ? kTrue : kFalse);
+    return vb::Array::vector(std::move(out));
+}
+
+void MyClassCondition::parseParameter(const Variant& cond, int16_t No, int16_t No1,
+                                      const String& 分隔符, int16_t No2) {
+    std::vector<String> terms;
+    int combination = 1;
+    if (No >= 12) {
+        terms.push_back(vb::TextOf(cond));
+    } else if (cond.isArray()) {
+        for (const Variant& v : valueList(cond)) terms.push_back(vb::TextOf(v));
+    } else {
+        const String text = vb::TextOf(cond);
+        if (No1 == 1 || No1 == 2) {
+            combination = No1;
+            if (!分隔符.empty() && contains(text, 分隔符)) {
+                const vb::Array parts = vb::Split(text, 分隔符);
+                for (size_t k = 0; k < parts.size(); ++k) terms.push_back(parts.getLinear(k).str());
+            } else {
+                terms.push_back(text);
+            }
+        } else {
+            String t = text;
+            if (No == 9 || No == 10 || No == 11) t = vb::Replace(t, u"-", u"[-]");
+            t = vb::Replace(t, u"[,]", u"|~|");
+            t = vb::Replace(t, u"[;]", u"|*|");
+            t = vb::Replace(t, u"[-]", u"|!|");
+            terms = splitAndExpand(t, combination);
+        }
+    }
+    if (No2 == 2)
+        for (String& t : terms) t = vb::LCase(t);
+    state_.terms = std::move(terms);
+    state_.combination = combination;
+}
+
+Variant MyClassCondition::is_True_文本与参数判断(const Variant& text_arr,
+                                                 const Variant& str_arr_判断条件, int16_t No,
+                                                 int16_t No1, const String& 分隔符, int16_t No2,
+                                                 int16_t No3, int32_t Items, bool 取反,
+                                                 int32_t No4) {
+    if (No4 == 2 && engineModeKind(No)) return engineMode2(text_arr, str_arr_判断条件, No, No2, Items);
+    if (Items < 2) {
+        try {
+            parseParameter(str_arr_判断条件, No, No1, 分隔符, No2);
+        } catch (const vb::Error&) {
+            state_.terms.clear();
+            state_.combination = 1;
+        }
+    }
+    const std::vector<Variant> values = valueList(text_arr);
+    std::vector<Variant> results(values.size());
+    const bool known = (No >= 1 && No <= 15 && No != 3 && No != 12 && No != 13 && No != 14);
+    for (size_t k = 0; k < values.size(); ++k) {
+        if (!known) {
+            results[k] = truthText(false, 取反);
+            continue;
+        }
+        results[k] = testValue(values[k], int32_t(k), No, 分隔符, No2, No3, 取反);
+    }
+    if (results.size() == 1) return results[0];
+    return vb::Array::vector(std::move(results));
+}
+
+Variant MyClassCondition::testValue(const Variant& value, int32_t /*position*/, int16_t No,
+                                    const String& 分隔符, int16_t No2, int16_t No3, bool 取反) {
+    String w;
+    try {
+        w = vb::CStr(value);
+    } catch (const vb::Error&) {
+        // No text form: the value does not match.
+        if (No3 == 1 || No == 15) return truthText(false, 取反);
+        return state_.combination == 2 ? Variant(state_.terms.empty() ? String() : state_.terms[0])
+                                       : vb::Array::vector({Variant(int32_t(state_.terms.size())),
+                                                            Variant()});
+    }
+    if (No2 == 2) w = vb::LCase(w);
+    if (No == 15) {
+        const String p = state_.terms.empty() ? String() : state_.terms[0];
+        if (No3 != 1) return Variant(p);
+        bool m = false;
+        try {
+            m = vb::Like(w, p);
+        } catch (const vb::Error&) {
+            m = false;  // an unclosed "[" fails the test
+        }
+        return truthText(m, 取反);
+    }
+    return combineTerms(state_.terms, state_.combination, No, w, 分隔符, false, No3, 取反, this);
+}
+
+bool MyClassCondition::is_单值参数(const Variant& arg) {
+    if (arg.isArray() || arg.isNull()) return false;
+    try {
+        return !contains(vb::CStr(arg), u",");
+    } catch (const vb::Error&) {
+        return false;
+    }
+}
+
+bool MyClassCondition::is_多值参数(const Variant& arg) {
+    if (arg.isArray() || arg.isNull()) return false;
+    try {
+        return contains(vb::CStr(arg), u",");
+    } catch (const vb::Error&) {
+        return false;
+    }
+}
+
+void MyClassCondition::resetForTests() { state_ = MatchState{}; }
+
+MyClassCondition& myClassCondition() {
+    static MyClassCondition instance;
+    return instance;
+}
+
+namespace kj {
+
+Variant IsMatchAnyParam(const Variant& text_arr, const Variant& str_arr_判断条件, int16_t& No,
+                        int16_t No1, const String& 分隔符, int16_t No2, int16_t No3,
+                        int32_t Items, bool 取反) {
+    MyClassCondition& mc = myClassCondition();
+    if (No == 21) {
+        const bool list = str_arr_判断条件.isString() && contains(str_arr_判断条件.str(), u",");
+        if (!text_arr.isArray() || !list) {
+            No = 2;
+        } else {
+            auto dict = vb::Dictionary::create();
+            const vb::Array& a = text_arr.array();
+            if (a.dims() != 1) return Variant(dict);
+            const vb::Array terms = vb::Split(str_arr_判断条件.str(), u",");
+            const int32_t upper = a.ubound();
+            for (size_t ti = 0; ti < terms.size(); ++ti) {
+                const Variant term = terms.getLinear(ti);
+                for (int32_t k = 0; k <= upper; ++k) {
+                    const Variant key(k);
+                    if (dict->exists(key)) continue;
+                    Variant element;
+                    try {
+                        element = a.get(k);
+                    } catch (const vb::Error&) {
+                        continue;  // a position below the lower bound
+                    }
+                    const Variant r = mc.is_True_文本与参数判断(element, term, 2, No1, 分隔符, No2,
+                                                                1, Items, 取反, 1);
+                    if (isMatchTrue(r))
+                        dict->add(key, vb::Array::vector({Variant(int32_t(ti)), term}));
+                }
+            }
+            return Variant(dict);
+        }
+    }
+    return mc.is_True_文本与参数判断(text_arr, str_arr_判断条件, No, No1, 分隔符, No2, No3, Items,
+                                     取反, 1);
+}
+
+Variant IsMatchAnyParam(const Variant& text_arr, const Variant& str_arr_判断条件, int16_t&& No,
+                        int16_t No1, const String& 分隔符, int16_t No2, int16_t No3,
+                        int32_t Items, bool 取反) {
+    int16_t kind = No;
+    return IsMatchAnyParam(text_arr, str_arr_判断条件, kind, No1, 分隔符, No2, No3, Items, 取反);
+}
+
+}  // namespace kj
+
+}  // namespace qm

@@ -1,0 +1,1004 @@
+#include "lib/condition/regexp.h"
+
+#include <algorithm>
+#include <atomic>
+#include <limits>
+#include <utility>
+
+#include "runtime/error.h"
+
+namespace qm {
+
+namespace {
+
+using vb::String;
+using vb::StringView;
+
+// ---- character sets ---------------------------------------------------------------------
+
+struct CharRange {
+    char16_t lo, hi;
+};
+
+struct CharSet {
+    std::vector<CharRange> ranges;  // sorted, merged
+    uint64_t ascii[2] = {0, 0};     // fast path for code units below 128
+    bool negated = false;
+
+    void add(char16_t lo, char16_t hi) { ranges.push_back({lo, hi}); }
+    void addComplementOf(const std::vector<CharRange>& rs) {
+        // rs sorted and merged
+        uint32_t next = 0;
+        for (const auto& r : rs) {
+            if (r.lo > next) add(char16_t(next), char16_t(r.lo - 1));
+            next = uint32_t(r.hi) + 1;
+        }
+        if (next <= 0xFFFF) add(char16_t(next), 0xFFFF);
+    }
+    void finish() {
+        std::sort(ranges.begin(), ranges.end(),
+                  [](const CharRange& a, const CharRange& b) { return a.lo < b.lo; });
+        std::vector<CharRange> merged;
+        for (const auto& r : ranges) {
+            if (!merged.empty() && uint32_t(r.lo) <= uint32_t(merged.back().hi) + 1) {
+                merged.back().hi = std::max(merged.back().hi, r.hi);
+            } else {
+                merged.push_back(r);
+            }
+        }
+        ranges = std::move(merged);
+        for (const auto& r : ranges)
+            for (uint32_t c = r.lo; c <= r.hi && c < 128; ++c) ascii[c >> 6] |= uint64_t(1) << (c & 63);
+    }
+    bool containsRaw(char16_t c) const {
+        if (c < 128) return (ascii[c >> 6] >> (c & 63)) & 1;
+        size_t lo = 0, hi = ranges.size();
+        while (lo < hi) {
+            size_t mid = (lo + hi) / 2;
+            if (ranges[mid].hi < c) lo = mid + 1;
+            else if (ranges[mid].lo > c) hi = mid;
+            else return true;
+        }
+        return false;
+    }
+    bool matches(char16_t c, bool icase) const {
+        bool in = containsRaw(c);
+        if (!in && icase) {
+            const char16_t u = vb::upperChar(c);
+            const char16_t l = vb::lowerChar(c);
+            in = (u != c && containsRaw(u)) || (l != c && containsRaw(l)) ||
+                 containsRaw(vb::lowerChar(u));
+        }
+        return in != negated;
+    }
+};
+
+const std::vector<CharRange>& digitRanges() {
+    static const std::vector<CharRange> r{{u'0', u'9'}};
+    return r;
+}
+const std::vector<CharRange>& wordRanges() {
+    static const std::vector<CharRange> r{{u'0', u'9'}, {u'A', u'Z'}, {u'_', u'_'}, {u'a', u'z'}};
+    return r;
+}
+const std::vector<CharRange>& spaceRanges() {
+    static const std::vector<CharRange> r{{u'\t', u'\r'}, {u' ', u' '}};
+    return r;
+}
+
+bool isWordChar(char16_t c) {
+    return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') ||
+           c == u'_';
+}
+bool isLineTerminator(char16_t c) {
+    return c == u'\n' || c == u'\r' || c == 0x2028 || c == 0x2029;
+}
+
+// ---- syntax tree ------------------------------------------------------------------------
+
+enum class NodeKind : uint8_t {
+    Empty, Char, Any, Set, Bol, Eol, WordB, NotWordB, Group, Look, BackRef, Concat, Alt, Repeat
+};
+
+struct Node {
+    NodeKind kind = NodeKind::Empty;
+    char16_t ch = 0;
+    int32_t index = -1;     // Set: set index; Group: capture number (-1 none); BackRef: number
+    bool negative = false;  // Look
+    bool greedy = true;     // Repeat
+    int32_t min = 0, max = -1;  // Repeat (-1: no upper bound)
+    std::vector<std::unique_ptr<Node>> kids;
+};
+
+using NodePtr = std::unique_ptr<Node>;
+
+NodePtr makeNode(NodeKind k) {
+    auto n = std::make_unique<Node>();
+    n->kind = k;
+    return n;
+}
+
+constexpr int kMaxDepth = 200;
+
+struct SyntaxError {};
+
+class Parser {
+public:
+    Parser(StringView p, std::vector<CharSet>& sets) : p_(p), sets_(sets) {}
+
+    NodePtr parse(int& groups) {
+        groupTotal_ = countGroups();
+        NodePtr n = parseAlt(0);
+        if (i_ < p_.size()) throw SyntaxError{};  // a ")" without "("
+        groups = groupCount_;
+        return n;
+    }
+
+private:
+    bool more() const { return i_ < p_.size(); }
+    char16_t peek(size_t k = 0) const { return i_ + k < p_.size() ? p_[i_ + k] : char16_t(0); }
+
+    // Capturing groups in the whole pattern, so that \10 knows whether group 10 exists.
+    int countGroups() const {
+        int n = 0;
+        bool inClass = false;
+        for (size_t k = 0; k < p_.size(); ++k) {
+            const char16_t c = p_[k];
+            if (c == u'\\') { ++k; continue; }
+            if (inClass) { if (c == u']') inClass = false; continue; }
+            if (c == u'[') inClass = true;
+            else if (c == u'(' && (k + 1 >= p_.size() || p_[k + 1] != u'?')) ++n;
+        }
+        return n;
+    }
+
+    NodePtr parseAlt(int depth) {
+        if (depth > kMaxDepth) throw SyntaxError{};
+        NodePtr first = parseSeq(depth);
+        if (peek() != u'|' || !more()) return first;
+        NodePtr alt = makeNode(NodeKind::Alt);
+        alt->kids.push_back(std::move(first));
+        while (more() && peek() == u'|') {
+            ++i_;
+            alt->kids.push_back(parseSeq(depth));
+        }
+        return alt;
+    }
+
+    NodePtr parseSeq(int depth) {
+        NodePtr seq = makeNode(NodeKind::Concat);
+        while (more() && peek() != u'|' && peek() != u')') {
+            NodePtr atom = parseAtom(depth);
+            atom = parseQuantifier(std::move(atom));
+            seq->kids.push_back(std::move(atom));
+        }
+        if (seq->kids.size() == 1) return std::move(seq->kids[0]);
+        if (seq->kids.empty()) return makeNode(NodeKind::Empty);
+        return seq;
+    }
+
+    // A count "{n}", "{n,}" or "{n,m}" at the current position: its length in code units,
+    // or 0 when the "{" starts no count. A count with a minus sign is an error.
+    size_t countAt(int32_t& lo, int32_t& hi) const {
+        size_t k = i_ + 1;
+        auto digits = [&](int32_t& v, bool& any) {
+            any = false;
+            int64_t acc = 0;
+            while (k < p_.size() && p_[k] >= u'0' && p_[k] <= u'9') {
+                acc = std::min<int64_t>(acc * 10 + (p_[k] - u'0'), std::numeric_limits<int32_t>::max());
+                ++k;
+                any = true;
+            }
+            v = int32_t(acc);
+        };
+        auto minusDigit = [&]() {
+            return k + 1 < p_.size() && p_[k] == u'-' && p_[k + 1] >= u'0' && p_[k + 1] <= u'9';
+        };
+        bool neg = false;
+        if (minusDigit()) { neg = true; ++k; }
+        bool any1 = false, any2 = false;
+        digits(lo, any1);
+        hi = lo;
+        if (k < p_.size() && p_[k] == u',') {
+            ++k;
+            if (minusDigit()) { neg = true; ++k; }
+            digits(hi, any2);
+            if (!any2) hi = -1;
+        }
+        if (k >= p_.size() || p_[k] != u'}') return 0;
+        if (neg) throw SyntaxError{};  // "{-1}": a negative count
+        if (!any1) return 0;           // "{,2}", "{}": literal text
+        if (hi != -1 && hi < lo) throw SyntaxError{};
+        return k + 1 - i_;
+    }
+
+    bool quantifierAt() const {
+        const char16_t c = peek();
+        if (!more()) return false;
+        if (c == u'*' || c == u'+' || c == u'?') return true;
+        if (c == u'{') {
+            int32_t a, b;
+            return countAt(a, b) != 0;
+        }
+        return false;
+    }
+
+    NodePtr parseQuantifier(NodePtr atom) {
+        if (!quantifierAt()) return atom;
+        const NodeKind k = atom->kind;
+        if (k == NodeKind::Bol || k == NodeKind::Eol || k == NodeKind::WordB ||
+            k == NodeKind::NotWordB)
+            throw SyntaxError{};  // an assertion cannot be repeated
+        int32_t lo = 0, hi = -1;
+        const char16_t c = peek();
+        if (c == u'*') { lo = 0; hi = -1; ++i_; }
+        else if (c == u'+') { lo = 1; hi = -1; ++i_; }
+        else if (c == u'?') { lo = 0; hi = 1; ++i_; }
+        else { i_ += countAt(lo, hi); }
+        bool greedy = true;
+        if (more() && peek() == u'?') { greedy = false; ++i_; }
+        if (quantifierAt()) throw SyntaxError{};  // "a**", "a+{2}", "a*+"
+        NodePtr r = makeNode(NodeKind::Repeat);
+        r->min = lo;
+        r->max = hi;
+        r->greedy = greedy;
+        r->kids.push_back(std::move(atom));
+        return r;
+    }
+
+    NodePtr charNode(char16_t c) {
+        NodePtr n = makeNode(NodeKind::Char);
+        n->ch = c;
+        return n;
+    }
+
+    NodePtr setNode(CharSet s) {
+        s.finish();
+        NodePtr n = makeNode(NodeKind::Set);
+        n->index = int32_t(sets_.size());
+        sets_.push_back(std::move(s));
+        return n;
+    }
+
+    static int hexVal(char16_t c) {
+        if (c >= u'0' && c <= u'9') return c - u'0';
+        if (c >= u'a' && c <= u'f') return c - u'a' + 10;
+        if (c >= u'A' && c <= u'F') return c - u'A' + 10;
+        return -1;
+    }
+
+    // \x, \u: the code unit of exactly `count` hex digits after the letter, else -1.
+    int32_t hexEscape(size_t count) {
+        if (i_ + count > p_.size()) return -1;
+        int32_t v = 0;
+        for (size_t k = 0; k < count; ++k) {
+            const int h = hexVal(p_[i_ + k]);
+            if (h < 0) return -1;
+            v = v * 16 + h;
+        }
+        i_ += count;
+        return v;
+    }
+
+    // An escape that stands for one character (after the backslash and its letter `c` have
+    // been read). Returns the code unit.
+    char16_t characterEscape(char16_t c) {
+        switch (c) {
+            case u't': return u'\t';
+            case u'n': return u'\n';
+            case u'r': return u'\r';
+            case u'f': return u'\f';
+            case u'v': return u'\v';
+            case u'x': {
+                const int32_t v = hexEscape(2);
+                return v < 0 ? u'x' : char16_t(v);
+            }
+            case u'u': {
+                const int32_t v = hexEscape(4);
+                return v < 0 ? u'u' : char16_t(v);
+            }
+            case u'c': {
+                const char16_t l = peek();
+                if (more() && ((l >= u'a' && l <= u'z') || (l >= u'A' && l <= u'Z'))) {
+                    ++i_;
+                    return char16_t(l % 32);
+                }
+                --i_;  // "\c" not followed by a letter: a backslash, then "c"
+                return u'\\';
+            }
+            default: return c;
+        }
+    }
+
+    // Octal escape: up to three octal digits with a value up to 0377, the first one read.
+    char16_t octal(char16_t first) {
+        int32_t v = first - u'0';
+        for (int k = 0; k < 2 && more() && peek() >= u'0' && peek() <= u'7'; ++k) {
+            const int32_t nv = v * 8 + (peek() - u'0');
+            if (nv > 0377) break;
+            v = nv;
+            ++i_;
+        }
+        return char16_t(v);
+    }
+
+    // \d \w \s and their complements as a set; false for any other letter.
+    static bool classEscape(char16_t c, CharSet& into) {
+        switch (c) {
+            case u'd': for (auto r : digitRanges()) into.add(r.lo, r.hi); return true;
+            case u'w': for (auto r : wordRanges()) into.add(r.lo, r.hi); return true;
+            case u's': for (auto r : spaceRanges()) into.add(r.lo, r.hi); return true;
+            case u'D': into.addComplementOf(digitRanges()); return true;
+            case u'W': into.addComplementOf(wordRanges()); return true;
+            case u'S': into.addComplementOf(spaceRanges()); return true;
+            default: return false;
+        }
+    }
+
+    NodePtr parseEscape() {
+        if (!more()) throw SyntaxError{};  // a trailing backslash
+        const char16_t c = p_[i_++];
+        if (c == u'b') return makeNode(NodeKind::WordB);
+        if (c == u'B') return makeNode(NodeKind::NotWordB);
+        if ((c == u'p' || c == u'P') && peek() == u'{') throw SyntaxError{};
+        {
+            CharSet s;
+            if (classEscape(c, s)) return setNode(std::move(s));
+        }
+        if (c >= u'1' && c <= u'9') {
+            const int32_t one = c - u'0';
+            if (more() && peek() >= u'0' && peek() <= u'9') {
+                const int32_t two = one * 10 + (peek() - u'0');
+                if (two <= groupTotal_) {
+                    ++i_;
+                    NodePtr n = makeNode(NodeKind::BackRef);
+                    n->index = two;
+                    return n;
+                }
+            }
+            if (one <= groupTotal_) {
+                NodePtr n = makeNode(NodeKind::BackRef);
+                n->index = one;
+                return n;
+            }
+            if (c <= u'7') return charNode(octal(c));
+            return charNode(c);
+        }
+        if (c == u'0') return charNode(octal(c));
+        return charNode(characterEscape(c));
+    }
+
+    NodePtr parseClass() {
+        CharSet s;
+        if (more() && peek() == u'^') { s.negated = true; ++i_; }
+        for (;;) {
+            if (!more()) throw SyntaxError{};  // unclosed "["
+            char16_t c = p_[i_++];
+            if (c == u']') break;
+            // One class atom: a single code unit (lo) or a class escape (isSet).
+            auto atom = [&](char16_t first, int32_t& single, CharSet& into) {
+                single = -1;
+                if (first != u'\\') { single = first; return; }
+                if (!more()) throw SyntaxError{};
+                const char16_t e = p_[i_++];
+                if (classEscape(e, into)) return;
+                if (e == u'b') { single = u'\b'; return; }
+                if ((e == u'p' || e == u'P') && peek() == u'{') throw SyntaxError{};
+                if (e >= u'0' && e <= u'7') { single = octal(e); return; }
+                single = characterEscape(e);
+            };
+            int32_t lo;
+            CharSet escSet;
+            atom(c, lo, escSet);
+            if (more() && peek() == u'-' && i_ + 1 < p_.size() && p_[i_ + 1] != u']') {
+                ++i_;
+                int32_t hi;
+                CharSet escSet2;
+                atom(p_[i_++], hi, escSet2);
+                if (lo < 0 || hi < 0) {
+                    // A class escape at either end: the dash stands for itself.
+                    if (lo >= 0) s.add(char16_t(lo), char16_t(lo));
+                    if (hi >= 0) s.add(char16_t(hi), char16_t(hi));
+                    for (auto r : escSet.ranges) s.add(r.lo, r.hi);
+                    for (auto r : escSet2.ranges) s.add(r.lo, r.hi);
+                    s.add(u'-', u'-');
+                    continue;
+                }
+                if (hi < lo) throw SyntaxError{};  // "[z-a]"
+                s.add(char16_t(lo), char16_t(hi));
+                continue;
+            }
+            if (lo >= 0) s.add(char16_t(lo), char16_t(lo));
+            for (auto r : escSet.ranges) s.add(r.lo, r.hi);
+        }
+        return setNode(std::move(s));
+    }
+
+    NodePtr parseAtom(int depth) {
+        const char16_t c = p_[i_++];
+        switch (c) {
+            case u'^': return makeNode(NodeKind::Bol);
+            case u'$': return makeNode(NodeKind::Eol);
+            case u'.': return makeNode(NodeKind::Any);
+            case u'\\': return parseEscape();
+            case u'[': return parseClass();
+            case u'*':
+            case u'+':
+            case u'?': throw SyntaxError{};  // nothing to repeat
+            case u'{': {
+                --i_;
+                int32_t a, b;
+                if (countAt(a, b) != 0) throw SyntaxError{};  // "{2}" with nothing before it
+                ++i_;
+                return charNode(c);
+            }
+            case u'(': {
+                NodePtr g;
+                if (peek() == u'?') {
+                    const char16_t k = peek(1);
+                    if (k == u':') g = makeNode(NodeKind::Group);
+                    else if (k == u'=' || k == u'!') {
+                        g = makeNode(NodeKind::Look);
+                        g->negative = (k == u'!');
+                    } else {
+                        throw SyntaxError{};  // lookbehind, named group, flags, atomic
+                    }
+                    i_ += 2;
+                } else {
+                    g = makeNode(NodeKind::Group);
+                    g->index = ++groupCount_;
+                }
+                g->kids.push_back(parseAlt(depth + 1));
+                if (!more() || peek() != u')') throw SyntaxError{};  // unclosed "("
+                ++i_;
+                return g;
+            }
+            default: return charNode(c);
+        }
+    }
+
+    StringView p_;
+    std::vector<CharSet>& sets_;
+    size_t i_ = 0;
+    int groupCount_ = 0;
+    int groupTotal_ = 0;
+};
+
+// ---- program ----------------------------------------------------------------------------
+
+enum class Op : uint8_t {
+    Char, Any, Set, Bol, Eol, WordB, NotWordB, Split, Jmp, Save, BackRef,
+    LookBegin, LookEnd, RepInit, RepLoop, RepEnter, RepNext, Match
+};
+
+struct Inst {
+    Op op;
+    bool flag = false;  // Look: negative; RepLoop: greedy; RepNext: check progress
+    int32_t x = 0, y = 0, z = 0, w = 0;
+};
+
+bool nullable(const Node& n) {
+    switch (n.kind) {
+        case NodeKind::Char:
+        case NodeKind::Any:
+        case NodeKind::Set: return false;
+        case NodeKind::Group: return nullable(*n.kids[0]);
+        case NodeKind::Concat:
+            for (const auto& k : n.kids)
+                if (!nullable(*k)) return false;
+            return true;
+        case NodeKind::Alt:
+            for (const auto& k : n.kids)
+                if (nullable(*k)) return true;
+            return false;
+        case NodeKind::Repeat: return n.min == 0 || nullable(*n.kids[0]);
+        default: return true;  // assertions, lookaheads, back-references, empty
+    }
+}
+
+}  // namespace
+
+struct RegProgram {
+    std::vector<Inst> code;
+    std::vector<CharSet> sets;
+    int groups = 0;
+    int registers = 0;
+    bool anchored = false;   // every match starts at position 0
+    int32_t firstChar = -1;  // a literal that every match starts with
+    bool valid = true;
+};
+
+namespace {
+
+class Compiler {
+public:
+    explicit Compiler(RegProgram& p) : p_(p) {}
+
+    int32_t emit(Inst i) {
+        p_.code.push_back(i);
+        return int32_t(p_.code.size() - 1);
+    }
+    int32_t here() const { return int32_t(p_.code.size()); }
+
+    void node(const Node& n) {
+        switch (n.kind) {
+            case NodeKind::Empty: break;
+            case NodeKind::Char: emit({Op::Char, false, n.ch}); break;
+            case NodeKind::Any: emit({Op::Any}); break;
+            case NodeKind::Set: emit({Op::Set, false, n.index}); break;
+            case NodeKind::Bol: emit({Op::Bol}); break;
+            case NodeKind::Eol: emit({Op::Eol}); break;
+            case NodeKind::WordB: emit({Op::WordB}); break;
+            case NodeKind::NotWordB: emit({Op::NotWordB}); break;
+            case NodeKind::BackRef: emit({Op::BackRef, false, n.index}); break;
+            case NodeKind::Group:
+                if (n.index > 0) emit({Op::Save, false, 2 * n.index});
+                node(*n.kids[0]);
+                if (n.index > 0) emit({Op::Save, false, 2 * n.index + 1});
+                break;
+            case NodeKind::Look: {
+                const int32_t begin = emit({Op::LookBegin, n.negative});
+                node(*n.kids[0]);
+                emit({Op::LookEnd});
+                p_.code[begin].x = here();
+                break;
+            }
+            case NodeKind::Concat:
+                for (const auto& k : n.kids) node(*k);
+                break;
+            case NodeKind::Alt: {
+                std::vector<int32_t> jumps;
+                for (size_t k = 0; k < n.kids.size(); ++k) {
+                    if (k + 1 < n.kids.size()) {
+                        const int32_t split = emit({Op::Split});
+                        p_.code[split].x = here();
+                        node(*n.kids[k]);
+                        jumps.push_back(emit({Op::Jmp}));
+                        p_.code[split].y = here();
+                    } else {
+                        node(*n.kids[k]);
+                    }
+                }
+                for (int32_t j : jumps) p_.code[j].x = here();
+                break;
+            }
+            case NodeKind::Repeat: repeat(n); break;
+        }
+    }
+
+    // A Split tries x first and keeps y for backtracking.
+    void split(int32_t at, int32_t first, int32_t second) {
+        p_.code[at].x = first;
+        p_.code[at].y = second;
+    }
+
+    void repeat(const Node& n) {
+        const Node& body = *n.kids[0];
+        const bool canBeEmpty = nullable(body);
+        if (n.max == 0) return;  // x{0}: matches the empty text
+        if (!canBeEmpty && n.min == 0 && n.max == -1) {  // x*
+            const int32_t loop = emit({Op::Split});
+            node(body);
+            emit({Op::Jmp, false, loop});
+            n.greedy ? split(loop, loop + 1, here()) : split(loop, here(), loop + 1);
+            return;
+        }
+        if (!canBeEmpty && n.min == 1 && n.max == -1) {  // x+
+            const int32_t start = here();
+            node(body);
+            const int32_t s = emit({Op::Split});
+            n.greedy ? split(s, start, here()) : split(s, here(), start);
+            return;
+        }
+        if (!canBeEmpty && n.min == 0 && n.max == 1) {  // x?
+            const int32_t s = emit({Op::Split});
+            node(body);
+            n.greedy ? split(s, s + 1, here()) : split(s, here(), s + 1);
+            return;
+        }
+        if (!canBeEmpty && n.min == 1 && n.max == 1) {
+            node(body);
+            return;
+        }
+        const int32_t reg = p_.registers++;
+        emit({Op::RepInit, false, reg});
+        const int32_t loop = emit({Op::RepLoop, n.greedy, reg, n.min, n.max});
+        emit({Op::RepEnter, false, reg});
+        node(body);
+        emit({Op::RepNext, canBeEmpty, reg, n.min, 0, loop});
+        p_.code[loop].w = here();
+    }
+
+private:
+    RegProgram& p_;
+};
+
+// The literal every match must start with, or -1.
+int32_t firstLiteral(const Node& n) {
+    switch (n.kind) {
+        case NodeKind::Char: return n.ch;
+        case NodeKind::Group: return firstLiteral(*n.kids[0]);
+        case NodeKind::Concat:
+            for (const auto& k : n.kids) {
+                if (k->kind == NodeKind::Group && k->index > 0) return firstLiteral(*k);
+                if (k->kind == NodeKind::Char) return k->ch;
+                if (k->kind == NodeKind::Group) return firstLiteral(*k);
+                if (k->kind == NodeKind::Repeat && k->min >= 1) return firstLiteral(*k->kids[0]);
+                return -1;
+            }
+            return -1;
+        case NodeKind::Repeat: return n.min >= 1 ? firstLiteral(*n.kids[0]) : -1;
+        default: return -1;
+    }
+}
+
+bool startsAnchored(const Node& n) {
+    switch (n.kind) {
+        case NodeKind::Bol: return true;
+        case NodeKind::Group: return startsAnchored(*n.kids[0]);
+        case NodeKind::Concat: return !n.kids.empty() && startsAnchored(*n.kids[0]);
+        case NodeKind::Alt:
+            for (const auto& k : n.kids)
+                if (!startsAnchored(*k)) return false;
+            return true;
+        default: return false;
+    }
+}
+
+std::shared_ptr<const RegProgram> compile(StringView pattern) {
+    auto prog = std::make_shared<RegProgram>();
+    try {
+        Parser parser(pattern, prog->sets);
+        int groups = 0;
+        NodePtr root = parser.parse(groups);
+        prog->groups = groups;
+        Compiler c(*prog);
+        c.emit({Op::Save, false, 0});
+        c.node(*root);
+        c.emit({Op::Save, false, 1});
+        c.emit({Op::Match});
+        prog->anchored = startsAnchored(*root);
+        prog->firstChar = firstLiteral(*root);
+    } catch (const SyntaxError&) {
+        prog = std::make_shared<RegProgram>();
+        prog->valid = false;
+    }
+    return prog;
+}
+
+// ---- matching ---------------------------------------------------------------------------
+
+std::atomic<int64_t> gBudgetBase{50'000'000};
+std::atomic<int64_t> gBudgetPerUnit{200};
+
+enum class FrameKind : int32_t { Branch, Cap, Reg, Look };
+
+struct Frame {
+    FrameKind kind;
+    int32_t a, b, c;
+};
+
+[[noreturn]] void runaway() {
+    vb::raise(regexp_err::Runaway, u"正则表达式运行超出步数限制");
+}
+
+class Matcher {
+public:
+    Matcher(const RegProgram& p, StringView text, bool icase)
+        : p_(p), t_(text), icase_(icase), caps_(size_t(2 * (p.groups + 1)), -1),
+          regCount_(size_t(p.registers), 0), regPos_(size_t(p.registers), -1) {
+        budget_ = gBudgetBase.load() + gBudgetPerUnit.load() * int64_t(text.size());
+        stackCap_ = std::max<size_t>(size_t(4'000'000), size_t(text.size()) * 8);
+    }
+
+    // The leftmost match at or after `from`; caps() then holds its groups.
+    bool search(int32_t from) {
+        const int32_t n = int32_t(t_.size());
+        for (int32_t start = from; start <= n; ++start) {
+            if (p_.anchored && start > 0) return false;
+            if (p_.firstChar >= 0) {
+                start = nextCandidate(start);
+                if (start < 0) return false;
+            }
+            if (run(start)) return true;
+        }
+        return false;
+    }
+
+    const std::vector<int32_t>& caps() const { return caps_; }
+
+private:
+    bool sameChar(char16_t a, char16_t b) const {
+        return a == b || (icase_ && vb::upperChar(a) == vb::upperChar(b));
+    }
+
+    int32_t nextCandidate(int32_t start) const {
+        const char16_t fc = char16_t(p_.firstChar);
+        for (int32_t k = start; k < int32_t(t_.size()); ++k)
+            if (sameChar(t_[size_t(k)], fc)) return k;
+        return -1;
+    }
+
+    void push(FrameKind k, int32_t a, int32_t b, int32_t c = 0) {
+        if (stack_.size() >= stackCap_) runaway();
+        stack_.push_back({k, a, b, c});
+    }
+
+    void tick() {
+        if (--budget_ < 0) runaway();
+    }
+
+    bool wordAt(int32_t pos) const {
+        return pos >= 0 && pos < int32_t(t_.size()) && isWordChar(t_[size_t(pos)]);
+    }
+
+    bool run(int32_t start) {
+        std::fill(caps_.begin(), caps_.end(), -1);
+        stack_.clear();
+        int32_t pc = 0;
+        int32_t pos = start;
+        const int32_t n = int32_t(t_.size());
+        for (;;) {
+            tick();
+            const Inst& in = p_.code[size_t(pc)];
+            bool ok = true;
+            switch (in.op) {
+                case Op::Char:
+                    if (pos < n && sameChar(t_[size_t(pos)], char16_t(in.x))) { ++pos; ++pc; }
+                    else ok = false;
+                    break;
+                case Op::Any:
+                    if (pos < n && !isLineTerminator(t_[size_t(pos)])) { ++pos; ++pc; }
+                    else ok = false;
+                    break;
+                case Op::Set:
+                    if (pos < n && p_.sets[size_t(in.x)].matches(t_[size_t(pos)], icase_)) { ++pos; ++pc; }
+                    else ok = false;
+                    break;
+                case Op::Bol: ok = pos == 0; ++pc; break;
+                case Op::Eol: ok = pos == n; ++pc; break;
+                case Op::WordB: ok = wordAt(pos - 1) != wordAt(pos); ++pc; break;
+                case Op::NotWordB: ok = wordAt(pos - 1) == wordAt(pos); ++pc; break;
+                case Op::Split:
+                    push(FrameKind::Branch, in.y, pos);
+                    pc = in.x;
+                    break;
+                case Op::Jmp: pc = in.x; break;
+                case Op::Save:
+                    push(FrameKind::Cap, in.x, caps_[size_t(in.x)]);
+                    caps_[size_t(in.x)] = pos;
+                    ++pc;
+                    break;
+                case Op::BackRef: {
+                    const int32_t s = caps_[size_t(2 * in.x)], e = caps_[size_t(2 * in.x + 1)];
+                    if (s >= 0 && e >= s) {
+                        const int32_t len = e - s;
+                        if (pos + len > n) { ok = false; break; }
+                        for (int32_t k = 0; k < len && ok; ++k)
+                            ok = sameChar(t_[size_t(s + k)], t_[size_t(pos + k)]);
+                        if (ok) pos += len;
+                    }
+                    ++pc;
+                    break;
+                }
+                case Op::LookBegin:
+                    push(FrameKind::Look, pc, pos);
+                    ++pc;
+                    break;
+                case Op::LookEnd: {
+                    size_t k = stack_.size();
+                    while (k > 0 && stack_[k - 1].kind != FrameKind::Look) --k;
+                    const size_t at = k - 1;  // a LookEnd always has its LookBegin frame
+                    const Frame look = stack_[at];
+                    if (p_.code[size_t(look.a)].flag) {
+                        // The body of a negative lookahead matched: the lookahead fails.
+                        while (stack_.size() > at + 1) {
+                            undo(stack_.back());
+                            stack_.pop_back();
+                        }
+                        stack_.pop_back();
+                        ok = false;
+                    } else {
+                        // Positive: keep the captures, drop the body's alternatives.
+                        size_t w = at;
+                        for (size_t r = at + 1; r < stack_.size(); ++r)
+                            if (stack_[r].kind == FrameKind::Cap) stack_[w++] = stack_[r];
+                        stack_.resize(w);
+                        pos = look.b;
+                        ++pc;
+                    }
+                    break;
+                }
+                case Op::RepInit:
+                    push(FrameKind::Reg, in.x, regCount_[size_t(in.x)], regPos_[size_t(in.x)]);
+                    regCount_[size_t(in.x)] = 0;
+                    regPos_[size_t(in.x)] = -1;
+                    ++pc;
+                    break;
+                case Op::RepLoop: {
+                    const int32_t c = regCount_[size_t(in.x)];
+                    const int32_t enter = pc + 1;
+                    if (c < in.y) pc = enter;
+                    else if (in.z != -1 && c >= in.z) pc = in.w;
+                    else if (in.flag) { push(FrameKind::Branch, in.w, pos); pc = enter; }
+                    else { push(FrameKind::Branch, enter, pos); pc = in.w; }
+                    break;
+                }
+                case Op::RepEnter:
+                    push(FrameKind::Reg, in.x, regCount_[size_t(in.x)], regPos_[size_t(in.x)]);
+                    regPos_[size_t(in.x)] = pos;
+                    ++pc;
+                    break;
+                case Op::RepNext: {
+                    const int32_t c = regCount_[size_t(in.x)];
+                    if (in.flag && pos == regPos_[size_t(in.x)] && c >= in.y) { ok = false; break; }
+                    push(FrameKind::Reg, in.x, c, regPos_[size_t(in.x)]);
+                    regCount_[size_t(in.x)] = c + 1;
+                    pc = in.w;
+                    break;
+                }
+                case Op::Match: return true;
+            }
+            if (ok) continue;
+            // Backtrack.
+            for (;;) {
+                if (stack_.empty()) return false;
+                tick();
+                const Frame f = stack_.back();
+                stack_.pop_back();
+                if (f.kind == FrameKind::Branch) {
+                    pc = f.a;
+                    pos = f.b;
+                    break;
+                }
+                if (f.kind == FrameKind::Look) {
+                    if (p_.code[size_t(f.a)].flag) {
+                        // The body of a negative lookahead failed: the lookahead holds.
+                        pc = p_.code[size_t(f.a)].x;
+                        pos = f.b;
+                        break;
+                    }
+                    continue;  // a positive lookahead failed
+                }
+                undo(f);
+            }
+        }
+    }
+
+    void undo(const Frame& f) {
+        if (f.kind == FrameKind::Cap) caps_[size_t(f.a)] = f.b;
+        else if (f.kind == FrameKind::Reg) {
+            regCount_[size_t(f.a)] = f.b;
+            regPos_[size_t(f.a)] = f.c;
+        }
+    }
+
+    const RegProgram& p_;
+    StringView t_;
+    bool icase_;
+    std::vector<int32_t> caps_;
+    std::vector<int32_t> regCount_;
+    std::vector<int32_t> regPos_;
+    std::vector<Frame> stack_;
+    int64_t budget_ = 0;
+    size_t stackCap_ = 0;
+};
+
+[[noreturn]] void syntaxError() {
+    vb::raise(regexp_err::Syntax, u"正则表达式中的语法错误");
+}
+
+RegMatch makeMatch(StringView text, const std::vector<int32_t>& caps, int groups) {
+    RegMatch m;
+    m.firstIndex = caps[0];
+    m.length = caps[1] - caps[0];
+    m.value = String(text.substr(size_t(caps[0]), size_t(m.length)));
+    m.subMatches.reserve(size_t(groups));
+    for (int g = 1; g <= groups; ++g) {
+        const int32_t s = caps[size_t(2 * g)], e = caps[size_t(2 * g + 1)];
+        if (s >= 0 && e >= s) m.subMatches.emplace_back(String(text.substr(size_t(s), size_t(e - s))));
+        else m.subMatches.emplace_back();
+    }
+    return m;
+}
+
+}  // namespace
+
+vb::Ref<RegExp> RegExp::create() { return vb::makeRef<RegExp>(); }
+
+RegExp::RegExp() = default;
+RegExp::~RegExp() = default;
+
+void RegExp::setPattern(vb::StringView pattern) {
+    if (pattern == pattern_ && program_) return;
+    pattern_ = String(pattern);
+    program_.reset();
+}
+
+const RegProgram& RegExp::program() {
+    if (!program_) program_ = compile(pattern_);
+    if (!program_->valid) syntaxError();
+    return *program_;
+}
+
+int RegExp::groupCount() { return program().groups; }
+
+bool RegExp::test(vb::StringView text) {
+    const auto keep = (program(), program_);
+    Matcher m(*keep, text, ignoreCase_);
+    return m.search(0);
+}
+
+std::vector<RegMatch> RegExp::execute(vb::StringView text) {
+    const auto keep = (program(), program_);
+    Matcher m(*keep, text, ignoreCase_);
+    std::vector<RegMatch> out;
+    int32_t from = 0;
+    const int32_t n = int32_t(text.size());
+    while (from <= n && m.search(from)) {
+        out.push_back(makeMatch(text, m.caps(), keep->groups));
+        if (!global_) break;
+        const int32_t end = m.caps()[1];
+        from = end == m.caps()[0] ? end + 1 : end;
+    }
+    return out;
+}
+
+vb::String RegExp::replace(vb::StringView text, vb::StringView replacement) {
+    const auto keep = (program(), program_);
+    const int groups = keep->groups;
+    Matcher m(*keep, text, ignoreCase_);
+    String out;
+    int32_t copied = 0;  // text before this position is in `out`
+    int32_t from = 0;
+    const int32_t n = int32_t(text.size());
+    while (from <= n && m.search(from)) {
+        const auto& caps = m.caps();
+        const int32_t s = caps[0], e = caps[1];
+        out.append(text.substr(size_t(copied), size_t(s - copied)));
+        const size_t rn = replacement.size();
+        for (size_t k = 0; k < rn; ++k) {
+            const char16_t c = replacement[k];
+            if (c != u'$' || k + 1 >= rn) { out.push_back(c); continue; }
+            const char16_t d = replacement[k + 1];
+            if (d == u'$') { out.push_back(u'$'); ++k; continue; }
+            if (d == u'&') { out.append(text.substr(size_t(s), size_t(e - s))); ++k; continue; }
+            if (d == u'`') { out.append(text.substr(0, size_t(s))); ++k; continue; }
+            if (d == u'\'') { out.append(text.substr(size_t(e))); ++k; continue; }
+            if (d >= u'0' && d <= u'9') {
+                int g = 0;
+                size_t used = 0;
+                if (k + 2 < rn && replacement[k + 2] >= u'0' && replacement[k + 2] <= u'9') {
+                    const int two = (d - u'0') * 10 + (replacement[k + 2] - u'0');
+                    if (two >= 1 && two <= groups) { g = two; used = 2; }
+                }
+                if (used == 0 && d != u'0' && (d - u'0') <= groups) { g = d - u'0'; used = 1; }
+                if (used > 0) {
+                    const int32_t gs = caps[size_t(2 * g)], ge = caps[size_t(2 * g + 1)];
+                    if (gs >= 0 && ge >= gs) out.append(text.substr(size_t(gs), size_t(ge - gs)));
+                    k += used;
+                    continue;
+                }
+            }
+            out.push_back(c);
+        }
+        copied = e;
+        if (!global_) break;
+        from = e == s ? e + 1 : e;
+    }
+    out.append(text.substr(size_t(copied)));
+    return out;
+}
+
+void RegExp::setBudget(int64_t base, int64_t perUnit) noexcept {
+    gBudgetBase = base;
+    gBudgetPerUnit = perUnit;
+}
+
+void RegExp::resetBudget() noexcept { setBudget(50'000'000, 200); }
+
+int32_t regexpSyntaxError(vb::StringView pattern) {
+    return compile(pattern)->valid ? 0 : regexp_err::Syntax;
+}
+
+}  // namespace qm
