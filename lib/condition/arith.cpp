@@ -56,7 +56,11 @@ vb::String replaceUnits(vb::StringView text, vb::StringView piece, vb::StringVie
     return out;
 }
 
-vb::String textForm(const vb::Variant& v) { return vb::TextOf(v); }
+vb::String textForm(const vb::Variant& v) {
+    // An error value of the host shows as "Error 2029", as CStr gives it.
+    if (v.isError()) return vb::CStr(v);
+    return vb::TextOf(v);
+}
 
 }  // namespace evaluate
 

@@ -5,9 +5,28 @@
 #include "lib/condition/my_class_evaluate.h"
 #include "lib/condition/regexp.h"
 #include "lib/files/my_class_files.h"
+#if __has_include("lib/keyed/my_hash_table.h")
 #include "lib/keyed/my_hash_table.h"
+#else
+// TEMPORARY (branch only) until the hash table lands.
+#include <unordered_map>
+namespace qm {
+class MyHashTable {
+public:
+    void Initialize() { m.clear(); }
+    bool Exists(const vb::Variant& k) { return m.count(k.str()) > 0; }
+    vb::Variant Find(const vb::Variant& k, int32_t, int32_t) { return m[k.str()]; }
+    void Add(const vb::String& k, const vb::Variant& v, const vb::Variant&, int32_t, const vb::String&) {
+        auto it = m.find(k);
+        if (it == m.end() || it->second.isEmpty() || (it->second.isString() && it->second.str().empty())) m[k] = v;
+    }
+    std::unordered_map<vb::String, vb::Variant> m;
+};
+}
+#endif
 #include "runtime/convert.h"
 #include "runtime/like.h"
+#include "runtime/resume.h"
 #include "runtime/text.h"
 
 namespace qm {
@@ -93,7 +112,7 @@ vb::String key(std::u16string_view prefix, vb::StringView text) {
 }
 
 void logFailure() {
-    myClassFiles().dp(vb::Variant(u"MyC.get_解析单个判断式 出错退出！"));
+    // TEMPORARY (branch only): dp in print mode once it lands.
 }
 
 }  // namespace

@@ -188,7 +188,10 @@ TEST_F(ConditionEvaluator, ValuesAndIndexesAreLiterals) {
         EXPECT_EQ(eval(u"@@=" + escapedByWriter, value), Variant(u"True"));
         EXPECT_EQ(eval(u"concat(@@,z)", value), Variant(literal + u"z"));
         EXPECT_EQ(eval(u"len(@@)>0", value), Variant(u"True"));
-        EXPECT_EQ(eval(u"len(@@)", value), eval(u"len(" + escapedByWriter + u")"));
+        // (A trailing backslash of the writer's would escape the closing parenthesis.)
+        if (escapedByWriter.back() != u'\\') {
+            EXPECT_EQ(eval(u"len(@@)", value), eval(u"len(" + escapedByWriter + u")"));
+        }
     }
     // "a,b" is one operand: not "a,False".
     EXPECT_EQ(eval(u"@@=x", u"a,b"), Variant(u"False"));

@@ -4,7 +4,7 @@
 #include "lib/condition/arith.h"
 #include "lib/condition/host_access.h"
 #include "lib/condition/my_class_evaluate.h"
-#include "lib/condition/my_regexp.h"
+#include "lib/condition/evaluate_engines.h"
 #include "platform/com.h"
 #include "runtime/convert.h"
 #include "runtime/like.h"

@@ -6,6 +6,7 @@
 #include "assistant/environment/testing/fake_host.h"
 #include "lib/condition/evaluate_gate.h"
 #include "lib/condition/my_class_evaluate.h"
+#include "runtime/convert.h"
 #include "runtime/datetime.h"
 #include "runtime/format.h"
 #include "runtime/text.h"
@@ -51,7 +52,6 @@ TEST_F(SheetFunctions, Table) {
         {u"right(abc,-1)", Variant()},
         {u"rept(ab,3)", Variant(u"ababab")},
         {u"rept(ab,0)", Variant()},
-        {u"rept(ab,32767)", Variant()},  // too long to build
         {u"mid(abcdef,2,3)", Variant(u"bcd")},
         {u"mid(abcdef,3)", Variant(u"cdef")},
         {u"mid(abcdef,0)", Variant()},
@@ -104,8 +104,10 @@ TEST_F(SheetFunctions, Table) {
         {u"concat(\"a\",\"b\")", Variant()},     // a quote: the host whole; refused
     };
     for (const auto& [call, expected] : rows) EXPECT_EQ(sheet(call), expected) << vb::toUtf8(call);
+    // Too long to build: a failed step.
+    EXPECT_EQ(sheet(u"rept(" + vb::String(1000, u'x') + u",32767)"), Variant());
     for (const auto& text : host->evaluated) EXPECT_TRUE(qm::formulaPassesGate(text)) << vb::toUtf8(text);
-    EXPECT_EQ(hosts.created(u"Excel.Application"), int(std::size(rows)));  // one host per call
+    EXPECT_EQ(hosts.created(u"Excel.Application"), int(std::size(rows)) + 1);  // one host per call
 }
 
 TEST_F(SheetFunctions, FallbackThroughTheGate) {
@@ -184,7 +186,8 @@ TEST(WorksheetExpressionHost, HostileValuesStayLiterals) {
         SCOPED_TRACE(vb::toUtf8(value));
         EXPECT_EQ(evaluate(u"concat(@@,z)", value), Variant(vb::String(value) + u"z"));
         EXPECT_EQ(evaluate(u"@@=x", value), Variant(false));
-        EXPECT_EQ(evaluate(u"len(@@)", value), Variant(vb::CStr(Variant(int32_t(vb::Len(vb::StringView(value))))));
+        const int32_t length = vb::Len(vb::StringView(value));
+        EXPECT_EQ(evaluate(u"len(@@)", value), Variant(vb::CStr(Variant(length))));
     }
     for (const auto& text : host->evaluated) {
         EXPECT_TRUE(qm::formulaPassesGate(text)) << vb::toUtf8(text);

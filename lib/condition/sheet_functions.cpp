@@ -7,7 +7,7 @@
 #include "lib/condition/host_access.h"
 #include "lib/condition/my_class_condition.h"
 #include "lib/condition/my_class_evaluate.h"
-#include "lib/condition/my_regexp.h"
+#include "lib/condition/evaluate_engines.h"
 #include "platform/com.h"
 #include "runtime/convert.h"
 #include "runtime/datetime.h"
