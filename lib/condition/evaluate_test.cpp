@@ -7,6 +7,7 @@
 #include "assistant/environment/my_class_environment.h"
 #include "assistant/environment/testing/fake_host.h"
 #include "lib/condition/evaluate_gate.h"
+#include "lib/condition/my_class_condition.h"
 #include "lib/condition/my_class_evaluate.h"
 #include "runtime/datetime.h"
 #include "runtime/format.h"
@@ -236,6 +237,38 @@ TEST_F(ConditionEvaluator, FunctionsDirectly) {
     EXPECT_EQ(e.get_解析单个函数(u"replace(abc,,x)"), Variant(u"abc"));
     EXPECT_EQ(e.get_解析单个函数(u"replace(abc,b)"), Variant());
     EXPECT_EQ(e.get_解析单个函数(u"search(z,abc)"), Variant());  // the host's function fails
+}
+
+TEST_F(ConditionEvaluator, KindTwelveInTheMatcher) {
+    auto& matcher = qm::myClassCondition();
+    const Variant list = vb::Array::vector({Variant(u"abcd"), Variant(u"ab"), Variant(u"Google Chrome"), Variant(5.5)});
+    const auto results = [&](vb::StringView condition, bool negate = false) {
+        std::vector<vb::String> out;
+        const Variant r = matcher.is_True_文本与参数判断(list, Variant(condition), 12, 3, u",", 2, 1, 0, negate);
+        for (int32_t i = 0; i <= r.array().ubound(); ++i) out.push_back(r.array().get(i).str());
+        return out;
+    };
+    using V = std::vector<vb::String>;
+    EXPECT_EQ(results(u"@#=1"), (V{u"True", u"False", u"False", u"False"}));
+    EXPECT_EQ(results(u"len(@@)>3"), (V{u"True", u"False", u"True", u"False"}));
+    EXPECT_EQ(results(u"len(@@)>3", true), (V{u"False", u"True", u"False", u"True"}));
+    EXPECT_EQ(results(u"@@=googlechrome"), (V{u"False", u"False", u"True", u"False"}));
+    EXPECT_EQ(results(u"xyz(@@)"), (V{u"False", u"False", u"False", u"False"}));  // not a truth value
+
+    // Hostile values are literals: none of them matches a condition it does not satisfy.
+    const Variant hostile = vb::Array::vector({Variant(u"a,b"), Variant(u"x)or(1=1"), Variant(u"len("),
+                                               Variant(u"1)+webservice(\"http://127.0.0.1/\")+(1"),
+                                               Variant(u"\""), Variant(u"<>")});
+    const Variant r = matcher.is_True_文本与参数判断(hostile, Variant(u"@@=x"), 12);
+    for (int32_t i = 0; i <= r.array().ubound(); ++i) EXPECT_EQ(r.array().get(i), Variant(u"False")) << i;
+    const Variant same = matcher.is_True_文本与参数判断(hostile, Variant(u"concat(@@,)=@@"), 12);
+    for (int32_t i = 0; i <= same.array().ubound(); ++i) EXPECT_EQ(same.array().get(i), Variant(u"True")) << i;
+    for (const auto& text : host->evaluated) {
+        EXPECT_TRUE(qm::formulaPassesGate(text)) << vb::toUtf8(text);
+        EXPECT_EQ(text.find(u"webservice"), vb::String::npos);
+    }
+
+    EXPECT_TRUE(qm::isMatchTrue(qm::kj::IsMatchAnyParam(Variant(u"chromedriver.exe"), Variant(u"len(@@)>10"), 12)));
 }
 
 TEST(ConditionEvaluatorNoHost, HostStepsGiveEmptyOrError) {

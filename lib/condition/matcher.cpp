@@ -4,11 +4,13 @@
 
 #include "lib/condition/match_support.h"
 #include "lib/condition/my_class_condition.h"
+#include "lib/condition/my_class_evaluate.h"
 #include "runtime/convert.h"
 #include "runtime/datetime.h"
 #include "runtime/dictionary.h"
 #include "runtime/error.h"
 #include "runtime/like.h"
+#include "runtime/resume.h"
 #include "runtime/text.h"
 
 namespace qm {
@@ -280,7 +282,7 @@ Variant MyClassCondition::is_True_文本与参数判断(const Variant& text_arr,
     }
     const std::vector<Variant> values = valueList(text_arr);
     std::vector<Variant> results(values.size());
-    const bool known = (No >= 1 && No <= 15 && No != 3 && No != 12 && No != 13 && No != 14);
+    const bool known = (No >= 1 && No <= 15 && No != 3 && No != 13 && No != 14);
     for (size_t k = 0; k < values.size(); ++k) {
         if (!known) {
             results[k] = truthText(false, 取反);
@@ -292,7 +294,7 @@ Variant MyClassCondition::is_True_文本与参数判断(const Variant& text_arr,
     return vb::Array::vector(std::move(results));
 }
 
-Variant MyClassCondition::testValue(const Variant& value, int32_t /*position*/, int16_t No,
+Variant MyClassCondition::testValue(const Variant& value, int32_t position, int16_t No,
                                     const String& 分隔符, int16_t No2, int16_t No3, bool 取反) {
     String w;
     try {
@@ -303,6 +305,15 @@ Variant MyClassCondition::testValue(const Variant& value, int32_t /*position*/, 
         return state_.combination == 2 ? Variant(state_.terms.empty() ? String() : state_.terms[0])
                                        : vb::Array::vector({Variant(int32_t(state_.terms.size())),
                                                             Variant()});
+    }
+    if (No == 12) {
+        // The value and its 1-based position enter the condition expression as literals;
+        // the evaluator lower-cases the whole text itself.
+        const String expression = state_.terms.empty() ? String() : state_.terms[0];
+        const Variant result = myClassEvaluate().MyEvaluate_fast(
+            expression, w, vb::CStr(Variant(position + 1)), position);
+        const bool m = vb::valueOr([&] { return vb::CBool(result); }, false);
+        return truthText(m, 取反);
     }
     if (No2 == 2) w = vb::LCase(w);
     if (No == 15) {

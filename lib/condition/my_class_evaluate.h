@@ -65,8 +65,8 @@ public:
     // A WorksheetExpr over a value (@@) and an index (@#). Never raises.
     vb::Variant myEvaluate(vb::String& expression, vb::String& param1, vb::String& param2);
     // The positions of the opening symbols, then of the closing ones (at most 200 each):
-    // mode 1 "(" ")", 2 "[" "]", 3 "{" "}", 4 the symbols given. Empty when the list object
-    // cannot be created or a symbol is empty.
+    // mode 1 "(" ")", 2 "[" "]", 3 "{" "}", 4 the symbols given. Empty for other modes and
+    // an empty symbol.
     vb::Variant get_符号嵌套组合(const vb::String& text, int16_t 小括号1方括号2大括号3_录入左右符号4,
                                  const vb::String& 左符号 = {}, const vb::String& 右符号 = {});
 

@@ -5,7 +5,6 @@
 #include "lib/condition/host_access.h"
 #include "lib/condition/my_class_evaluate.h"
 #include "lib/condition/evaluate_engines.h"
-#include "platform/com.h"
 #include "runtime/convert.h"
 #include "runtime/like.h"
 #include "runtime/list.h"
@@ -145,8 +144,8 @@ vb::Variant MyClassEvaluate::myEvaluate(vb::String& expression, vb::String& para
 
 vb::Variant MyClassEvaluate::get_符号嵌套组合(const vb::String& text, int16_t mode, const vb::String& 左符号,
                                             const vb::String& 右符号) {
-    const vb::Variant list = vb::valueOr([] { return platform::createObject(u"selenium.list"); }, vb::Variant());
-    if (!list.isObject() || list.isNothing()) return {};
+    // The runtime's own list: the routine never fails for want of the browser component.
+    const vb::Ref<vb::List> list = vb::List::create();
     vb::String left, right;
     switch (mode) {
     case 1: left = u"("; right = u")"; break;
@@ -160,9 +159,9 @@ vb::Variant MyClassEvaluate::get_符号嵌套组合(const vb::String& text, int1
         for (const vb::String& symbol : {left, right}) {
             int count = 0;
             for (size_t at = text.find(symbol); at != vb::String::npos && count < 200; at = text.find(symbol, at + 1), ++count)
-                vb::callByName(list, u"Add", vb::CallKind::Method, {vb::Variant(int32_t(at + 1))});
+                list->add(vb::Variant(int32_t(at + 1)));
         }
-        return vb::callByName(list, u"valueS", vb::CallKind::Get, {});
+        return vb::Variant(list->values());
     } catch (const vb::Error&) {
         return {};
     }

@@ -203,12 +203,15 @@ TEST(SymbolPositions, OpeningThenClosing) {
     EXPECT_EQ(e.get_符号嵌套组合(u"[x]", 2), Variant(vb::Array::vector({Variant(int32_t(1)), Variant(int32_t(3))})));
     EXPECT_EQ(e.get_符号嵌套组合(u"<<a>>", 4, u"<<", u">>"),
               Variant(vb::Array::vector({Variant(int32_t(1)), Variant(int32_t(4))})));
-    EXPECT_TRUE(e.get_符号嵌套组合(u"abc", 1).isArray());
-    EXPECT_EQ(e.get_符号嵌套组合(u"abc", 1).array().ubound(), -1);
+    const Variant none = e.get_符号嵌套组合(u"abc", 1);
+    ASSERT_TRUE(none.isArray());
+    EXPECT_EQ(none.array().ubound(), -1);
     EXPECT_EQ(e.get_符号嵌套组合(u"abc", 4, u"", u")"), Variant());
     EXPECT_EQ(e.get_符号嵌套组合(u"abc", 9), Variant());
     vb::String many(500, u'(');
-    EXPECT_EQ(e.get_符号嵌套组合(many, 1).array().ubound(), 199);
+    const Variant capped = e.get_符号嵌套组合(many, 1);
+    ASSERT_TRUE(capped.isArray());
+    EXPECT_EQ(capped.array().ubound(), 199);
 }
 
 }  // namespace
