@@ -58,13 +58,20 @@ std::string encode(vb::StringView text, unsigned codePage) {
     return backend::encodeText(text, codePage);
 }
 
+std::optional<std::string> encodeExact(vb::StringView text, unsigned codePage) {
+    std::string bytes = encode(text, codePage);
+    // A "?" or a best-fit character reads back as something else.
+    if (decode(bytes, codePage) != text) return std::nullopt;
+    return bytes;
+}
+
 unsigned codePageFromCharset(vb::StringView name) {
     struct Entry {
         std::u16string_view name;
         unsigned codePage;
     };
     // GB2312 and its aliases are read as 936: pages labelled GB2312 routinely hold GBK.
-    static constexpr std::array<Entry, 22> table{{
+    static constexpr std::array<Entry, 25> table{{
         {u"gb2312", kCodePageGbk},      {u"gbk", kCodePageGbk},
         {u"cp936", kCodePageGbk},       {u"x-gbk", kCodePageGbk},
         {u"windows-936", kCodePageGbk}, {u"euc-cn", kCodePageGbk},
@@ -76,6 +83,9 @@ unsigned codePageFromCharset(vb::StringView name) {
         {u"utf-16", kCodePageUtf16Le},  {u"utf-16le", kCodePageUtf16Le},
         {u"ucs-2", kCodePageUtf16Le},   {u"unicodefffe", kCodePageUtf16Be},
         {u"utf-16be", kCodePageUtf16Be}, {u"cp65001", kCodePageUtf8},
+        // The names a text stream takes besides the web's labels.
+        {u"unicode big endian", kCodePageUtf16Be}, {u"ansi", kAnsiCodePage},
+        {u"unicode little endian", kCodePageUtf16Le},
     }};
     // Labels come from headers and meta tags: surrounding blanks and quotes are noise.
     while (!name.empty() && (name.front() == u' ' || name.front() == u'"' || name.front() == u'\''))

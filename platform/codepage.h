@@ -2,6 +2,7 @@
 // meet 950 (Big5), UTF-8 and UTF-16LE. GB2312 is read as 936, its superset.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -29,8 +30,13 @@ std::string encode(vb::StringView text, unsigned codePage);
 // kAnsiCodePage on every machine, so that results do not depend on the build machine.
 // 1201 (UTF-16BE) is accepted as well; Windows-target builds accept any installed code page.
 
+// The same, but nothing when a character has no exact form in the code page (where encode
+// would write "?" or a best-fit neighbour): for writers that must not change the text.
+std::optional<std::string> encodeExact(vb::StringView text, unsigned codePage);
+
 // The code page of a charset name as web pages, XML and ADODB use them ("gb2312", "GBK",
-// "big5", "utf-8", "unicode", "utf-16le" …), ignoring case; 0 when the name is unknown.
+// "big5", "utf-8", "unicode", "utf-16le" …) and as text streams name them ("UTF8", "Unicode
+// big endian", "ANSI": the ANSI code page), ignoring case; 0 when the name is unknown.
 unsigned codePageFromCharset(vb::StringView name);
 
 }  // namespace platform

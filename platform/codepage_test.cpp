@@ -116,11 +116,24 @@ TEST(CodePage, CharsetNames) {
         {u"GB2312", 936}, {u"gbk", 936},    {u" \"gb2312\" ", 936}, {u"Big5", 950},
         {u"UTF-8", 65001}, {u"utf8", 65001}, {u"Unicode", 1200},    {u"utf-16LE", 1200},
         {u"utf-16BE", 1201}, {u"latin-9", 0}, {u"", 0},
+        {u"UTF8", 65001}, {u"Unicode big endian", 1201}, {u"ANSI", 936}, {u"GBK", 936},
     };
     for (const auto& [name, cp] : cases) {
         SCOPED_TRACE(vb::toUtf8(name));
         EXPECT_EQ(platform::codePageFromCharset(name), cp);
     }
+}
+
+// Writers that must not change a text learn when a character has no exact form.
+TEST(CodePage, ExactEncodingRefusesWhatWouldChange) {
+    EXPECT_EQ(platform::encodeExact(u"中文?€", 936), std::optional<std::string>("\xD6\xD0\xCE\xC4?\x80"));
+    EXPECT_EQ(platform::encodeExact(u"中\u00C0", 936), std::nullopt);  // best fit "à"
+    EXPECT_EQ(platform::encodeExact(u"\u20A9", 936), std::nullopt);    // no form: "?"
+    EXPECT_EQ(platform::encodeExact(u"體", 936), std::optional<std::string>("\xF3\x77"));
+    EXPECT_EQ(platform::encodeExact(u"这", 950), std::nullopt);
+    EXPECT_EQ(platform::encodeExact(u"𪚥", 65001), std::optional<std::string>("\xF0\xAA\x9A\xA5"));
+    EXPECT_EQ(platform::encodeExact(std::u16string(1, char16_t(0xD800)), 65001), std::nullopt);
+    EXPECT_EQ(platform::encodeExact(u"", 936), std::optional<std::string>(""));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@ namespace vb {
 struct Variant::StringRep : RefCounted {
     explicit StringRep(String v) : s(std::move(v)) {}
     String s;
+    uint8_t mark = 0;
 };
 
 static_assert(sizeof(Variant) <= 24, "a Variant must stay within 24 bytes");
@@ -30,6 +31,14 @@ Variant::Variant(String s) : vt_(vbString) {
     u_.str->addRef();
 }
 Variant::Variant(StringView s) : Variant(String(s)) {}
+
+Variant Variant::markedText(String s, uint8_t mark) {
+    Variant v(std::move(s));
+    v.u_.str->mark = mark;
+    return v;
+}
+
+uint8_t Variant::textMark() const noexcept { return vt_ == vbString ? u_.str->mark : 0; }
 Variant::Variant(const char16_t* s) : Variant(String(s ? s : u"")) {}
 Variant::Variant(const char* utf8) : Variant(fromUtf8(utf8 ? utf8 : "")) {}
 Variant::Variant(const std::string& utf8) : Variant(fromUtf8(utf8)) {}

@@ -95,6 +95,14 @@ public:
     ~Variant() { clear(); }
 
     static Variant missing() noexcept { return Variant(ErrorValue{kMissingScode}); }
+    // A String that carries a small mark for the code that made it (non-zero), so that this
+    // code can tell its own texts apart later: the JSON reader marks the long numbers it
+    // keeps as text and its writer writes them back as numbers. Copies of the Variant share
+    // the mark; a text made anew (a caller's replacement, any operation's result) has none.
+    // Everything else sees an ordinary String.
+    static Variant markedText(String s, uint8_t mark);
+    // The mark of a text made by markedText; 0 for any other value.
+    uint8_t textMark() const noexcept;
     static Variant nothing() noexcept { return Variant(ObjectRef()); }
 
     // VarType's number: vbArray + element type for arrays.

@@ -129,5 +129,19 @@ TEST(Variant, StrictEqualityComparesSubtypeAndValue) {
     EXPECT_NE(Variant(Array::vector({1}, 0)), Variant(Array::vector({1}, 1)));
 }
 
+TEST(Variant, MarkedTextKeepsItsMarkThroughCopiesOnly) {
+    Variant marked = Variant::markedText(u"12345678901234567", 1);
+    EXPECT_EQ(marked.textMark(), 1);
+    EXPECT_EQ(TypeName(marked), u"String");
+    EXPECT_EQ(marked, Variant(u"12345678901234567"));  // reads as the same text
+
+    Array a = Array::vector({marked});
+    EXPECT_EQ(a.get(0).textMark(), 1);  // a copy shares the mark
+    Variant same = Variant(String(marked.str()));
+    EXPECT_EQ(same.textMark(), 0);      // the same text made anew has none
+    EXPECT_EQ(Variant(u"x").textMark(), 0);
+    EXPECT_EQ(Variant(1).textMark(), 0);
+}
+
 }  // namespace
 }  // namespace vb

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "lib/array/my_array.h"
+#include "lib/files/kj_text.h"
 #include "runtime/convert.h"
 #include "runtime/error.h"
 #include "runtime/text.h"
@@ -64,7 +65,7 @@ Variant MyArray::get_Array_解析待查询数据(const Variant& str_arr,
     try {
         if (str_arr.isArray()) {
             // Column 1 of a table; a vector stays as it is.
-            const Variant v = get_取一维simple(Variant(str_arr), 1, 2, 1, 1);
+            const Variant v = kj::GetSimpleArray1D(Variant(str_arr), 1, 2, 1, 1);
             if (v.isArray() && v.array().dims() == 1) {
                 const vb::Array& a = v.array();
                 for (int32_t k = a.lbound(); k <= a.ubound(); ++k) items.push_back(a.get(k));

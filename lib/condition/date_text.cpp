@@ -1,5 +1,6 @@
 // Date texts of MyClass.
 #include "lib/condition/my_class_condition.h"
+#include "lib/condition/my_regexp.h"
 #include "runtime/convert.h"
 #include "runtime/datetime.h"
 #include "runtime/error.h"
@@ -99,6 +100,35 @@ Variant MyClassCondition::get_日期返回格式(Variant& date_1, int16_t 返日
 Variant MyClassCondition::get_日期返回格式(Variant&& date_1, int16_t 返日期格式, int16_t ByVal1ByRef2,
                                           int16_t 扩大传入格式范围, int16_t 无效日期返原值) {
     return get_日期返回格式(date_1, 返日期格式, ByVal1ByRef2, 扩大传入格式范围, 无效日期返原值);
+}
+
+Variant MyClassCondition::get_日期_字符串中数字组比较(const String& text1, const String& text2,
+                                                    const String& count, int32_t No, int32_t No2) {
+    RegExp& re = reg12();
+    re.setPattern(count.empty() ? String(u"[0-9]+") : u"[0-9]{" + count + u"}");
+    auto first = [&](const String& text) -> int32_t {
+        try {
+            const std::vector<RegMatch> ms = re.execute(text);
+            if (ms.empty()) return 0;
+            int64_t v = 0;
+            for (char16_t c : ms[0].value) {
+                v = v * 10 + (c - u'0');
+                if (v > INT32_MAX) return 0;  // beyond a 32-bit number
+            }
+            return int32_t(v);
+        } catch (const vb::Error&) {
+            return 0;
+        }
+    };
+    const int32_t a = first(text1);
+    const int32_t b = first(text2);
+    if (No2 == 1) {
+        if (No == 1) return Variant(a > b);
+        if (No == 2) return Variant(a < b);
+        return Variant();
+    }
+    if (No2 == 2) return vb::Array::vector({Variant(a), Variant(b)});
+    return Variant();
 }
 
 }  // namespace qm

@@ -1,6 +1,7 @@
 #include "lib/condition/match_support.h"
 
 #include "lib/array/my_array.h"
+#include "lib/files/kj_text.h"
 #include "runtime/convert.h"
 #include "runtime/error.h"
 #include "runtime/text.h"
@@ -18,7 +19,7 @@ std::vector<Variant> valueList(const Variant& values) {
     }
     try {
         // Column 1 of a table, a vector as it is, as one-dimensional values.
-        const Variant v = myArray().get_取一维simple(Variant(values), 1, 2, 1, 1);
+        const Variant v = kj::GetSimpleArray1D(Variant(values), 1, 2, 1, 1);
         if (!v.isArray()) {
             out.push_back(v);
             return out;

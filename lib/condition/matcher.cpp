@@ -5,6 +5,7 @@
 #include "lib/condition/match_support.h"
 #include "lib/condition/my_class_condition.h"
 #include "lib/condition/my_class_evaluate.h"
+#include "lib/condition/my_regexp.h"
 #include "runtime/convert.h"
 #include "runtime/datetime.h"
 #include "runtime/dictionary.h"
@@ -235,6 +236,10 @@ Variant MyClassCondition::engineMode2(const Variant& text_arr, const Variant& co
 
 void MyClassCondition::parseParameter(const Variant& cond, int16_t No, int16_t No1,
                                       const String& 分隔符, int16_t No2) {
+    if (No == 3) {
+        parseKind3(cond, No2);
+        return;
+    }
     std::vector<String> terms;
     int combination = 1;
     if (No >= 12) {
@@ -282,7 +287,7 @@ Variant MyClassCondition::is_True_文本与参数判断(const Variant& text_arr,
     }
     const std::vector<Variant> values = valueList(text_arr);
     std::vector<Variant> results(values.size());
-    const bool known = (No >= 1 && No <= 15 && No != 3 && No != 13 && No != 14);
+    const bool known = (No >= 1 && No <= 15 && No != 13 && No != 14);
     for (size_t k = 0; k < values.size(); ++k) {
         if (!known) {
             results[k] = truthText(false, 取反);
@@ -296,6 +301,7 @@ Variant MyClassCondition::is_True_文本与参数判断(const Variant& text_arr,
 
 Variant MyClassCondition::testValue(const Variant& value, int32_t position, int16_t No,
                                     const String& 分隔符, int16_t No2, int16_t No3, bool 取反) {
+    if (No == 3) return testKind3(value, No3, 取反);
     String w;
     try {
         w = vb::CStr(value);
@@ -328,6 +334,71 @@ Variant MyClassCondition::testValue(const Variant& value, int32_t position, int1
         return truthText(m, 取反);
     }
     return combineTerms(state_.terms, state_.combination, No, w, 分隔符, false, No3, 取反, this);
+}
+
+void MyClassCondition::parseKind3(const Variant& cond, int16_t No2) {
+    const String text = vb::TextOf(cond);
+    const Variant parts = myRegExp().get_patt_带值比较的表达式(text);
+    const String pattern = vb::TextOf(parts.array().get(1));
+    const String word = vb::TextOf(parts.array().get(2));
+    const String value = vb::TextOf(parts.array().get(3));
+    // The translation may test its escapes through this matcher, which replaces the terms:
+    // nothing of the state is held across it.
+    const String translated = vb::TextOf(myRegExp().get_patt(String(pattern), 1, 1));
+    RegExp& re = matchEngine();
+    re.setGlobal(true);
+    re.setIgnoreCase(No2 == 2);
+    re.setPattern(translated);
+    state_.kind3Pattern = pattern;
+    state_.kind3Translated = translated;
+    state_.kind3Operator = word;
+    state_.kind3Value = value;
+}
+
+Variant MyClassCondition::testKind3(const Variant& value, int16_t No3, bool 取反) {
+    if (No3 != 1) return Variant(state_.kind3Pattern);
+    bool matched = false;
+    try {
+        const String w = vb::CStr(value);
+        RegExp& re = matchEngine();
+        const String& word = state_.kind3Operator;
+        if (word.empty()) {
+            matched = re.test(w);
+        } else {
+            const String wanted = vb::LCase(state_.kind3Value);
+            for (const RegMatch& m : re.execute(w)) {
+                if (word == u"大于字符数" || word == u"小于字符数") {
+                    const auto n = numberOf(state_.kind3Value);
+                    const double len = double(w.size());
+                    matched = n && (word == u"大于字符数" ? len > *n : len < *n);
+                    break;
+                }
+                const String tested = m.subMatches.empty() ? m.value : vb::TextOf(m.subMatches[0]);
+                if (word == u"大于" || word == u"小于") {
+                    const auto a = numberOf(tested);
+                    const auto b = numberOf(state_.kind3Value);
+                    if (a && b && (word == u"大于" ? *a > *b : *a < *b)) {
+                        matched = true;
+                        break;
+                    }
+                } else if (word == u"包含") {
+                    if (contains(vb::LCase(tested), wanted)) {
+                        matched = true;
+                        break;
+                    }
+                } else if (word == u"不含") {
+                    if (contains(vb::LCase(tested), wanted)) {
+                        matched = false;
+                        break;
+                    }
+                    matched = true;
+                }
+            }
+        }
+    } catch (const vb::Error&) {
+        matched = false;  // no text form, a rejected or runaway pattern
+    }
+    return truthText(matched, 取反);
 }
 
 bool MyClassCondition::is_单值参数(const Variant& arg) {

@@ -108,6 +108,14 @@ public:
                                  int16_t ByVal1ByRef2 = 1, int16_t 扩大传入格式范围 = 0,
                                  int16_t 无效日期返原值 = 1);
 
+    // The first digit group of each text ("[0-9]+", or "[0-9]{count}" with `count` inserted
+    // as written: "8", "2,"), read through reg12, as a 32-bit number (0 when there is none
+    // or it is larger). No2 1: whether text1's is greater (No 1) or smaller (No 2); No2 2:
+    // both numbers as a vector from 0; anything else Empty.
+    vb::Variant get_日期_字符串中数字组比较(const vb::String& text1, const vb::String& text2,
+                                            const vb::String& count = {}, int32_t No = 1,
+                                            int32_t No2 = 1);
+
     MatchState& matchState() noexcept { return state_; }
     // Test-only: back to the state of a new instance.
     void resetForTests();
@@ -118,6 +126,8 @@ private:
                             int16_t No2, int32_t Items);
     void parseParameter(const vb::Variant& cond, int16_t No, int16_t No1,
                         const vb::String& 分隔符, int16_t No2);
+    void parseKind3(const vb::Variant& cond, int16_t No2);
+    vb::Variant testKind3(const vb::Variant& value, int16_t No3, bool 取反);
     vb::Variant testValue(const vb::Variant& value, int32_t position, int16_t No,
                           const vb::String& 分隔符, int16_t No2, int16_t No3, bool 取反);
 

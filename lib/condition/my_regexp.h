@@ -43,14 +43,88 @@ public:
     vb::String get_patt_含指定str(const vb::String& str, int32_t num_限定字符数, int16_t No,
                                   int16_t No2);
 
+    // ---- Operations over the instance's engine ----
+
+    // The instance's own engine, created when missing.
+    RegExp& reg();
+
+    // Every match of `pattern` in `text` (only the first without `Global1`) as a vector of
+    // vectors: the matched text, then the submatches; Empty when nothing matches or the
+    // pattern is rejected. `bl` translates the pattern first. The two replacement texts are
+    // accepted and not read.
+    vb::Variant get_execute取值(const vb::String& text, vb::String pattern, bool Global1 = false,
+                                bool IgnoreCase = false,
+                                const vb::Variant& str_replace = vb::Variant::missing(),
+                                const vb::Variant& str_target = vb::Variant::missing(),
+                                bool bl = false);
+    // Every match replaced by `text1` (the engine's Replace with Global on) in one text, or in
+    // each element of a vector or table (as a vector from 0). A value without a match (or
+    // under a rejected pattern) gives itself (未替换返原值1未替换返空2 = 1) or Empty (2).
+    vb::Variant Replace_1(const vb::Variant& str_arr, vb::String pattern, const vb::String& text1,
+                          bool IgnoreCase = false, bool bl = false,
+                          int16_t 未替换返原值1未替换返空2 = 1);
+    // Loads the translated pattern into reg11 (Global, IgnoreCase), reg12 and reg13
+    // (IgnoreCase only), then runs the engine of code 1, 2 or 3 over `text`: No 1 every
+    // value (the submatches of each match, or the match) joined by `分隔符`; No 2 one element
+    // per match, its submatches joined by `分隔符` (Empty when nothing matches). An empty
+    // text, another code or a rejected pattern gives "" (No 1) or Empty (No 2).
+    vb::Variant get_reg初始化(vb::String pattern, const vb::String& text,
+                              const vb::String& 分隔符, int16_t reg11取值1_reg12取值2_reg13取值3,
+                              int16_t No);
+
+    // ---- Group extraction with value filters ----
+
+    // The values of the matches of a condition (a pattern, optionally a comparison word and
+    // value) in `text`, those that pass the word's test, joined by `分隔符`: No 1 every
+    // match, 2 the first, 3 the last, 4 the text with every match removed, 5 each passing
+    // value's match as position (+ firstindex_修正) "," length. `No1` translates the
+    // condition first; `公共变量` reuses the instance's engine as it is, otherwise a new engine
+    // (Global off for No 2 only) becomes the instance's engine. Every `str_replace` of the
+    // result becomes `str_target`. No match or a rejected pattern: "".
+    vb::String getSubMatches(const vb::String& text, vb::String pattern, bool Global1 = false,
+                             bool IgnoreCase = false, const vb::String& str_replace = {},
+                             const vb::String& str_target = {}, const vb::String& 分隔符 = u",",
+                             int16_t No = 1, int32_t firstindex_修正 = 0, bool No1 = false,
+                             bool 公共变量 = false);
+    // The values of the first match: No 1 as one text, 2 split at `分隔符` (an empty array when
+    // nothing matches), otherwise Empty. `bl` translates the condition first.
+    vb::Variant get_正则提取数据(const vb::String& text, vb::String pattern, bool Global1 = false,
+                                 bool IgnoreCase = false, const vb::String& str_replace = {},
+                                 const vb::String& str_target = {},
+                                 const vb::String& 分隔符 = u",", int16_t No = 1, bool bl = false);
+    // getSubMatches over every element of a vector (a table's first column, a single value),
+    // as a vector from 0 of texts (No2 1) or of arrays split at `分隔符` (2); `为空返原值` puts
+    // the element's own text where nothing was extracted.
+    vb::Variant get_正则批量提取数据(const vb::Variant& data_1, vb::String pattern,
+                                     bool Global1 = false, bool IgnoreCase = false,
+                                     const vb::String& str_replace = {},
+                                     const vb::String& str_target = {},
+                                     const vb::String& 分隔符 = u",", int16_t No2 = 1,
+                                     bool No1 = false, int16_t No = 1,
+                                     bool bl_中文关键字 = false, bool 公共变量 = false,
+                                     bool 为空返原值 = false);
+
     // Test-only: forget the translations and the engine, and release the shared engines.
     void resetForTests();
 
 private:
     std::unordered_map<vb::String, vb::String> dict_patt_;
+    RegExpRef reg_;
 };
 
 // The one process-wide instance, created on first use.
 MyRegExp& myRegExp();
+
+// The three shared engines, created on first use; each keeps the Global and IgnoreCase its
+// last user set (a new engine: both off).
+RegExp& reg11();
+RegExp& reg12();
+RegExp& reg13();
+
+namespace kj {
+// get_reg初始化 with the separator "tab" (exactly so) read as the tab character.
+vb::Variant RegExpWithTab(vb::String pattern, const vb::String& text, vb::String 分隔符,
+                          int16_t reg11取值1_reg12取值2_reg13取值3, int16_t No);
+}  // namespace kj
 
 }  // namespace qm

@@ -82,6 +82,56 @@ public:
     vb::Variant myRept(vb::Variant&& text = vb::Variant(u" "), int32_t num = 2,
                        int16_t ByVal1ByRef2 = 1);
 
+    // `num` written in base `num_target` (at most ten digits, the last ones kept): plain
+    // digits with "@" for zero (满进位1满不进位2 = 1) or column naming without a zero digit
+    // (2). `num` is left holding the last quotient (0 after a complete conversion).
+    vb::Variant get_十进制转字母(int32_t& num, int16_t num_target = 26,
+                                 int16_t 满进位1满不进位2 = 1);
+    vb::Variant get_十进制转字母(int32_t&& num, int16_t num_target = 26,
+                                 int16_t 满进位1满不进位2 = 1);
+
+    // Column letters and numbers, both ways, for a value or each element of a vector (a
+    // table gives its first column; a range is replaced by its values in the caller's
+    // variable): mode 1 automatic, 2 to numbers (cell addresses cut to their letters), 3 to
+    // letters, 4 "&"-joined specifications to numbers. `num_修正` is added to every number.
+    // A single value gives a single value, an array a vector.
+    vb::Variant col(vb::Variant& num_str_arr,
+                    int16_t 自动转换1转为列数2转为列号3_拼接列转为拼接列数4 = 1,
+                    int16_t num_修正 = 0);
+    vb::Variant col(vb::Variant&& num_str_arr,
+                    int16_t 自动转换1转为列数2转为列号3_拼接列转为拼接列数4 = 1,
+                    int16_t num_修正 = 0);
+
+    // ---- INI file (the hand-off file shared with the workbooks and helper programs) ----
+
+    // The key list of section "1" to "5" as one comma-joined text (form 1) or a 0-based
+    // String() (form 2); another section gives "" or an array without elements.
+    vb::Variant ini_python程序配置文件key(
+        vb::StringView pdf水印1_ftp操作2_RPA操作3选择区域截图4_浏览器路径5 = u"1",
+        int16_t 返字符串1返数组2 = 1);
+
+    // Writes each key with the value at its position (mode 1), or every key of the section's
+    // list with an empty value (mode 2), into `section` ("1" to "5" name the sections of the
+    // hand-off file, any other text is the section name) of `pathname` ("zolv" is
+    // C:\.zolv\zolv.ini, written back; its folders are created). Keys that are empty, have
+    // no value at their position, or would change the file's structure (a line break, "=",
+    // a leading "[" or ";") are not written, nor is anything under a section name holding
+    // "]" or a line break. Returns the array (1 To 2) of the key array and the value array.
+    vb::Variant iniFile_write(vb::StringView section, const vb::Variant& Key, const vb::Variant& Value,
+                              vb::String& pathname, int16_t 正常写入1清空所有value2 = 1);
+    vb::Variant iniFile_write(vb::StringView section, const vb::Variant& Key = vb::Variant::missing(),
+                              const vb::Variant& Value = vb::Variant::missing(),
+                              vb::String&& pathname = u"zolv", int16_t 正常写入1清空所有value2 = 1);
+
+    // The value of each key (mode 2: of every key of the section's list), whole however long,
+    // `ifNO` for a key, section or file that is missing. Returns (1 To 2) of the key array
+    // and the 0-based value array.
+    vb::Variant iniFile_read(vb::StringView section, const vb::Variant& Key, vb::String& pathname,
+                             vb::StringView ifNO = u"", int16_t 正常读取1读取所有value2 = 1);
+    vb::Variant iniFile_read(vb::StringView section, const vb::Variant& Key = vb::Variant::missing(),
+                             vb::String&& pathname = u"zolv", vb::StringView ifNO = u"",
+                             int16_t 正常读取1读取所有value2 = 1);
+
     // ---- end of the text group ----
 
 

@@ -1,0 +1,167 @@
+// The INI file C:\.zolv\zolv.ini: the workbooks and the maker's helper programs, which start
+// without arguments, take their parameters from its numbered sections.
+#include <array>
+#include <optional>
+
+#include "lib/array/my_array.h"
+#include "lib/files/my_class_files.h"
+#include "lib/files/my_folder.h"
+#include "lib/files/text_form.h"
+#include "platform/profile.h"
+#include "runtime/text.h"
+
+namespace qm {
+
+using vb::String;
+using vb::StringView;
+using vb::Variant;
+
+namespace {
+
+constexpr StringView kDefaultPath = u"C:\\.zolv\\zolv.ini";
+
+struct SectionInfo {
+    StringView number;
+    StringView name;
+    StringView keys;
+};
+
+constexpr std::array<SectionInfo, 5> kSections{{
+    {u"1", u"Wendlow",
+     u"pdf水印名称-纵向,pdf水印名称-横向,pdf文件路径,pdf文件名称,文件含关键字才添加,旋转角度,"
+     u"文件含关键字才旋转,程序路径,调用模块,调用模块说明,处理结果,合并分割pdf_源文件名,"
+     u"合并分割pdf_生成文件名,password"},
+    {u"2", u"ftp操作",
+     u"host,port,username,password,encoding,localpath,remotepath,远程目录,back,ftp调用模块,"
+     u"ftp调用模块说明a,ftp调用模块说明b"},
+    {u"3", u"Hobvane",
+     u"x,y,鼠标操作左单击_左双击_右单击,按键名,按键操作press_按住_放开_组合,time,text,pngpath,"
+     u"信息窗口alert_option_password_prompt,返填信息,调用模块,调用模块说明a,调用模块说明b"},
+    {u"4", u"屏幕选择区域截图", u"pngpath,传入坐标,返填信息,截图调用模块,截图调用模块说明"},
+    {u"5", u"浏览器路径", u"浏览器路径"},
+}};
+
+const SectionInfo* sectionInfo(StringView argument) {
+    for (const SectionInfo& s : kSections)
+        if (s.number == argument) return &s;
+    return nullptr;
+}
+
+String sectionName(StringView argument) {
+    const SectionInfo* s = sectionInfo(argument);
+    return String(s ? s->name : argument);
+}
+
+// "zolv" stands for the hand-off file, and the caller's argument learns its full path.
+void resolvePath(String& pathname) {
+    if (pathname == u"zolv") pathname = String(kDefaultPath);
+}
+
+// Keys and values as vectors: a single value becomes a one-element list, a table gives its
+// first row or column.
+Variant vectorOf(const Variant& v) {
+    Variant copy = v;
+    return myArray().get_取一维simple(copy, 1, 3, 1, 1);
+}
+
+// The element at position i of a vector, when the vector has one there.
+std::optional<Variant> elementAt(const Variant& vector, int32_t i) {
+    if (!vector.isArray() || vector.array().dims() != 1) return std::nullopt;
+    const vb::Array& a = vector.array();
+    if (i < a.lbound() || i > a.ubound()) return std::nullopt;
+    return a.get(i);
+}
+
+int32_t upperOf(const Variant& vector) {
+    if (!vector.isArray() || vector.array().dims() != 1) return -1;
+    return vector.array().ubound();
+}
+
+bool hasLineBreak(StringView s) {
+    return s.find(u'\r') != StringView::npos || s.find(u'\n') != StringView::npos;
+}
+
+// What a plain INI line cannot carry without becoming another line, another key or a
+// section header for the programs that read the file. Such texts are not written: the file
+// has no escaping that those programs would undo.
+bool safeSection(StringView s) { return !hasLineBreak(s) && s.find(u']') == StringView::npos; }
+
+bool safeKey(StringView key) {
+    if (hasLineBreak(key) || key.find(u'=') != StringView::npos) return false;
+    const String t = vb::LTrim(key);
+    return t.empty() || (t.front() != u'[' && t.front() != u';');
+}
+
+bool safeValue(StringView value) { return !hasLineBreak(value); }
+
+}  // namespace
+
+Variant MyClassFiles::ini_python程序配置文件key(StringView section, int16_t form) {
+    const SectionInfo* s = sectionInfo(section);
+    const StringView keys = s ? s->keys : StringView();
+    if (form == 1) return Variant(String(keys));
+    if (form == 2) return Variant(vb::Split(keys, u","));
+    return {};
+}
+
+Variant MyClassFiles::iniFile_write(StringView section, const Variant& Key, const Variant& Value,
+                                    String& pathname, int16_t mode) {
+    Variant keys = vectorOf(Key);
+    const Variant values = vectorOf(Value);
+    const String name = sectionName(section);
+    if (mode == 2) keys = ini_python程序配置文件key(section, 2);
+    resolvePath(pathname);
+    String folder = pathname;
+    myFolder().set_新建文件夹(folder, u"", true);
+
+    const bool sectionOk = safeSection(name);
+    for (int32_t i = 0; i <= upperOf(keys); ++i) {
+        const std::optional<Variant> k = elementAt(keys, i);
+        if (!k) continue;
+        const std::optional<String> key = textFormOf(*k);
+        if (!key || key->empty()) continue;
+        std::optional<String> value;
+        if (mode == 2) {
+            value = String();
+        } else if (const std::optional<Variant> v = elementAt(values, i)) {
+            value = textFormOf(*v);
+        }
+        // A key without a value at its position is left as the file has it.
+        if (!value) continue;
+        if (!sectionOk || !safeKey(*key) || !safeValue(*value)) continue;
+        platform::writeProfileString(name, *key, *value, pathname);
+    }
+    return vb::Array::vector({keys, values}, 1);
+}
+
+Variant MyClassFiles::iniFile_write(StringView section, const Variant& Key, const Variant& Value,
+                                    String&& pathname, int16_t mode) {
+    return iniFile_write(section, Key, Value, pathname, mode);
+}
+
+Variant MyClassFiles::iniFile_read(StringView section, const Variant& Key, String& pathname,
+                                   StringView ifNO, int16_t mode) {
+    Variant keys = vectorOf(Key);
+    const String name = sectionName(section);
+    if (mode == 2) keys = ini_python程序配置文件key(section, 2);
+    resolvePath(pathname);
+    const int32_t upper = upperOf(keys);
+    vb::Array values(vb::vbVariant, {vb::Bound{0, upper}});
+    for (int32_t i = 0; i <= upper; ++i) {
+        const std::optional<Variant> k = elementAt(keys, i);
+        const String key = k ? textFormOf(*k).value_or(String()) : String();
+        String value;
+        // The profile functions answer an empty key name with the empty text.
+        if (!key.empty()) value = platform::readProfileString(name, key, ifNO, pathname);
+        std::erase(value, u'\0');
+        values.set(i, Variant(std::move(value)));
+    }
+    return vb::Array::vector({keys, Variant(std::move(values))}, 1);
+}
+
+Variant MyClassFiles::iniFile_read(StringView section, const Variant& Key, String&& pathname,
+                                   StringView ifNO, int16_t mode) {
+    return iniFile_read(section, Key, pathname, ifNO, mode);
+}
+
+}  // namespace qm
