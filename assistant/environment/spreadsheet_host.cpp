@@ -1,4 +1,5 @@
 #include "assistant/environment/my_class_environment.h"
+#include "lib/condition/my_regexp.h"
 #include "platform/com.h"
 #include "platform/dialogs.h"
 #include "platform/processes.h"
@@ -76,21 +77,11 @@ void makeHost(bool ShowMode, vb::StringView captionWord, vb::StringView progId) 
     vb::resume([&] { let(xlApp, u"Visible", vb::Variant(ShowMode)); });
 }
 
-// TEMPORARY (branch only): RegExpWithTab("[0-9]{5}") and dp once they have landed.
+// The WPS build: every run of five digits in its program folder, joined by ",".
 vb::String wpsBuild(const vb::String& path) {
-    vb::String out;
-    size_t run = 0;
-    for (size_t i = 0; i < path.size(); ++i) {
-        run = (path[i] >= u'0' && path[i] <= u'9') ? run + 1 : 0;
-        if (run == 5) {
-            if (!out.empty()) out += u",";
-            out += path.substr(i - 4, 5);
-            run = 0;
-        }
-    }
-    return out;
+    return vb::TextOf(kj::RegExpWithTab(u"[0-9]{5}", path, u",", 1, 1));
 }
-void logLine(const vb::String&) {}
+
 
 }  // namespace
 
@@ -203,14 +194,7 @@ void MyClassEnvironment::xl_getWorkbooks(vb::StringView filePath, bool visible) 
         xlBook = vb::callByName(get(xlApp, u"Workbooks"), u"Open", vb::CallKind::Method,
                                 {vb::Variant(filePath)});
     });
-    vb::resume([&] {
-        xlBookS = get(xlApp, u"Workbooks");
-        const int32_t count = vb::CLng(get(xlBookS, u"Count"));
-        for (int32_t i = 1; i <= count; ++i) {
-            const vb::Variant book = vb::callByName(xlBookS, u"Item", vb::CallKind::Get, {vb::Variant(i)});
-            logLine(u"已打开的工作簿 " + vb::CStr(vb::Variant(i - 1)) + u": " + textOf(book, u"Name"));
-        }
-    });
+    vb::resume([&] { xlBookS = get(xlApp, u"Workbooks"); });
 }
 
 }  // namespace qm

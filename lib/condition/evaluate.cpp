@@ -4,26 +4,7 @@
 #include "lib/condition/host_access.h"
 #include "lib/condition/my_class_evaluate.h"
 #include "lib/condition/regexp.h"
-#include "lib/files/my_class_files.h"
-#if __has_include("lib/keyed/my_hash_table.h")
 #include "lib/keyed/my_hash_table.h"
-#else
-// TEMPORARY (branch only) until the hash table lands.
-#include <unordered_map>
-namespace qm {
-class MyHashTable {
-public:
-    void Initialize() { m.clear(); }
-    bool Exists(const vb::Variant& k) { return m.count(k.str()) > 0; }
-    vb::Variant Find(const vb::Variant& k, int32_t, int32_t) { return m[k.str()]; }
-    void Add(const vb::String& k, const vb::Variant& v, const vb::Variant&, int32_t, const vb::String&) {
-        auto it = m.find(k);
-        if (it == m.end() || it->second.isEmpty() || (it->second.isString() && it->second.str().empty())) m[k] = v;
-    }
-    std::unordered_map<vb::String, vb::Variant> m;
-};
-}
-#endif
 #include "runtime/convert.h"
 #include "runtime/like.h"
 #include "runtime/resume.h"
@@ -109,10 +90,6 @@ vb::String key(std::u16string_view prefix, vb::StringView text) {
     vb::String k(prefix);
     k.append(text);
     return k;
-}
-
-void logFailure() {
-    // TEMPORARY (branch only): dp in print mode once it lands.
 }
 
 }  // namespace
@@ -211,7 +188,6 @@ vb::Variant MyClassEvaluate::get_解析单个判断式(const vb::Variant& exp, i
         if (sign == u">") return vb::Variant(order > 0);
         return vb::Variant(order < 0);
     } catch (const vb::Error&) {
-        logFailure();
         return {};
     }
 }

@@ -4,7 +4,7 @@
 #include "lib/condition/arith.h"
 #include "lib/condition/host_access.h"
 #include "lib/condition/my_class_evaluate.h"
-#include "lib/condition/evaluate_engines.h"
+#include "lib/condition/my_regexp.h"
 #include "runtime/convert.h"
 #include "runtime/like.h"
 #include "runtime/list.h"
@@ -77,10 +77,10 @@ vb::Variant MyClassEvaluate::myEvaluate(vb::String& expression, vb::String& para
             }
         }
 
-        RegExp& reg12 = sharedEngine12();
-        RegExp& reg13 = sharedEngine13();
+        RegExp& callEngine = reg12();
+        RegExp& pairEngine = reg13();
         for (int round = 0; round < 50; ++round) {
-            const auto pair = first(reg13, kPairPattern, s);
+            const auto pair = first(pairEngine, kPairPattern, s);
             if (!pair) break;
             vb::String m = pair->value;
             const vb::String r = vb::TextOf(my表达式判断或四则运算(m));
@@ -93,9 +93,9 @@ vb::Variant MyClassEvaluate::myEvaluate(vb::String& expression, vb::String& para
         vb::String prev, last;
         bool hostStep = false;
         for (int round = 0; round < 50; ++round) {
-            auto call = first(reg12, kCallPattern, s);
+            auto call = first(callEngine, kCallPattern, s);
             if (!call && s.find(u'(') != vb::String::npos && s.find(u')') != vb::String::npos)
-                call = first(reg12, kCallPattern2, s);
+                call = first(callEngine, kCallPattern2, s);
             if (!call) {
                 hostStep = true;
                 break;

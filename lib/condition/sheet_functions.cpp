@@ -7,7 +7,7 @@
 #include "lib/condition/host_access.h"
 #include "lib/condition/my_class_condition.h"
 #include "lib/condition/my_class_evaluate.h"
-#include "lib/condition/evaluate_engines.h"
+#include "lib/condition/my_regexp.h"
 #include "platform/com.h"
 #include "runtime/convert.h"
 #include "runtime/datetime.h"
@@ -216,7 +216,7 @@ vb::Variant MyClassEvaluate::get_解析单工作表函数(vb::String& func) {
             const int32_t start = startOf(a[2]);
             const vb::String pattern = vb::Replace(vb::Replace(a[0], u"?", u"."), u"*", u".+");
             const vb::String text = start > 1 ? vb::Mid(a[1], start) : a[1];
-            RegExp& engine = sharedEngine11();
+            RegExp& engine = reg11();
             engine.setPattern(pattern);
             const auto found = engine.execute(text);
             const int32_t at = found.empty() ? 0 : found.front().firstIndex + start;
