@@ -28,6 +28,9 @@ std::optional<int32_t> showMessageBox(const vb::String& prompt, int32_t buttons,
                                       const vb::String& title);
 std::optional<InputBoxResult> showInputBox(const vb::String& prompt, const vb::String& title,
                                            const vb::String& defaultText);
+// The folder dialog: the chosen folder, an InputBoxResult with `cancelled` when the user
+// cancelled, nullopt when it could not be shown.
+std::optional<InputBoxResult> showFolderPicker(const vb::String& title);
 
 // CreateObject: the classes registered from the start, and the system's own classes (COM
 // on Windows); a null reference when the class cannot be created.

@@ -188,6 +188,26 @@ int32_t messageBox(vb::StringView prompt, int32_t buttons, vb::StringView title)
     return result;
 }
 
+std::optional<vb::String> pickFolder(vb::StringView title) {
+    ShownDialog d;
+    d.kind = ShownDialog::Kind::FolderPicker;
+    d.title = vb::String(title);
+
+    auto& s = state();
+    Decision how = nextDecision(s);
+    std::optional<InputBoxResult> result;
+    if (how.queued) {
+        if (!how.queued->cancel) result = InputBoxResult{std::move(how.queued->text), false};
+    } else if (how.show) {
+        result = backend::showFolderPicker(d.title);
+    }
+    if (!result) result = InputBoxResult{{}, true};
+    d.input = *result;
+    recordShown(s, std::move(d));
+    if (result->cancelled) return std::nullopt;
+    return result->text;
+}
+
 InputBoxResult inputBoxEx(vb::StringView prompt, vb::StringView title, vb::StringView defaultText) {
     ShownDialog d;
     d.kind = ShownDialog::Kind::InputBox;

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,11 @@ InputBoxResult inputBoxEx(vb::StringView prompt, vb::StringView title = {},
 vb::String inputBox(vb::StringView prompt, vb::StringView title = {},
                     vb::StringView defaultText = {});
 
+// The folder dialog (Shell's BrowseForFolder, file-system folders only): the chosen
+// folder's path, or nullopt when cancelled. Answered from the queue like an input box (a
+// text item is the folder chosen, an empty item Cancel); headless: cancelled.
+std::optional<vb::String> pickFolder(vb::StringView title);
+
 // The answer a box gets when no answer is queued and no one can click: No for Yes/No,
 // Cancel where there is a Cancel button, Abort for Abort/Retry/Ignore, OK for OK alone.
 int32_t headlessAnswer(int32_t buttons);
@@ -97,14 +103,14 @@ void resetDialogs();
 size_t pendingAnswers();
 
 struct ShownDialog {
-    enum class Kind { MessageBox, InputBox };
+    enum class Kind { MessageBox, InputBox, FolderPicker };
     Kind kind = Kind::MessageBox;
     vb::String prompt;
     vb::String title;        // as shown: appTitle() when none was given
     int32_t buttons = 0;     // message box: the Buttons argument
     vb::String defaultText;  // input box
     int32_t answer = 0;      // message box: the answer given
-    InputBoxResult input;    // input box: the answer given
+    InputBoxResult input;    // input box and folder picker: the answer given
 };
 // The boxes shown since the start or resetDialogs(), oldest first (the last 1000).
 std::vector<ShownDialog> shownDialogs();

@@ -96,3 +96,23 @@ TEST_F(Dialogs, DefaultTitleIsTheProgramName) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FolderPicker, AnsweredFromTheQueueAndCancelledHeadless) {
+    platform::resetDialogs();
+    platform::setScriptedDialogs(true);
+    platform::queueInputBoxAnswer(u"D:\\x");
+    platform::queueInputBoxCancel();
+    EXPECT_EQ(platform::pickFolder(u"请选择文件夹"), vb::String(u"D:\\x"));
+    EXPECT_EQ(platform::pickFolder(u"请选择文件夹"), std::nullopt);
+    EXPECT_EQ(platform::pickFolder(u"请选择文件夹"), std::nullopt);  // nothing queued
+    const auto shown = platform::shownDialogs();
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[0].kind, platform::ShownDialog::Kind::FolderPicker);
+    EXPECT_EQ(shown[0].title, u"请选择文件夹");
+    EXPECT_TRUE(shown[2].input.cancelled);
+    platform::resetDialogs();
+}
+
+}  // namespace

@@ -142,6 +142,14 @@ bool moveEntry(vb::StringView from, vb::StringView to) {
     return fsbackend::rename(from, to);
 }
 
+bool replaceFile(vb::StringView from, vb::StringView to) {
+    if (!fileExists(from) || !isUsablePath(to)) return false;
+    const auto kind = fsbackend::kindOf(to);
+    if (kind == fsbackend::Kind::Folder || (kind == fsbackend::Kind::File && readOnly(to)))
+        return false;
+    return fsbackend::renameReplacing(from, to);
+}
+
 bool deleteFile(vb::StringView path) {
     if (!fileExists(path) || readOnly(path)) return false;
     return fsbackend::removeFile(path);

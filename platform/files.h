@@ -78,6 +78,9 @@ bool copyFile(vb::StringView from, vb::StringView to);
 bool copyFolder(vb::StringView from, vb::StringView to);
 // Moves (renames) a file or folder; never onto anything that exists.
 bool moveEntry(vb::StringView from, vb::StringView to);
+// Moves the file `from` over `to`, replacing a file there (not a read-only one): how a file
+// written under a temporary name takes its place.
+bool replaceFile(vb::StringView from, vb::StringView to);
 // Deletes a file, not forced: a read-only file stays.
 bool deleteFile(vb::StringView path);
 // Deletes a folder with its content, not forced: when a read-only file is anywhere inside,

@@ -24,6 +24,8 @@ bool makeFolder(vb::StringView path);
 bool copyOne(vb::StringView from, vb::StringView to);
 // Renames; fails when `to` exists.
 bool rename(vb::StringView from, vb::StringView to);
+// Renames, replacing a file at `to`.
+bool renameReplacing(vb::StringView from, vb::StringView to);
 bool removeFile(vb::StringView path);
 bool removeEmptyFolder(vb::StringView path);
 bool setAttribute(vb::StringView path, uint32_t attribute, bool on);

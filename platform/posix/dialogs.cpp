@@ -14,4 +14,6 @@ std::optional<InputBoxResult> showInputBox(const vb::String&, const vb::String&,
     return std::nullopt;
 }
 
+std::optional<InputBoxResult> showFolderPicker(const vb::String&) { return std::nullopt; }
+
 }  // namespace platform::backend

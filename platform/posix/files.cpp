@@ -161,6 +161,10 @@ bool rename(vb::StringView from, vb::StringView to) {
                        RENAME_NOREPLACE) == 0;
 }
 
+bool renameReplacing(vb::StringView from, vb::StringView to) {
+    return ::rename(toNative(from).c_str(), toNative(to).c_str()) == 0;
+}
+
 bool removeFile(vb::StringView path) { return ::unlink(toNative(path).c_str()) == 0; }
 
 bool removeEmptyFolder(vb::StringView path) { return ::rmdir(toNative(path).c_str()) == 0; }

@@ -1,4 +1,6 @@
 #include <windows.h>
+#include <objbase.h>
+#include <shlobj.h>
 
 #include <vector>
 
@@ -127,6 +129,24 @@ std::optional<InputBoxResult> showInputBox(const vb::String& prompt, const vb::S
     if (r == IDOK) return InputBoxResult{vb::String(st.text.begin(), st.text.end()), false};
     if (r == IDCANCEL) return InputBoxResult{{}, true};
     return std::nullopt;  // the dialog could not be created
+}
+
+std::optional<InputBoxResult> showFolderPicker(const vb::String& title) {
+    // The dialog needs COM on this thread (an apartment of its own when none is there yet).
+    const HRESULT init = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    const std::wstring t = wide(title);
+    BROWSEINFOW bi{};
+    bi.hwndOwner = GetActiveWindow();
+    bi.lpszTitle = t.c_str();
+    bi.ulFlags = BIF_RETURNONLYFSDIRS;
+    std::optional<InputBoxResult> result = InputBoxResult{{}, true};
+    if (PIDLIST_ABSOLUTE pidl = SHBrowseForFolderW(&bi)) {
+        wchar_t path[MAX_PATH] = {};
+        if (SHGetPathFromIDListW(pidl, path)) result = InputBoxResult{vb::String(path, path + wcslen(path)), false};
+        CoTaskMemFree(pidl);
+    }
+    if (SUCCEEDED(init)) CoUninitialize();
+    return result;
 }
 
 }  // namespace platform::backend

@@ -150,6 +150,10 @@ bool rename(vb::StringView from, vb::StringView to) {
     return MoveFileExW(wide(from).c_str(), wide(to).c_str(), MOVEFILE_COPY_ALLOWED) != 0;
 }
 
+bool renameReplacing(vb::StringView from, vb::StringView to) {
+    return MoveFileExW(wide(from).c_str(), wide(to).c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+}
+
 bool removeFile(vb::StringView path) { return DeleteFileW(wide(path).c_str()) != 0; }
 
 bool removeEmptyFolder(vb::StringView path) { return RemoveDirectoryW(wide(path).c_str()) != 0; }

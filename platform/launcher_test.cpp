@@ -1,0 +1,60 @@
+#include "platform/launcher.h"
+
+#include <gtest/gtest.h>
+
+namespace platform {
+namespace {
+
+TEST(Launcher, ArgumentsSplitAndQuoteByWindowsRules) {
+    struct Case {
+        const char16_t* line;
+        std::vector<vb::String> args;
+    };
+    const Case cases[] = {
+        {u"/s", {u"/s"}},
+        {u"  /s   /q ", {u"/s", u"/q"}},
+        {u"\"C:\\my dir\\a.txt\" -x", {u"C:\\my dir\\a.txt", u"-x"}},
+        {u"a\\\\\"b c\" d", {u"a\\b c", u"d"}},
+        {u"a\\\"b", {u"a\"b"}},
+        {u"a\\\\b", {u"a\\\\b"}},
+        {u"\"a\"\"b\"", {u"a\"b"}},
+        {u"\"\"", {u""}},
+        {u"", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(vb::toUtf8(c.line));
+        EXPECT_EQ(splitArguments(c.line), c.args);
+    }
+    for (const char16_t* a : {u"plain", u"", u"two words", u"q\"uote", u"C:\\dir\\", u"C:\\my dir\\",
+                              u"a\\\\\"b", u"\t"}) {
+        SCOPED_TRACE(vb::toUtf8(a));
+        EXPECT_EQ(splitArguments(quoteArgument(a)), std::vector<vb::String>{a});
+    }
+}
+
+TEST(Launcher, ARecordingLauncherTakesThePlaceOfTheSystems) {
+    RecordingLauncher rec;
+    {
+        ScopedLauncher scope(rec);
+        const auto r = launch({u"C:\\x\\a.exe", {u"/s"}, kWindowHidden, true});
+        EXPECT_TRUE(r.started);
+        EXPECT_EQ(r.processId, 4242u);
+    }
+    ASSERT_EQ(rec.requests.size(), 1u);
+    EXPECT_EQ(rec.requests[0], (LaunchRequest{u"C:\\x\\a.exe", {u"/s"}, kWindowHidden, true}));
+}
+
+TEST(Launcher, AWaitedStartReturnsTheExitCode) {
+#ifdef _WIN32
+    const LaunchRequest req{u"cmd.exe", {u"/c", u"exit 7"}, kWindowHidden, true};
+#else
+    const LaunchRequest req{u"Z:\\bin\\sh", {u"-c", u"exit 7"}, kWindowHidden, true};
+#endif
+    const auto r = launch(req);
+    ASSERT_TRUE(r.started);
+    EXPECT_EQ(r.exitCode, 7);
+    EXPECT_FALSE(launch({u"C:\\no\\such\\program.exe", {}, kWindowHidden, true}).started);
+}
+
+}  // namespace
+}  // namespace platform
