@@ -79,6 +79,19 @@ public:
 
     // ---- Process lists and ending processes ----
 
+    // The processes whose image name equals (精确匹配1模糊匹配2 = 1, case ignored) or contains
+    // (2, with WQL's LIKE wildcards) `text`; an empty `text` takes the code's image name (1
+    // chrome, 2 Excel, 3 WPS, 4 the card service, 5 msedge, 6 opera, 7 360chrome, 8 firefox,
+    // 9 iexplore; written back), code 0 every process whatever `text` says. Form 1: the full
+    // path of the first one; 2: its folder; 3: (1 To 3) the lists of names, paths ("" where
+    // unreadable) and ids. Empty (form 3: three Empty parts) when none runs.
+    vb::Variant get_Process进程_可筛选(vb::String& text, int32_t 精确匹配1模糊匹配2 = 1,
+                                      int32_t 所有进程0_chrome1_excel2_wps3_单一卡控件4_msedge5_opera6_360chrome7_firefox8_ie9 = 0,
+                                      int32_t 返完整路径1安装路径2_返名称路径id嵌套子数组3 = 1);
+    vb::Variant get_Process进程_可筛选(vb::String&& text, int32_t 精确匹配1模糊匹配2 = 1,
+                                      int32_t 所有进程0_chrome1_excel2_wps3_单一卡控件4_msedge5_opera6_360chrome7_firefox8_ie9 = 0,
+                                      int32_t 返完整路径1安装路径2_返名称路径id嵌套子数组3 = 1);
+
     // ---- end of the process lists group ----
 };
 

@@ -3,11 +3,13 @@
 #include <array>
 #include <optional>
 
+#include "assistant/environment/my_class_environment.h"
 #include "lib/array/my_array.h"
 #include "lib/files/my_class_files.h"
 #include "lib/files/my_folder.h"
 #include "lib/files/text_form.h"
 #include "platform/profile.h"
+#include "runtime/convert.h"
 #include "runtime/text.h"
 
 namespace qm {
@@ -163,6 +165,32 @@ Variant MyClassFiles::iniFile_read(StringView section, const Variant& Key, Strin
 Variant MyClassFiles::iniFile_read(StringView section, const Variant& Key, String&& pathname,
                                    StringView ifNO, int16_t mode) {
     return iniFile_read(section, Key, pathname, ifNO, mode);
+}
+
+Variant MyClassFiles::ini_读写浏览器安装路径(int16_t operation, int16_t browser, String& fullpath) {
+    struct Browser {
+        StringView key;
+        int32_t processCode;
+    };
+    static constexpr Browser browsers[] = {
+        {u"chrome", 1}, {u"opera", 6}, {u"edge", 5}, {u"firefox", 8}, {u"360极速", 7}};
+    // A browser without a key does nothing.
+    if (browser < 1 || browser > 5) return {};
+    const Browser& b = browsers[browser - 1];
+    if (fullpath.empty())
+        fullpath = vb::TextOf(myClassEnvironment().get_Process进程_可筛选(String(), 1, b.processCode, 1));
+    const Variant key(String(b.key));
+    if (operation == 1) {
+        const Variant read = iniFile_read(u"5", key, u"zolv", u"", 1);
+        return read.array().get(2).array().get(0);
+    }
+    if (operation == 2 || (operation == 3 && !fullpath.empty()))
+        iniFile_write(u"5", key, Variant(fullpath), u"zolv", 1);
+    return {};
+}
+
+Variant MyClassFiles::ini_读写浏览器安装路径(int16_t operation, int16_t browser, String&& fullpath) {
+    return ini_读写浏览器安装路径(operation, browser, fullpath);
 }
 
 }  // namespace qm

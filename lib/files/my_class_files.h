@@ -132,6 +132,16 @@ public:
                              vb::String&& pathname = u"zolv", vb::StringView ifNO = u"",
                              int16_t 正常读取1读取所有value2 = 1);
 
+    // The path of a browser's program (1 chrome, 2 opera, 3 edge, 4 firefox, 5 360极速) in
+    // section "5" of the hand-off file: read (1), written even when empty (2), written when
+    // known (3). An empty `fullpath` is taken from the browser's running process and written
+    // back in every operation. Other browser codes do nothing.
+    vb::Variant ini_读写浏览器安装路径(int16_t 读取1_强制写入2_有则写入3, int16_t chrome1_opera2_edge3_firefox4_360极速5,
+                                       vb::String& fullpath);
+    vb::Variant ini_读写浏览器安装路径(int16_t 读取1_强制写入2_有则写入3 = 1,
+                                       int16_t chrome1_opera2_edge3_firefox4_360极速5 = 1,
+                                       vb::String&& fullpath = u"");
+
     // ---- Logging route ----
 
     // The rendering of one value (a container, a list, a range, an array, a scalar) as lines:
