@@ -2,6 +2,7 @@
 // values, the match kinds and the regular-expression engine mode; and IsMatchAnyParam.
 #include <optional>
 
+#include "lib/array/my_array.h"
 #include "lib/condition/match_support.h"
 #include "lib/condition/my_class_condition.h"
 #include "lib/condition/my_regexp.h"
@@ -285,7 +286,12 @@ Variant MyClassCondition::is_True_文本与参数判断(const Variant& text_arr,
     }
     const std::vector<Variant> values = valueList(text_arr);
     std::vector<Variant> results(values.size());
-    const bool known = (No >= 1 && No <= 15 && No != 12 && No != 13 && No != 14);
+    if (No == 13 || No == 14) {
+        results = largestOrSmallest(values, No, 取反);
+        if (results.size() == 1) return results[0];
+        return vb::Array::vector(std::move(results));
+    }
+    const bool known = (No >= 1 && No <= 15 && No != 12);
     for (size_t k = 0; k < values.size(); ++k) {
         if (!known) {
             results[k] = truthText(false, 取反);
@@ -323,6 +329,38 @@ Variant MyClassCondition::testValue(const Variant& value, int32_t /*position*/, 
         return truthText(m, 取反);
     }
     return combineTerms(state_.terms, state_.combination, No, w, 分隔符, false, No3, 取反, this);
+}
+
+std::vector<Variant> MyClassCondition::largestOrSmallest(const std::vector<Variant>& values,
+                                                         int16_t No, bool 取反) {
+    std::vector<bool> taken(values.size(), false);
+    try {
+        const auto n = numberOf(state_.terms.empty() ? String() : state_.terms[0]);
+        // n below 1 selects nothing (an end position of -1 would take every value).
+        if (n && *n >= 1 && !values.empty()) {
+            Variant data = vb::Array::vector(values);
+            Variant order = myArray().mySort函数(data, Variant(int32_t(1)), No == 13 ? 4 : 3, 1, 2);
+            const double last = std::min(*n, double(values.size())) - 1;
+            const Variant first = myArray().mySlice函数(order, Variant(u""), Variant(last),
+                                                        Variant(u""), Variant(u""), 2, 1);
+            auto take = [&](const Variant& p) {
+                const int32_t k = vb::CLng(p);
+                if (k >= 0 && size_t(k) < taken.size()) taken[size_t(k)] = true;
+            };
+            if (first.isArray()) {
+                const vb::Array& a = first.array();
+                for (size_t k = 0; k < a.size(); ++k) take(a.getLinear(k));
+            } else if (!first.isEmpty()) {
+                take(first);
+            }
+        }
+    } catch (const vb::Error&) {
+        // a count that is no number, or a failed sort: nothing is taken
+    }
+    std::vector<Variant> out;
+    out.reserve(values.size());
+    for (bool t : taken) out.push_back(truthText(t, 取反));
+    return out;
 }
 
 void MyClassCondition::parseKind3(const Variant& cond, int16_t No2) {
