@@ -5,12 +5,14 @@
 #include "lib/array/my_array.h"
 #include "lib/condition/match_support.h"
 #include "lib/condition/my_class_condition.h"
+#include "lib/condition/my_class_evaluate.h"
 #include "lib/condition/my_regexp.h"
 #include "runtime/convert.h"
 #include "runtime/datetime.h"
 #include "runtime/dictionary.h"
 #include "runtime/error.h"
 #include "runtime/like.h"
+#include "runtime/resume.h"
 #include "runtime/text.h"
 
 namespace qm {
@@ -291,7 +293,7 @@ Variant MyClassCondition::is_True_文本与参数判断(const Variant& text_arr,
         if (results.size() == 1) return results[0];
         return vb::Array::vector(std::move(results));
     }
-    const bool known = (No >= 1 && No <= 15 && No != 12);
+    const bool known = (No >= 1 && No <= 15);
     for (size_t k = 0; k < values.size(); ++k) {
         if (!known) {
             results[k] = truthText(false, 取反);
@@ -303,7 +305,7 @@ Variant MyClassCondition::is_True_文本与参数判断(const Variant& text_arr,
     return vb::Array::vector(std::move(results));
 }
 
-Variant MyClassCondition::testValue(const Variant& value, int32_t /*position*/, int16_t No,
+Variant MyClassCondition::testValue(const Variant& value, int32_t position, int16_t No,
                                     const String& 分隔符, int16_t No2, int16_t No3, bool 取反) {
     if (No == 3) return testKind3(value, No3, 取反);
     String w;
@@ -315,6 +317,15 @@ Variant MyClassCondition::testValue(const Variant& value, int32_t /*position*/, 
         return state_.combination == 2 ? Variant(state_.terms.empty() ? String() : state_.terms[0])
                                        : vb::Array::vector({Variant(int32_t(state_.terms.size())),
                                                             Variant()});
+    }
+    if (No == 12) {
+        // The value and its 1-based position enter the condition expression as literals;
+        // the evaluator lower-cases the whole text itself.
+        const String expression = state_.terms.empty() ? String() : state_.terms[0];
+        const Variant result = myClassEvaluate().MyEvaluate_fast(
+            expression, w, vb::CStr(Variant(position + 1)), position);
+        const bool m = vb::valueOr([&] { return vb::CBool(result); }, false);
+        return truthText(m, 取反);
     }
     if (No2 == 2) w = vb::LCase(w);
     if (No == 15) {
