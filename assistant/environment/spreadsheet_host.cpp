@@ -1,5 +1,6 @@
 #include "assistant/environment/my_class_environment.h"
 #include "lib/condition/my_regexp.h"
+#include "lib/files/kj_text.h"
 #include "platform/com.h"
 #include "platform/dialogs.h"
 #include "platform/processes.h"
@@ -194,7 +195,14 @@ void MyClassEnvironment::xl_getWorkbooks(vb::StringView filePath, bool visible) 
         xlBook = vb::callByName(get(xlApp, u"Workbooks"), u"Open", vb::CallKind::Method,
                                 {vb::Variant(filePath)});
     });
-    vb::resume([&] { xlBookS = get(xlApp, u"Workbooks"); });
+    vb::resume([&] {
+        xlBookS = get(xlApp, u"Workbooks");
+        const int32_t count = vb::CLng(get(xlBookS, u"Count"));
+        for (int32_t i = 1; i <= count; ++i) {
+            const vb::Variant book = vb::callByName(xlBookS, u"Item", vb::CallKind::Get, {vb::Variant(i)});
+            kj::dp(vb::Variant(u"已打开的工作簿 " + vb::CStr(vb::Variant(i - 1)) + u": " + textOf(book, u"Name")));
+        }
+    });
 }
 
 }  // namespace qm

@@ -4,6 +4,7 @@
 #include "lib/condition/host_access.h"
 #include "lib/condition/my_class_evaluate.h"
 #include "lib/condition/regexp.h"
+#include "lib/files/kj_text.h"
 #include "lib/keyed/my_hash_table.h"
 #include "runtime/convert.h"
 #include "runtime/like.h"
@@ -188,6 +189,7 @@ vb::Variant MyClassEvaluate::get_解析单个判断式(const vb::Variant& exp, i
         if (sign == u">") return vb::Variant(order > 0);
         return vb::Variant(order < 0);
     } catch (const vb::Error&) {
+        kj::dp(vb::Variant(u"MyC.get_解析单个判断式 出错退出！"));
         return {};
     }
 }
