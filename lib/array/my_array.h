@@ -457,6 +457,18 @@ public:
                                           int16_t No = 2, int16_t ByVal1ByRef2 = 1, bool 取反 = false,
                                           int16_t 纵向筛选1横向2 = 1);
 
+    // One list operation on `argS` as a list from 0: 1 insert `element` at `index` (-1 the
+    // end), 2 remove at `index` (-1 the last), 3 reverse, 4 sort as texts, 5 descending,
+    // 6 the distinct element texts (case ignored) as a List, 7 append the values of
+    // `element`, 8 append them as texts and sort, 9 whether `argS` and `element` hold the same
+    // elements (a Boolean, whatever ByVal1ByRef2 says), 13 move the element at `index` by
+    // `offset` (it arrives as its text). A position outside the list changes nothing.
+    vb::Variant myArray_综合函数(
+        vb::Variant& argS,
+        int16_t Add1_RemoveAt2_Reverse3_Sort4_Sort逆序5_Distinct6_Concat7_Concat排序8_一维args与element是否一致9_index项移动offset项13 = 1,
+        int32_t index = 0, const vb::Variant& element = vb::Variant::missing(),
+        int16_t ByVal1ByRef2 = 1, int32_t offset = 0);
+
     // The elements of a vector or table (a range by its values, also in the caller's
     // variable) whose text passes the matcher's test `No` on `text_or_arr` (16: every
     // element), with the value text and index text of the element `row` rows below and `col`
