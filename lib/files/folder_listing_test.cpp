@@ -51,6 +51,10 @@ TEST_F(Listing, FiltersFullPathsAndTokens) {
     EXPECT_EQ(list(1, Variant(u"xlsm,pdf"), false, true), names({u"old"}));
     EXPECT_EQ(list(2, Variant(), true), names({t / u"a.xlsm", t / u"b[asc58]c.pdf"}));
     EXPECT_EQ(list(1, Variant(u"nothing")), Variant());
+    // Tokens decoded in the names listed, under every kind; full paths keep the name found.
+    EXPECT_EQ(list(2, Variant(), false, false, true), names({u"a.xlsm", u"b:c.pdf"}));
+    EXPECT_EQ(list(5, Variant(), false, false, true), names({u"b:c.pdf"}));
+    EXPECT_EQ(list(5, Variant(), true, false, true), names({t / u"b[asc58]c.pdf"}));
     // Filters read the names, not the folder in front of a full path.
     EXPECT_EQ(list(2, Variant(u"xlsm"), true), names({t / u"a.xlsm"}));
 }

@@ -17,4 +17,13 @@ namespace qm::kj {
 vb::Variant MatchRowIndexes(const vb::Variant& list, const vb::Variant& filter, int16_t matchMode = 2,
                             int32_t offset = 0, bool negate = false, int32_t engineMode = 1);
 
+// The newest file of a folder whose name matches `pattern` under `matchMode`: with a digit
+// rule (`dateRule` 1 to 10, 5 the largest run of digits) the file chosen by the digits in
+// the names (files only, temporary office files dropped, full path with `fullPath`); with
+// rule 0 the matching entries of list kind `listKind`, newest creation time first (ties by
+// name ignoring case), as a list from 0, or Empty.
+vb::Variant GetNewestFile(const vb::String& folder, const vb::String& pattern, int16_t listKind = 1,
+                          const vb::Variant& matchMode = vb::Variant(int16_t(2)), bool fullPath = false,
+                          int32_t dateRule = 0);
+
 }  // namespace qm::kj

@@ -134,6 +134,23 @@ public:
     // forced; others are passed over.
     void set_Delete_FileFolder(const vb::Variant& arr_fullpath);
 
+    // The candidate whose digits are the largest (odd rules) or smallest (even rules): the
+    // folder's listing (kind `No2`, filtered by `text` under MatchType `No4`, "~$" files
+    // dropped with `bl2`) or, when given, the list `arr1D` filtered the same way. Rules:
+    // 1/2 the first 8 digits, 3/4 the first `item` digits, 5/6 the first run of digits, 7/8
+    // `item` digits at the start, 9/10 `item` digits at the end; the first of equal values
+    // wins and a name without digits counts as 0. `No3` 1: a chosen name without digits
+    // gives "". Result `No5`: 1 the name, 2 `path` (given its final "\\") and the name
+    // (Empty for none), 3 the digits. A rule outside 1 to 10 gives the empty result.
+    vb::Variant get_文件名_按日期数字判断(vb::String& path, vb::StringView text = u"Ubrenta商品归类软件",
+                                        const vb::Variant& No = vb::Variant(int16_t(3)), int16_t No2 = 2,
+                                        int16_t No3 = 2, bool bl2 = true, int16_t No4 = 2, int32_t No5 = 1,
+                                        const vb::Variant& arr1D = vb::Variant::missing(), int32_t item = 4);
+    vb::Variant get_文件名_按日期数字判断(vb::String&& path = u"C:\\.zolv", vb::StringView text = u"Ubrenta商品归类软件",
+                                        const vb::Variant& No = vb::Variant(int16_t(3)), int16_t No2 = 2,
+                                        int16_t No3 = 2, bool bl2 = true, int16_t No4 = 2, int32_t No5 = 1,
+                                        const vb::Variant& arr1D = vb::Variant::missing(), int32_t item = 4);
+
     // ---- end of the files group ----
 
 
