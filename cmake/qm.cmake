@@ -131,9 +131,11 @@ function(qm_tests target dir)
   add_test(NAME ${target} COMMAND ${target} WORKING_DIRECTORY "${abs}")
 
   _qm_test_environment(env "${abs}")
+  # The label tells tools/build-and-test.sh that the program writes gtest XML.
   set_tests_properties(${target} PROPERTIES
     ENVIRONMENT "${env}"
-    TIMEOUT ${QM_TEST_TIMEOUT})
+    TIMEOUT ${QM_TEST_TIMEOUT}
+    LABELS gtest)
 endfunction()
 
 # qm_benchmarks(<target> <dir> [DEPS <targets>...])
@@ -185,7 +187,8 @@ function(qm_fuzzers dir)
       endif()
       add_test(NAME ${target} COMMAND ${target} WORKING_DIRECTORY "${abs}")
       _qm_test_environment(env "${abs}")
-      set_tests_properties(${target} PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${QM_TEST_TIMEOUT})
+      set_tests_properties(${target} PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${QM_TEST_TIMEOUT}
+                           LABELS gtest)
     endif()
   endforeach()
 endfunction()

@@ -19,6 +19,7 @@ packages=(
     libcurl4-openssl-dev zlib1g-dev
     clang libclang-rt-14-dev
     libicu-dev icu-devtools nlohmann-json3-dev zip unzip
+    nodejs
 )
 
 mkdir -p build/logs
@@ -72,10 +73,18 @@ total_passed=0 total_failed=0 total_skipped=0
 for suite in native windows; do
     dir=build/$suite
     passed=0 failed=0 skipped=0
-    # A program that crashed, hung or failed to start leaves no XML: count it as one failure.
+    # A gtest program that crashed, hung or failed to start leaves no XML: count it as one
+    # failure. A test that is no gtest program (a script checking a program's output) also
+    # leaves none: it counts as one case, passed unless ctest listed it as failed.
+    failed_list=$dir/Testing/Temporary/LastTestsFailed.log
     while read -r name; do
         xml=$dir/test-results/$name.xml
         if [[ ! -f $xml ]]; then
+            if [[ $(ctest --test-dir "$dir" -N -R "^$name\$" -L gtest | grep -c 'Test *#') -eq 0 ]] &&
+               ! grep -qx "[0-9]*:$name" "$failed_list" 2>/dev/null; then
+                passed=$((passed + 1))
+                continue
+            fi
             echo "$suite: $name did not finish"
             failed=$((failed + 1))
             continue

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -49,6 +50,21 @@ inline std::vector<std::pair<int32_t, int32_t>> boundsOf(const Variant& v) {
 }
 
 using BoundsList = std::vector<std::pair<int32_t, int32_t>>;
+
+// A value written for comparisons that do not care which numeric subtype holds a number:
+// "2" for Integer, Long or Double 2, "'text'" for a text, "[a, b]" for a vector (with its
+// lower bound when not 0), other values by type name.
+inline std::string loose(const Variant& v) {
+    if (v.isNumber()) return vb::toUtf8(vb::CStr(v));
+    if (v.isString()) return "'" + vb::toUtf8(v.str()) + "'";
+    if (v.isArray() && v.array().dims() == 1) {
+        const Array& a = v.array();
+        std::string out = a.isSized() && a.lbound() != 0 ? "(from " + std::to_string(a.lbound()) + ")[" : "[";
+        for (size_t k = 0; k < a.size(); ++k) out += (k ? ", " : "") + loose(a.getLinear(k));
+        return out + "]";
+    }
+    return vb::toUtf8(vb::TypeName(v));
+}
 
 // A container read by type name through late-bound members only: "count", the default
 // member or "Item"/"getbyindex" by position, "ToArray", "Items".

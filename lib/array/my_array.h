@@ -102,6 +102,48 @@ public:
                                        int16_t 自动1指定行转置2指定列转置3整体转置4 = 1,
                                        const vb::String& 分隔符 = {});
 
+    // -- Array factories --
+
+    // The most entries a generated sequence or a range of a specification may have; a larger
+    // one is refused as an allocation that cannot be made (a worksheet has 1,048,576 rows).
+    static constexpr int32_t kMaxGeneratedEntries = 5000000;
+
+    // n elements for positions i = 0 .. n - 1 from value(i) = 起始数 + i × 步长 (32-bit; an
+    // element whose value overflows stays Empty), by kind: 1 the numbers, 2 `text`, 3 `text`
+    // before the number, 4 after it, 7 zero-padded to the width of the last value, 8 empty
+    // texts, 9 column letters; 5, 6 and an empty `text` with 2 give Empty. Shape 1 a vector,
+    // 2 a column pair. n = 0 gives Empty; a negative n, another kind or shape an unallocated
+    // array.
+    vb::Variant get_Array创建数组(int32_t num_元素数 = 0, int32_t num_起始数 = 1, int32_t num_步长 = 1,
+                                  const vb::String& text = {},
+                                  int16_t 数字数组1文本数组2数字前加文本3数字后加文本4拼A列单元格地址5拼一行单元格地址6数字数组同位数7空数组8列号数组9 = 1,
+                                  int16_t 一维1二维2 = 1);
+    // The vector start + i × step, i = 0 .. n - 1; n = 0 Empty, negative unallocated.
+    vb::Variant np_arange(int32_t num_元素数 = 0, int32_t num_起始数 = 1, int32_t num_步长 = 1);
+    // The column numbers from 起始列号 on, as many as the two column letters span (whatever
+    // the step); Empty when the end is before the start. Texts that are no letters count 0.
+    vb::Variant np_arange_依列号(const vb::String& 起始列号 = u"A", const vb::String& 终止列号 = {},
+                                 int32_t num_步长 = 1);
+    // A value as a 1 × 1 table; a vector (read from 0) as one column (index_col > 0) or one
+    // row (index_row > 0); of a table, itself (mode 1), row index_row as columns 0 .. M - 1
+    // (2) or column index_col as rows 0 .. N - 1 (3).
+    vb::Variant get_取得二维数组(const vb::Variant& data, int32_t index_row = 0, int16_t index_col = 1,
+                                 int16_t 整体转换1选行转换2选列转换3 = 3);
+
+    // -- Row and column specifications --
+
+    // The positions a specification names, counted from 1 (RangeSpec): an array's items
+    // (letters as column numbers, no count, no offset); "" (or the sample "A,3，5：h,B:5") with
+    // a count: the count's numbers from |num_修正|, also left in `colS`; "+n" the first n and
+    // "-n" the last n; "a:b" ranges (open ends 1 and the count, negative ends from the end,
+    // letter ends as columns) and other items through the column routine (mode 4, with the
+    // offset) in a "," list; a single item gives its single value. The full-width "：" and "，"
+    // are replaced, in `colS` too. Empty when nothing is named; ranges longer than
+    // kMaxGeneratedEntries name nothing.
+    vb::Variant get_arr_字母数字区间解析(vb::Variant& colS, int32_t RC_负索引用 = 0, int16_t num_修正 = 0);
+    vb::Variant get_arr_字母数字区间解析(vb::Variant&& colS = vb::Variant(u"A,3，5：h,B:5"), int32_t RC_负索引用 = 0,
+                                         int16_t num_修正 = 0);
+
     // -- Appending, popping, reversing --
 
     // Appends `element` at the upper end of the vector in `data` (Empty or never sized:
@@ -221,6 +263,24 @@ public:
                                    int16_t 直接赋值1一维直接赋值11_累加赋值2一维累加赋值21一维求和赋值22_插入列直接赋值3插入列累加赋值4删除列5 = 1,
                                    int16_t ByVal1ByRef2 = 1);
 
+    // -- Merging rows or columns, splitting text --
+
+    // The listed rows (modes 1, 3) or columns (2, 4) of a table counted from 1 (or a range's
+    // values), merged cell by cell: one entry per column (1, 3) or row (2, 4), joined with
+    // `str_拼接符` (1, 2) or as a list (3, 4). `arr_index` missing lists them all. A cell that
+    // cannot be read gives the empty text (1, 2) or Empty (3, 4). Other modes: unallocated.
+    vb::Variant get_取得一维数组_合并多行列(const vb::Variant& data_RG, const vb::Variant& arr_index = vb::Variant::missing(),
+                                          int16_t 行行拼为字符串1列列拼为字符串2行行拼为数组3列列拼为数组4 = 0,
+                                          const vb::String& str_拼接符 = u"|^|");
+
+    // Mode 1: the text (or an array's elements joined) cut into chunks of `num` characters,
+    // a short last chunk kept only when the last argument is 1. Mode 2: items (an array's
+    // elements, or the text split at `分隔符`) in groups of `num` joined by `分隔符`. Nothing to
+    // cut, or `num` below 1 in mode 1: unallocated. Other modes: Empty.
+    vb::Variant get_取得一维数组_分割字符串(const vb::Variant& arr_str, int16_t num = 1,
+                                          int16_t 按字符数1按分隔符数2 = 1, const vb::String& 分隔符 = u",",
+                                          int16_t 尾组字符数不足_添加进数组1不添加进数组2 = 1);
+
     // Test-only: closes the appenders' open runs without touching any array.
     void resetAppendersForTests();
 
@@ -284,6 +344,95 @@ public:
                             vb::Variant&& R2 = vb::Variant(u""),
                             vb::Variant&& C2 = vb::Variant(u""), int16_t 取行1取列2取方阵3 = 2,
                             int16_t ByVal1ByRef2 = 1);
+
+
+    // The values of a vector, of column `num_排序行列` of a table, or of that row of a
+    // one-row table, sorted: 1 as texts ascending, 2 descending, 3 as numbers ascending (a
+    // value that is no number counts as 0), 4 descending. Equal texts keep their source
+    // order; equal numbers too when 0 or more, and come latest first when negative.
+    // No2 1: an array 1 to 4 of the value texts and the position texts (counted from 0) and
+    // both joined with "|^|"; 2: the value texts into `data`.
+    vb::Variant mySort_JScript(vb::Variant& data, int16_t num_排序行列 = 1, int16_t No = 1,
+                               int16_t No2 = 1);
+
+    // The values of a vector (its indexes from 0), of a table column over its rows from 1
+    // (指定列1指定行2 = 1) or of a table row over its columns from 1 (any other value),
+    // sorted: codes 1 and 2 as texts (several listed columns joined with `分隔符`), 3 and 4 as
+    // the leading numbers of the first listed column; 2 and 4 descending. A list from 0;
+    // without values (or with another code) an array without bounds.
+    vb::Variant mySort(vb::Variant& data, const vb::Variant& RowColumn = vb::Variant(int32_t(1)),
+                       int32_t 指定列1指定行2 = 1, int16_t 字符串升序1字符串降序2数字升序3数字降序4 = 1,
+                       const vb::String& 分隔符 = u"||", int16_t ByVal1ByRef2 = 1);
+
+    // Sorts the elements of a vector, the rows of a table or the rows of a vector of rows
+    // by the columns `arr_排序列` (a number, a list, "1,3", letters such as "B" or "A,C"):
+    // 1 as texts ascending, 2 descending, 3 numbers ascending, 4 descending. Equal keys keep
+    // their source order ascending; descending is the exact reverse. Number codes: a value
+    // whose text begins with a digit, or with "-" and a digit, sorts by its leading number
+    // (rounded to five decimals), further columns break ties as texts, then the position.
+    // 返子数组1仅返index2 2: the source positions (vector indexes from 0, table rows from 1)
+    // in sorted order; 1: with ByVal1ByRef2 1 an array 1 to 2 of the sorted data and the
+    // positions, with 2 the sorted data into `data`.
+    vb::Variant mySort函数(vb::Variant& data, const vb::Variant& arr_排序列 = vb::Variant(int32_t(1)),
+                           int16_t 字符串升序1字符串降序2数字升序3数字降序4 = 1,
+                           int16_t ByVal1ByRef2 = 1, int16_t 返子数组1仅返index2 = 1);
+
+    // One vector of a value as a new vector from 0 with every element converted by code:
+    // 1 unchanged, 2 the leading number of its text, 3 text, 4 Integer, 5 Long, 6 Single,
+    // 7 Double, 8 Date, 9 Boolean, 10 Byte, 11 Currency, 12 Decimal (a failed conversion
+    // leaves Empty); 13 instead the sum of the stretch num_start (included) to num_end
+    // (excluded; 0 the end, negative from the end; the empty text the whole vector). The
+    // vector: a one-dimensional array, or row `row` (指定行1指定列2 = 1) or column `col` (2) of
+    // a table or range. No vector: an array without bounds. `argS` is not changed.
+    vb::Variant get_一维数组_转换元素数据类型(const vb::Variant& argS, int32_t row = 1, int32_t col = 1,
+                                              int16_t 指定行1指定列2 = 2,
+                                              int16_t 变体1Val2Str3Int4Lng5单精6双精7日期8布尔9字节10货币11Dec12求和13 = 1,
+                                              int16_t num_start = 0,
+                                              const vb::Variant& num_end = vb::Variant(u""));
+
+    // Repeated values of a vector, or rows of a table or vector of rows that agree in the
+    // columns `arr_条件列`, removed: of each group of equal neighbours in the order of
+    // mySort函数 (code 字符串升序1降序2_数字升序3降序4) the first (去重留首1留尾2 = 1) or the last
+    // (2) is kept; texts compare exactly. 恢复原序 True puts the kept positions back in source
+    // order. ByVal1ByRef2 1: an array 1 to 2 of the kept data and the kept positions; 2: the
+    // kept data into `data` (erased when nothing is kept).
+    vb::Variant myDistinct函数(vb::Variant& data, const vb::Variant& arr_条件列 = vb::Variant(int32_t(1)),
+                               int16_t 去重留首1留尾2 = 1, int16_t 字符串升序1降序2_数字升序3降序4 = 1,
+                               const vb::Variant& 恢复原序 = vb::Variant(false),
+                               int16_t ByVal1ByRef2 = 1);
+
+    // Every element of a vector, or the cells of column `col` (an array of columns in its
+    // order; 0 or Empty every column) of a table or range, converted in place by code:
+    // 2 leading number, 21 leading number of numeric elements only (vectors), 3 text (a
+    // vector becomes a String()), 4 to 7 and 9 to 12 as the vector conversion, 8 date,
+    // 81 "yyyy-mm-dd", 82 "yyyy/mm/dd", 83 "yyyy年mm月dd日", 84 "yyyymmdd", 13 the date with
+    // its time when the text holds ":", 18 capitals, 19 small letters. A failed conversion
+    // keeps the element. ByVal1ByRef2 1 returns the array; any other value writes it into
+    // `data_range` and returns Empty.
+    vb::Variant get_数据类型转换_数组元素(
+        vb::Variant& data_range,
+        int16_t 变体1_Val2Val留非数值21_Str3Int4Lng5单精6双精7_日期8横线日期81斜杠日期82汉字日期83纯数字日期84_布尔9字节10货币11Dec12_横线日期时间13_字母大写18字母小写19首字母大写20 = 1,
+        const vb::Variant& col = vb::Variant(int16_t(0)), int16_t ByVal1ByRef2 = 1);
+
+    // -- The index filter (used by the sorts, distinct values and the criteria filter) --
+
+    // The elements of a vector, the rows (纵向过滤1横向过滤2也可传入一维 = 1) or columns (2) of a
+    // table, or the row arrays of a vector of rows (the positions inside them with 2) at the
+    // positions of the index list, in its order, each plus `num_修正值`. Entries are numbers,
+    // column letters or cell addresses, or a vector of numbers that selects a group into
+    // one place. A position outside the data leaves its place Empty. The caller's index
+    // variable becomes the list's vector form. Data or index list of ArrayKind -1: Empty.
+    vb::Variant get_Array_index过滤(vb::Variant& data_各类型数组, vb::Variant& arr_index_可数字字母,
+                                    int16_t 纵向过滤1横向过滤2也可传入一维 = 1, int16_t num_修正值 = 0,
+                                    int16_t ByVal1ByRef2 = 1);
+    vb::Variant get_Array_index过滤(vb::Variant& data_各类型数组, vb::Variant&& arr_index_可数字字母,
+                                    int16_t 纵向过滤1横向过滤2也可传入一维 = 1, int16_t num_修正值 = 0,
+                                    int16_t ByVal1ByRef2 = 1);
+    // The worker of get_Array_index过滤, without its test for empty arguments: a kind or
+    // direction it does not serve gives an array without elements.
+    vb::Variant get_传入一维index_过滤二维数组(vb::Variant& data, vb::Variant& arr_index,
+                                              int16_t 纵向过滤1横向过滤2也可传入一维 = 1,
+                                              int16_t num_修正值 = 0, int16_t ByVal1ByRef2 = 1);
 
     // ---- end of the second group ----
 

@@ -23,7 +23,7 @@ inline vb::Variant tableOf(const std::vector<std::vector<vb::Variant>>& rows, in
 // The elements of a vector, for comparisons.
 inline std::vector<vb::Variant> itemsOf(const vb::Variant& v) {
     std::vector<vb::Variant> out;
-    if (!v.isArray() || !v.array().isSized()) return out;
+    if (!v.isArray() || v.array().dims() != 1) return out;
     const vb::Array& a = v.array();
     for (int32_t i = a.lbound(); i <= a.ubound(); ++i) out.push_back(a.get(i));
     return out;

@@ -1,5 +1,7 @@
 #include "lib/array/value_rules.h"
 
+#include "lib/array/array_access.h"
+
 #include "runtime/convert.h"
 #include "runtime/error.h"
 
@@ -19,21 +21,45 @@ vb::String textOrEmpty(const vb::Variant& v) {
 }
 
 std::optional<vb::Variant> element(const vb::Variant& data, int32_t i) {
-    if (!data.isArray()) return std::nullopt;
-    const vb::Array& a = data.array();
-    if (a.dims() != 1) return std::nullopt;
-    const vb::Bound b = a.bound(1);
-    if (i < b.lower || i > b.upper) return std::nullopt;
-    return a.get(i);
+    if (!data.isArray() || !arr::addressable(data.array(), i)) return std::nullopt;
+    return arr::cellAt(data.array(), i);
 }
 
 std::optional<vb::Variant> cell(const vb::Variant& data, int32_t i, int32_t j) {
-    if (!data.isArray()) return std::nullopt;
+    if (!data.isArray() || !arr::addressable(data.array(), i, j)) return std::nullopt;
+    return arr::cellAt(data.array(), i, j);
+}
+
+const vb::Variant* peekElement(const vb::Variant& data, int64_t i, vb::Variant& scratch) {
+    if (!data.isArray() || !arr::addressable(data.array(), i)) return nullptr;
     const vb::Array& a = data.array();
-    if (a.dims() != 2) return std::nullopt;
-    const vb::Bound r = a.bound(1), c = a.bound(2);
-    if (i < r.lower || i > r.upper || j < c.lower || j > c.upper) return std::nullopt;
-    return a.get(i, j);
+    if (a.elemType() == vb::vbByte) {
+        scratch = a.get(int32_t(i));
+        return &scratch;
+    }
+    return &a.cat(int32_t(i));
+}
+
+const vb::Variant* peekCell(const vb::Variant& data, int64_t i, int64_t j, vb::Variant& scratch) {
+    if (!data.isArray() || !arr::addressable(data.array(), i, j)) return nullptr;
+    const vb::Array& a = data.array();
+    if (a.elemType() == vb::vbByte) {
+        scratch = a.get(int32_t(i), int32_t(j));
+        return &scratch;
+    }
+    return &a.cat(int32_t(i), int32_t(j));
+}
+
+bool textView(const vb::Variant& v, vb::StringView& view, vb::String& scratch) {
+    if (v.isString()) {
+        view = v.str();
+        return true;
+    }
+    std::optional<vb::String> t = textForm(v);
+    if (!t) return false;
+    scratch = std::move(*t);
+    view = scratch;
+    return true;
 }
 
 std::optional<vb::Bound> boundsOf(const vb::Variant& data, int dim) {
@@ -58,27 +84,16 @@ bool isNested(const vb::Variant& v) {
                 return false;
         }
     }
-    if (v.isObject() && !v.isNothing()) {
-        try {
-            const vb::String name = v.objectPtr()->typeName();
-            return name == u"Range" || name == u"List";
-        } catch (const vb::Error&) {
-            return false;
-        }
-    }
-    return false;
+    return arr::isRange(v) || arr::isList(v);
 }
 
 vb::Variant valuesOf(const vb::Variant& data) {
-    if (data.isObject() && !data.isNothing()) {
-        try {
-            if (data.objectPtr()->typeName() == u"Range")
-                return vb::callByName(data, u"Value", vb::CallKind::Get, {});
-        } catch (const vb::Error&) {
-            return {};
-        }
+    if (!arr::isRange(data)) return data;
+    try {
+        return arr::rangeValue(data);
+    } catch (const vb::Error&) {
+        return {};
     }
-    return data;
 }
 
 }  // namespace qm::arrayrules

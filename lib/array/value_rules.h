@@ -1,6 +1,6 @@
-// Small value helpers shared by the array library's routines that walk elements: reading a
-// position that may not exist, the text form that may be missing, and the nested-element
-// test. Internal to lib/array.
+// Value helpers of the array library's walks, on top of array_access.h: reads that tell a
+// missing position from an Empty one, the text form that may be missing, and the nested-
+// element test. Internal to lib/array.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +21,15 @@ vb::String textOrEmpty(const vb::Variant& v);
 std::optional<vb::Variant> element(const vb::Variant& data, int32_t i);
 // The cell (i, j) of a two-dimensional array value, or nothing.
 std::optional<vb::Variant> cell(const vb::Variant& data, int32_t i, int32_t j);
+
+// The element (cell) itself where the array lets it be read in place, else a copy held in
+// `scratch`; null when it does not exist. For walks over large arrays.
+const vb::Variant* peekElement(const vb::Variant& data, int64_t i, vb::Variant& scratch);
+const vb::Variant* peekCell(const vb::Variant& data, int64_t i, int64_t j, vb::Variant& scratch);
+
+// The text form of `v` as a view: the text itself for a String, else its CStr held in
+// `scratch`. False when it has none.
+bool textView(const vb::Variant& v, vb::StringView& view, vb::String& scratch);
 
 // Bounds of dimension `dim` of the array a Variant holds, or nothing (no array, never
 // sized, no such dimension).

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "runtime/string.h"
 #include "runtime/variant.h"
 
 namespace qm::kj {
@@ -26,5 +27,13 @@ vb::Variant ColName(vb::Variant& value,
 vb::Variant ColName(vb::Variant&& value,
                     int16_t 自动转换1转为列数2转为列号3_拼接列转为拼接列数4 = 1,
                     const vb::Variant& unused = vb::Variant::missing());
+
+// The system's logging route: debug_print with the same arguments. Mode 1 (printing) shows
+// and keeps nothing; modes 2 and 3 return the rendering. Empty when the rendering fails.
+vb::Variant dp(const vb::Variant& data, const vb::Variant& data_2 = vb::Variant::missing(),
+               const vb::Variant& data_3 = vb::Variant::missing(), int16_t 打印1返字符串2返分行一维数组3 = 1,
+               vb::StringView 一级分隔符 = u"tab", vb::StringView 二级分隔符 = u"|",
+               vb::StringView 行分隔符 = u"chr(13)", bool 预先打印 = false,
+               vb::StringView 数组分隔符 = u" □ ");
 
 }  // namespace qm::kj

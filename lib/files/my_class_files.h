@@ -132,6 +132,103 @@ public:
                              vb::String&& pathname = u"zolv", vb::StringView ifNO = u"",
                              int16_t 正常读取1读取所有value2 = 1);
 
+    // ---- Logging route ----
+
+    // The rendering of one value (a container, a list, a range, an array, a scalar) as lines:
+    // mode 2 the text, 3 the lines as a String(), anything else Empty. "tab" stands for the
+    // tab and "chr(13)" for CR (written back into the caller's row separator). A Collection
+    // of more than 100,000 items is refused with a message box and gives Empty.
+    vb::Variant debug_print_单参数(const vb::Variant& data, int16_t 打印1返字符串2返分行一维数组3,
+                                   vb::StringView 一级分隔符, vb::StringView 二级分隔符,
+                                   vb::String& 行分隔符);
+    vb::Variant debug_print_单参数(const vb::Variant& data, int16_t 打印1返字符串2返分行一维数组3 = 2,
+                                   vb::StringView 一级分隔符 = u"tab", vb::StringView 二级分隔符 = u"|",
+                                   vb::StringView 行分隔符 = u"chr(13)");
+
+    // Up to three renderings side by side, line by line, joined by `数组分隔符`; `data_3` only
+    // with `data_2`. Mode 2 the text, 3 the lines; mode 1 (and any other) renders nothing.
+    vb::Variant debug_print(const vb::Variant& data, const vb::Variant& data_2 = vb::Variant::missing(),
+                            const vb::Variant& data_3 = vb::Variant::missing(),
+                            int16_t 打印1返字符串2返分行一维数组3 = 1, vb::StringView 一级分隔符 = u"tab",
+                            vb::StringView 二级分隔符 = u"|", vb::StringView 行分隔符 = u"chr(13)",
+                            bool 预先打印 = false, vb::StringView 数组分隔符 = u" □ ");
+
+    // ---- Replacing, Chinese scripts ----
+
+    // The browser driver (`cd`) that mode 3 of myReplace hands its text to; the browser code
+    // sets it.
+    vb::Variant cd;
+
+    // Each search text (a value or a list) replaced by `Target` (one text, or the item at the
+    // same position of a list), pass after pass, with VB's Replace start and count (mode 1);
+    // the page-JSON clean-up (mode 2), and that text parsed by the browser as JSON (mode 3:
+    // the object returned, Empty when it is no JSON object).
+    vb::Variant myReplace(vb::Variant& text, const vb::Variant& Source = vb::Variant::missing(),
+                          const vb::Variant& Target = vb::Variant(u""), int16_t start = 1,
+                          int16_t count = -1, int16_t 常规1报关单json返字符串2报关单json返对象3 = 1,
+                          int16_t ByVal1ByRef2 = 1);
+    vb::Variant myReplace(vb::Variant&& text, const vb::Variant& Source = vb::Variant::missing(),
+                          const vb::Variant& Target = vb::Variant(u""), int16_t start = 1,
+                          int16_t count = -1, int16_t 常规1报关单json返字符串2报关单json返对象3 = 1,
+                          int16_t ByVal1ByRef2 = 1);
+
+    // Traditional to simplified (1) or back (2), for a value (a one-element list comes back),
+    // a list (from 0) or a table (from 1, every cell whatever its bounds).
+    vb::Variant get_繁简字体转换(vb::Variant& str_arr, int16_t 繁转简1简转繁2 = 1, int16_t ByVal1ByRef2 = 1);
+    vb::Variant get_繁简字体转换(vb::Variant&& str_arr, int16_t 繁转简1简转繁2 = 1,
+                                 int16_t ByVal1ByRef2 = 1);
+
+    // ---- Binary files and ANSI bytes ----
+
+    // A file's bytes as a Byte() (empty when it cannot be read), copied to `target_pathname`
+    // when one is named and the file was read.
+    vb::Variant get_Binary二进制读取文件(vb::StringView pathname, vb::StringView target_pathname = u"");
+    // Writes the bytes of a Byte() or a byte string (modes 1 and 2 alike), then waits up to
+    // 5 s for the file and 200 ms more. Empty.
+    vb::Variant get_Binary二进制写入文件(vb::Variant& BinaryStr, vb::StringView pathname,
+                                         int16_t Binary方式1_ADODB方式2 = 2);
+    // A text's bytes in the ANSI code page: a Byte() (mode 1) or a byte string built
+    // character by character (mode 2). Empty for the empty text.
+    vb::Variant get_change_StringToBinary(vb::StringView VarString = u"", int16_t StrConv函数1逐字符转码2 = 1);
+    // Bytes (a Byte() or a byte string) as text from the ANSI code page, all at once (1) or
+    // pair by pair (2).
+    vb::String get_change_BinaryToString(const vb::Variant& BinaryStr, int16_t StrConv函数1逐字符转码2 = 1);
+
+    // ---- Text files ----
+
+    // "Unicode", "Unicode big endian", "UTF-8", "GB2312" or "ANSI" from the first two bytes.
+    vb::Variant txtFile_get_EncodeFormat(vb::StringView pathname);
+    // A whole text file (charset 1 GBK, 2 GB2312, 3 UTF-8, 4 Unicode, 5 Big5, other: detected)
+    // without its last line break, with runs collapsed and separators replaced, as one text
+    // (1), lines (2), ANSI bytes (3) or lines split again (4).
+    vb::Variant txtFile_readFile(vb::StringView pathname,
+                                 int16_t 返回总文本1返回行数组2返二进制数据流3目标字符分割的行嵌套数组4 = 1,
+                                 int16_t 编码格式_1GBK_2GB2312_3UTF8_4Unicode_5Big5 = 3,
+                                 vb::StringView 原字符 = u"", vb::StringView 目标字符 = u"",
+                                 int16_t 替换次数 = 1, vb::StringView 最终分隔字符 = u"",
+                                 int16_t 繁转简1简转繁2 = 0);
+    // Writes (1), prepends (2) or appends (3) a text in the charset `Encode` (or item `No` of
+    // GBK, GB2312, UTF8, Unicode, Big5, written back); UTF-8 and Unicode files get their mark.
+    vb::Variant txtFile_写入文本(vb::String& pathname, vb::String& str_写入文本,
+                                 int16_t 覆盖写入1追加至头2追加至尾3, vb::String& Encode, int16_t No = 0);
+    vb::Variant txtFile_写入文本(vb::StringView pathname, vb::StringView str_写入文本,
+                                 int16_t 覆盖写入1追加至头2追加至尾3 = 1, vb::StringView Encode = u"UTF-8",
+                                 int16_t No = 0);
+    // Rewrites a file in another charset (1 GB2312, 2 GBK, 3 UTF-8, 4 Unicode, 5 Big5):
+    // "<old>转换了<new>" when done whole; "" and the file untouched otherwise.
+    vb::Variant txtFile_转换编码格式(vb::StringView pathname, int16_t 转为GB2312码1_GBK码2_UTF8码3_Unicode码4_5Big5);
+
+    // ---- Base64 ----
+
+    // Base64 of a text's ANSI bytes (1) or the text of decoded Base64 (2); Empty for "".
+    vb::Variant get_base64编解码(vb::StringView text, int16_t 编码1解码2 = 1);
+    // Base64 of a Byte(); Empty for no bytes.
+    vb::Variant Base64Encode(vb::Variant& str);
+    // The bytes of Base64 text (cut at its first "=", in the caller's text too); Empty for a
+    // character outside the alphabet or a length of 4n+1.
+    vb::Variant Base64Decode(vb::String& B64);
+    vb::Variant Base64Decode(vb::String&& B64);
+
     // ---- end of the text group ----
 
 

@@ -157,6 +157,17 @@ public:
 
     // ---- File-name tokens ----
 
+    // The nine characters Windows forbids in names as "[asc<code>]" tokens (mode 1) or back
+    // (2), for a text or each element of a list (a new list from 0); mode 3 returns the
+    // table, each character beside its code.
+    vb::Variant set_文件名特殊字符处理(const vb::Variant& str_arr, int16_t 处理特殊符号1_解析特殊符号2_查看字符3 = 1);
+
+    // Each name with the part before its last "." in Base64 over its ANSI bytes (1) or
+    // decoded (2), the extension kept; a name without "." whole. `nameS` is replaced by the
+    // list of names and then by the results, which are also returned.
+    vb::Variant get_文件名称编解码(vb::Variant& nameS, int16_t 编码1解码2 = 1);
+    vb::Variant get_文件名称编解码(vb::Variant&& nameS, int16_t 编码1解码2 = 1);
+
     // ---- end of the tokens group ----
 };
 

@@ -1,0 +1,94 @@
+// The array library against plain loops on the same data, in the same run.
+//   build/native-release/bench/qm_bench --benchmark_filter=Array --benchmark_min_time=0.5
+// What to read off: the three appenders building 1,000,000 elements (with their closing
+// call) stay within 3x of std::vector<Variant>::push_back; joining a 1,000,000 x 3 table
+// stays within 2x of a loop that concatenates the same cells.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "lib/array/my_array.h"
+#include "runtime/convert.h"
+#include "runtime/variant.h"
+
+namespace {
+
+using vb::Variant;
+
+constexpr int32_t kElements = 1000000;
+
+void BM_ArrayBaselineVectorPushBack(benchmark::State& state) {
+    for (auto _ : state) {
+        std::vector<Variant> v;
+        for (int32_t k = 0; k < kElements; ++k) v.push_back(Variant(k));
+        benchmark::DoNotOptimize(v.data());
+    }
+}
+BENCHMARK(BM_ArrayBaselineVectorPushBack)->Unit(benchmark::kMillisecond);
+
+void BM_ArrayMyPush(benchmark::State& state) {
+    for (auto _ : state) {
+        Variant v;
+        for (int32_t k = 0; k < kElements; ++k) qm::myArray().myPush(v, Variant(k));
+        benchmark::DoNotOptimize(v);
+    }
+}
+BENCHMARK(BM_ArrayMyPush)->Unit(benchmark::kMillisecond);
+
+void BM_ArrayPush(benchmark::State& state) {
+    for (auto _ : state) {
+        Variant v;
+        for (int32_t k = 0; k < kElements; ++k) qm::myArray().Push(v, Variant(k));
+        qm::myArray().Push(v);
+        benchmark::DoNotOptimize(v);
+    }
+}
+BENCHMARK(BM_ArrayPush)->Unit(benchmark::kMillisecond);
+
+void BM_ArrayMyPushFast(benchmark::State& state) {
+    for (auto _ : state) {
+        Variant v;
+        for (int32_t k = 0; k < kElements; ++k) qm::myArray().myPush_fast(v, Variant(k));
+        qm::myArray().myPush_fast(v, Variant(), 2);
+        benchmark::DoNotOptimize(v);
+    }
+}
+BENCHMARK(BM_ArrayMyPushFast)->Unit(benchmark::kMillisecond);
+
+// A 1,000,000 x 3 table of short texts, rows and columns from 1, as a range's values.
+const Variant& bigTable() {
+    static const Variant t = [] {
+        vb::Array a = vb::Array::table(kElements, 3);
+        for (int32_t r = 1; r <= kElements; ++r)
+            for (int32_t c = 1; c <= 3; ++c) a.set(r, c, Variant(vb::CStr(Variant(r * 10 + c))));
+        return Variant(std::move(a));
+    }();
+    return t;
+}
+
+void BM_ArrayBaselineJoinLoop(benchmark::State& state) {
+    const vb::Array& a = bigTable().array();
+    for (auto _ : state) {
+        vb::String out;
+        for (int32_t r = 1; r <= kElements; ++r) {
+            if (r > 1) out.push_back(u'\n');
+            for (int32_t c = 1; c <= 3; ++c) {
+                if (c > 1) out.push_back(u'\t');
+                out.append(a.cat(r, c).str());
+            }
+        }
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+BENCHMARK(BM_ArrayBaselineJoinLoop)->Unit(benchmark::kMillisecond);
+
+void BM_ArrayJoinPlainTable(benchmark::State& state) {
+    const Variant& t = bigTable();
+    for (auto _ : state) {
+        Variant out = qm::myArray().get_String_接拼二维纯数组(t, u"\t", u"\n", 1, 1, 1);
+        benchmark::DoNotOptimize(out);
+    }
+}
+BENCHMARK(BM_ArrayJoinPlainTable)->Unit(benchmark::kMillisecond);
+
+}  // namespace
