@@ -414,6 +414,24 @@ public:
         int16_t 变体1_Val2Val留非数值21_Str3Int4Lng5单精6双精7_日期8横线日期81斜杠日期82汉字日期83纯数字日期84_布尔9字节10货币11Dec12_横线日期时间13_字母大写18字母小写19首字母大写20 = 1,
         const vb::Variant& col = vb::Variant(int16_t(0)), int16_t ByVal1ByRef2 = 1);
 
+    // The elements of a vector, the rows (纵向筛选1横向2 = 1: by the cells of column
+    // `index_筛选`) or the columns (2: by row `index_筛选`) of a table, or the rows of a vector
+    // of rows, whose text passes the matcher's test `No` (3 the pattern `pattern1`, 4 and 5
+    // the length `num_字符数`, 21 grouped fuzzy matching, any other `arg_比较文本`), case
+    // ignored, negated by `取反`. ByVal1ByRef2 1: an array 1 to 2 of the kept values and
+    // their positions (vectors from 0, tables from 1, after rebasing), both Empty when
+    // nothing is kept; 2: the kept values into `data1` (erased when nothing is kept). A
+    // missing condition keeps everything. Data of another kind keeps nothing.
+    vb::Variant myFilter函数_筛选过滤数组(vb::Variant& data1, int16_t index_筛选, vb::Variant& arg_比较文本,
+                                          const vb::String& pattern1 = {}, int16_t num_字符数 = 2,
+                                          int16_t No = 2, int16_t ByVal1ByRef2 = 1, bool 取反 = false,
+                                          int16_t 纵向筛选1横向2 = 1);
+    vb::Variant myFilter函数_筛选过滤数组(vb::Variant& data1, int16_t index_筛选 = 1,
+                                          vb::Variant&& arg_比较文本 = vb::Variant::missing(),
+                                          const vb::String& pattern1 = {}, int16_t num_字符数 = 2,
+                                          int16_t No = 2, int16_t ByVal1ByRef2 = 1, bool 取反 = false,
+                                          int16_t 纵向筛选1横向2 = 1);
+
     // -- The index filter (used by the sorts, distinct values and the criteria filter) --
 
     // The elements of a vector, the rows (纵向过滤1横向过滤2也可传入一维 = 1) or columns (2) of a

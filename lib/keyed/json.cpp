@@ -8,12 +8,14 @@
 #include <string>
 #include <utility>
 
+#include "lib/condition/my_class_condition.h"
 #include "runtime/collection.h"
 #include "runtime/convert.h"
 #include "runtime/datetime.h"
 #include "runtime/dictionary.h"
 #include "runtime/error.h"
 #include "runtime/object.h"
+#include "runtime/resume.h"
 
 namespace qm {
 
@@ -85,6 +87,31 @@ int hexDigit(char16_t c) {
 
 bool isNumberChar(char16_t c) {
     return (c >= u'0' && c <= u'9') || c == u'+' || c == u'-' || c == u'.' || c == u'e' || c == u'E';
+}
+
+// -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?
+bool isJsonNumberText(StringView s) {
+    size_t i = 0;
+    auto digit = [&](size_t k) { return k < s.size() && s[k] >= u'0' && s[k] <= u'9'; };
+    if (i < s.size() && s[i] == u'-') ++i;
+    if (!digit(i)) return false;
+    if (s[i] == u'0') {
+        ++i;
+    } else {
+        while (digit(i)) ++i;
+    }
+    if (i < s.size() && s[i] == u'.') {
+        ++i;
+        if (!digit(i)) return false;
+        while (digit(i)) ++i;
+    }
+    if (i < s.size() && (s[i] == u'e' || s[i] == u'E')) {
+        ++i;
+        if (i < s.size() && (s[i] == u'+' || s[i] == u'-')) ++i;
+        if (!digit(i)) return false;
+        while (digit(i)) ++i;
+    }
+    return i == s.size();
 }
 
 // The number a collected text begins with: a sign, digits, a point and digits, an exponent;
@@ -212,8 +239,12 @@ Variant JsonReadNumber(const String& text, int32_t& position) {
     if (j >= text.size()) return Variant();  // ran up to the end: the read fails next
     StringView collected = StringView(text).substr(start, j - start);
     const bool hasPoint = collected.find(u'.') != StringView::npos;
-    if (collected.size() >= (hasPoint ? 17u : 16u))
-        return Variant::markedText(String(collected), kJsonNumberTextMark);
+    if (collected.size() >= (hasPoint ? 17u : 16u)) {
+        // Only a text of JSON's number form is marked to be written back bare; anything else
+        // the lenient reader took ("1-2-3…") goes back as a string, so output stays JSON.
+        if (isJsonNumberText(collected)) return Variant::markedText(String(collected), kJsonNumberTextMark);
+        return Variant(String(collected));
+    }
     return Variant(leadingJsonNumber(collected));
 }
 
@@ -251,6 +282,34 @@ Variant JsonReadValue(const String& text, int32_t& position) {
 }
 
 Variant JsonReadObject(const String& text, int32_t& position) {
+    int16_t noFilter = 2;
+    return JsonReadObject(text, position, String(), noFilter);
+}
+
+namespace {
+
+// A member's value as the key filter keeps it: objects and arrays as they are, anything
+// else as text (a number in its text form, True, False, the empty text for null).
+Variant filteredValue(Variant value) {
+    if (value.isObject() || value.isArray()) return value;
+    if (value.isString()) return Variant(String(value.str()));  // a long number loses its mark
+    return Variant(vb::TextOf(value));
+}
+
+bool passesKeyFilter(const String& name, const String& keyFilter, int16_t& filterMode) {
+    String prepared = keyFilter;
+    if (filterMode == 1 || filterMode == 2 || filterMode == 8 || filterMode == 9)
+        for (auto& c : prepared)
+            if (c == u'|' || c == u'\uFF0C') c = u',';
+    Variant answer = kj::IsMatchAnyParam(Variant(name), Variant(prepared), filterMode, 3, u",", 2,
+                                         1, 0, false);
+    return vb::valueOr([&] { return vb::CBool(answer); }, false);
+}
+
+}  // namespace
+
+Variant JsonReadObject(const String& text, int32_t& position, const String& keyFilter,
+                       int16_t& filterMode) {
     DepthGuard depth(text, position);
     auto dict = vb::Dictionary::create(vb::CompareMethod::Binary);
     JsonSkipBlanks(text, position);
@@ -270,6 +329,10 @@ Variant JsonReadObject(const String& text, int32_t& position) {
         }
         String key = JsonReadKey(text, position);
         Variant value = JsonReadValue(text, position);
+        if (!keyFilter.empty()) {
+            if (!passesKeyFilter(key, keyFilter, filterMode)) continue;
+            value = filteredValue(std::move(value));
+        }
         // A repeated name keeps its first place and its last value.
         dict->setItem(Variant(std::move(key)), std::move(value));
     }
@@ -298,13 +361,19 @@ Variant JsonReadArray(const String& text, int32_t& position) {
 }
 
 Variant JsonReadText(String text) {
+    int16_t noFilter = 2;
+    return JsonReadText(std::move(text), String(), noFilter);
+}
+
+Variant JsonReadText(String text, const String& keyFilter, int16_t& filterMode) {
     // CR, LF and TAB can stand only between tokens in valid JSON; they go before parsing.
     std::erase_if(text, [](char16_t c) { return c == u'\r' || c == u'\n' || c == u'\t'; });
     try {
         int32_t position = 1;
         JsonSkipBlanks(text, position);
         const char16_t c = charAt(text, position);
-        if (c == u'{' && !atEnd(text, position)) return JsonReadObject(text, position);
+        if (c == u'{' && !atEnd(text, position))
+            return JsonReadObject(text, position, keyFilter, filterMode);
         if (c == u'[' && !atEnd(text, position)) return JsonReadArray(text, position);
         parseError(text, position, u"Expecting '{' or '['");
     } catch (const vb::Error&) {
@@ -320,14 +389,19 @@ namespace {
 
 const char16_t kHex[] = u"0123456789abcdef";
 
-void appendEscaped(String& out, StringView s) {
-    out += u'"';
+// Writes `s` between double quotes with JSON's escapes, through `out(piece)`: the quote and
+// the backslash escaped, the named control characters as \b \f \n \r \t, the others and
+// lone surrogates as \uXXXX, everything else as it is.
+template <class Out>
+void writeEscaped(StringView s, Out&& out) {
+    out(StringView(u"\""));
     const size_t n = s.size();
     size_t run = 0;
+    char16_t unicode[6] = {u'\\', u'u', 0, 0, 0, 0};
     for (size_t i = 0; i < n; ++i) {
         const char16_t c = s[i];
-        const char16_t* escape = nullptr;
-        bool unicode = false;
+        if (c >= 0x20 && c != u'"' && c != u'\\' && (c < 0xD800 || c > 0xDFFF)) continue;
+        StringView escape;
         switch (c) {
             case u'"': escape = u"\\\""; break;
             case u'\\': escape = u"\\\\"; break;
@@ -337,35 +411,24 @@ void appendEscaped(String& out, StringView s) {
             case u'\r': escape = u"\\r"; break;
             case u'\t': escape = u"\\t"; break;
             default:
-                if (c < 0x20) {
-                    unicode = true;
-                } else if (c >= 0xD800 && c <= 0xDBFF) {
-                    // A high surrogate stands as it is only before a low one.
-                    if (i + 1 < n && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
-                        ++i;
-                        continue;
-                    }
-                    unicode = true;
-                } else if (c >= 0xDC00 && c <= 0xDFFF) {
-                    unicode = true;  // a low surrogate without its high one
+                // A high surrogate stands as it is only before a low one.
+                if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
+                    ++i;
+                    continue;
                 }
+                unicode[2] = kHex[(c >> 12) & 15];
+                unicode[3] = kHex[(c >> 8) & 15];
+                unicode[4] = kHex[(c >> 4) & 15];
+                unicode[5] = kHex[c & 15];
+                escape = StringView(unicode, 6);
                 break;
         }
-        if (!escape && !unicode) continue;
-        out.append(s.substr(run, i - run));
-        if (escape) {
-            out += escape;
-        } else {
-            out += u"\\u";
-            out += kHex[(c >> 12) & 15];
-            out += kHex[(c >> 8) & 15];
-            out += kHex[(c >> 4) & 15];
-            out += kHex[c & 15];
-        }
+        if (i > run) out(s.substr(run, i - run));
+        out(escape);
         run = i + 1;
     }
-    out.append(s.substr(run));
-    out += u'"';
+    if (n > run) out(s.substr(run));
+    out(StringView(u"\""));
 }
 
 struct Layout {
@@ -397,6 +460,22 @@ private:
             (v.type() == vb::vbSingle && !std::isfinite(v.single()))) {
             add(u"null");
             return;
+        }
+        if (v.type() == vb::vbDouble) {
+            // Whole numbers below 10^15 are their digits, as CStr writes them.
+            const double d = v.dbl();
+            if (d != 0 && d == std::trunc(d) && std::fabs(d) < 1e15) {
+                char16_t digits[24];
+                int k = 24;
+                long long w = static_cast<long long>(std::fabs(d));
+                while (w > 0) {
+                    digits[--k] = char16_t(u'0' + w % 10);
+                    w /= 10;
+                }
+                if (d < 0) digits[--k] = u'-';
+                add(StringView(digits + k, size_t(24 - k)));
+                return;
+            }
         }
         String s = vb::CStr(v);
         for (auto& c : s)
@@ -431,9 +510,7 @@ bool Writer::write(const Variant& v, int32_t level) {
             if (v.textMark() == kJsonNumberTextMark) {
                 add(v.str());  // a long number, as it was read
             } else {
-                String s;
-                appendEscaped(s, v.str());
-                add(s);
+                writeEscaped(v.str(), [this](StringView piece) { add(piece); });
             }
             return true;
         case vb::vbBoolean:
@@ -465,9 +542,10 @@ void Writer::writeObject(const vb::Object& o, const Variant& v, int32_t level) {
             if (!first) add(u",");
             first = false;
             newline(level + 1);
-            String name;
-            appendEscaped(name, vb::TextOf(key));
-            add(name);
+            if (key.isString())
+                writeEscaped(key.str(), [this](StringView piece) { add(piece); });
+            else
+                writeEscaped(vb::TextOf(key), [this](StringView piece) { add(piece); });
             add(layout_.pretty ? u": " : u":");
             writeMember(value, level + 1);
         };

@@ -36,10 +36,17 @@ vb::String JsonBufferText(const vb::String& buffer, int32_t inUse);
 // The Dictionary of a text starting with "{", the Collection of one starting with "[",
 // otherwise Nothing. Every CR, LF and TAB is removed first.
 vb::Variant JsonReadText(vb::String text);
+// With a key filter (a MatchParam; "" means none) under the MatchType `filterMode`: only the
+// top-level members whose names pass IsMatchAnyParam (case ignored) are kept, their values
+// as text unless they are objects or arrays. A mode of 21 becomes 2 in the caller's
+// variable at the first member tested.
+vb::Variant JsonReadText(vb::String text, const vb::String& keyFilter, int16_t& filterMode);
 
 // The routines of one read, over the working text; `position` counts from 1 and moves past
 // what was read. Parse errors raise 10001 from "JsonReader" with JsonErrorText's text.
 vb::Variant JsonReadObject(const vb::String& text, int32_t& position);
+vb::Variant JsonReadObject(const vb::String& text, int32_t& position, const vb::String& keyFilter,
+                           int16_t& filterMode);
 vb::Variant JsonReadArray(const vb::String& text, int32_t& position);
 vb::Variant JsonReadValue(const vb::String& text, int32_t& position);
 vb::String JsonReadString(const vb::String& text, int32_t& position);

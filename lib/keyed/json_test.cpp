@@ -98,6 +98,33 @@ TEST(JsonReader, ValuesAndTheirTypes) {
     EXPECT_EQ(u8(JsonWriteValue(tree)).find(R"("l":"12345678901234567")") != std::string::npos, true);
 }
 
+TEST(JsonReader, TopLevelKeyFilter) {
+    const String text = u(R"({"a":1.5,"B":true,"c":{"a":1},"ab":null,"b":{"c":[1]},"d":12345678901234567})");
+    struct Case {
+        const char* filter;
+        int16_t mode;
+        const char* compact;
+        int16_t modeAfter;
+    } cases[] = {
+        {"a|b", 1, R"({"a":"1.5","B":"True","b":{"c":[1]}})", 1},  // names, case ignored
+        {"a，d", 1, R"({"a":"1.5","d":"12345678901234567"})", 1},   // a long number as a plain text
+        {"a", 2, R"({"a":"1.5","ab":""})", 2},   // contains; c's inner a is not tested
+        {"a", 21, R"({"a":"1.5","ab":""})", 2},  // 21 on one name becomes 2
+        {"", 1, R"({"a":1.5,"B":true,"c":{"a":1},"ab":null,"b":{"c":[1]},"d":12345678901234567})", 1},
+        {"zzz", 1, R"({})", 1},
+    };
+    for (const auto& c : cases) {
+        int16_t mode = c.mode;
+        Variant tree = JsonReadText(text, u(c.filter), mode);
+        ASSERT_TRUE(tree.isObject()) << c.filter;
+        EXPECT_EQ(u8(JsonWriteValue(tree)), c.compact) << c.filter;
+        EXPECT_EQ(mode, c.modeAfter) << c.filter;
+    }
+    int16_t mode = 1;
+    EXPECT_TRUE(JsonReadText(u("[1,2]"), u("a"), mode).isObject());  // arrays are not filtered
+    EXPECT_TRUE(JsonReadText(u("{\"a\":}"), u("a"), mode).isNothing());
+}
+
 TEST(JsonReader, NestingIsBounded) {
     auto nested = [](int depth) { return std::string(size_t(depth), '[') + std::string(size_t(depth), ']'); };
     EXPECT_NE(readBack(nested(kJsonMaxDepth)), "<none>");

@@ -88,6 +88,59 @@ public:
     static void HashKey(vb::StringView key, int32_t& result);
     static int32_t HashKey(vb::StringView key);
 
+    // ---- bulk builds ----
+    // One addition per element of a vector (key: its text; value: data_2's element, or the
+    // position) or per row 1..u of a table (key and value columns: a column number, or a
+    // list of them joined with the separator), with the key prefix `mark` and the row filter
+    // `arg` (MatchType No5, negated by 取反; the filter sees the key without the prefix).
+    // No1 0 detects the dimensions and writes them back; No2 1 starts a fresh table; No3 > 0
+    // returns the source rows or elements of the selected keys (1 all, 2 added once,
+    // 3 added more than once) in the order No4 (1 source, 2 grouped by key, 3 sorted by
+    // key) and leaves their positions in arrIndex. Never raises.
+    vb::Variant newHash(const vb::Variant& data, const vb::Variant& data_2,
+                        const vb::Variant& num_key, const vb::Variant& num_value, int32_t No,
+                        int32_t& No1, int32_t No2, int32_t No3, int32_t No4, int32_t No5,
+                        const vb::String& 分隔符, const vb::String& arg, const vb::String& mark,
+                        const vb::String& colsBack, int32_t colIndex, bool 取反);
+    vb::Variant newHash(const vb::Variant& data, const vb::Variant& data_2 = vb::Variant::missing(),
+                        const vb::Variant& num_key = vb::Variant(int32_t(1)),
+                        const vb::Variant& num_value = vb::Variant(int32_t(2)), int32_t No = 3,
+                        int32_t&& No1 = 0, int32_t No2 = 1, int32_t No3 = 0, int32_t No4 = 1,
+                        int32_t No5 = 1, const vb::String& 分隔符 = u",",
+                        const vb::String& arg = {}, const vb::String& mark = {},
+                        const vb::String& colsBack = {}, int32_t colIndex = 0, bool 取反 = false);
+    // The table form with up to three extra values per row (columns col2..col4, 0 none),
+    // through Add_multi; sets colCount on a fresh table.
+    vb::Variant newHash_multi(const vb::Variant& data, const vb::Variant& num_key,
+                              const vb::Variant& num_value, const vb::String& 分隔符, int32_t No,
+                              int32_t No2, int32_t No3, int32_t col2, int32_t col3, int32_t col4,
+                              const vb::String& arg = {}, const vb::String& mark = {},
+                              const vb::String& colsBack = {}, int32_t No4 = 1);
+    // The result builders of the bulk builds: the rows (a table source) or elements (a
+    // vector source) of the keys the selector picks, in the given order; arrIndex receives
+    // their positions as texts. A bad column, position, selector or order ends them early.
+    void BuildRowsResult(const vb::Variant& data, vb::Variant& result, const vb::String& colsBack,
+                         int32_t selector, int32_t order, int32_t colIndex);
+    void BuildIndexResult(const vb::Variant& data, vb::Variant& result, int32_t selector, int32_t order);
+
+    // ---- exports, in slot order ----
+    // The live entries as a table (No 1: key, value, indices) or three vectors (No 2),
+    // filtered on the key (不筛选0_筛选key1_筛选value2 = 1) or the value (other non-zero) by
+    // the MatchParam `arg` under MatchType No2. Empty for a table never filled, or another No.
+    vb::Variant GetAll(const vb::Variant& arg = vb::Variant(), int32_t 不筛选0_筛选key1_筛选value2 = 0,
+                       int32_t No = 1, int16_t No2 = 1);
+    // The same with the extra value columns that colCount announces (filter 3 to 5 on them).
+    vb::Variant GetAll_multi(const vb::Variant& arg = vb::Variant(),
+                             int32_t 不筛选0_筛选key1_筛选value2_筛选val二3_筛选val三4_筛选val四5 = 0,
+                             int32_t No = 1, int32_t No2 = 1);
+    vb::Variant Keys();
+    vb::Variant valueS();
+    // The indices texts; with 修正 the positions as numbers plus 修正, joined again per entry
+    // (拼接index不展开1展开2 = 1) or one element per position.
+    vb::Variant indices(int16_t 修正 = 0, int16_t 拼接index不展开1展开2 = 1);
+    // The number of live entries, or the entry counter when none is live.
+    int32_t length();
+
     // ---- state the other parts of the class and the tests read ----
     int32_t entryCount() const noexcept { return entries_; }
     const vb::String& separator() const noexcept { return separator_; }
@@ -127,6 +180,9 @@ private:
     // Stores a new entry in slot s (free, or a tombstone after a full circle).
     HashSlot& claim(int32_t s, const vb::String& key, uint32_t tag);
     void recordNewKey(const vb::String& key, int32_t slot);
+    bool positionList(int32_t selector, int32_t order, std::vector<vb::String>& positions);
+    std::vector<int32_t> selectSlots(const vb::Variant& arg, int32_t selector, int16_t matchType,
+                                     bool multi);
     static uint32_t tagOf(vb::StringView key) noexcept;
 
     bool initialized_ = false;

@@ -1,0 +1,150 @@
+// The criteria filter: the items of a list or table whose text passes a test of the
+// condition language, with their positions.
+#include <optional>
+#include <vector>
+
+#include "lib/array/array_access.h"
+#include "lib/array/my_array.h"
+#include "lib/array/result_switch.h"
+#include "lib/array/value_rules.h"
+#include "lib/condition/my_class_condition.h"
+#include "lib/files/my_class_files.h"
+#include "runtime/convert.h"
+#include "runtime/resume.h"
+
+namespace qm {
+
+namespace {
+
+vb::Variant pairOf(vb::Variant values, vb::Variant positions) {
+    vb::Array pair(vb::vbVariant, {vb::Bound{1, 2}});
+    pair.at(1) = std::move(values);
+    pair.at(2) = std::move(positions);
+    return vb::Variant(std::move(pair));
+}
+
+// The working copy: a range's values, or the data itself. Without data the system reads the
+// spreadsheet host's selection; no host is reachable from the library, which leaves the
+// copy empty (nothing is kept).
+vb::Variant workingCopy(const vb::Variant& data1) {
+    if (data1.isError()) return {};
+    return arrayrules::valuesOf(data1);
+}
+
+}  // namespace
+
+vb::Variant MyArray::myFilter函数_筛选过滤数组(vb::Variant& data1, int16_t index_筛选,
+                                               vb::Variant& arg, const vb::String& pattern1,
+                                               int16_t num_字符数, int16_t No,
+                                               int16_t ByVal1ByRef2, bool 取反,
+                                               int16_t direction) {
+    vb::Variant a = workingCopy(data1);
+    if (arr_get_具体数组种类(data1).integer() == kKindEmpty) return {};
+    const int16_t kind = arr_get_具体数组种类(a).integer();
+    const bool vertical = direction == 1;
+
+    auto deliver = [&](vb::Variant kept, vb::Variant positions) -> vb::Variant {
+        if (ByVal1ByRef2 == 1) return pairOf(std::move(kept), std::move(positions));
+        if (ByVal1ByRef2 == 2 && !data1.isError()) deliverResult(data1, std::move(kept), 2);
+        return {};
+    };
+    // Data of another kind (a single value, a List, a table of arrays, no host): nothing is
+    // tested and nothing kept.
+    if (kind != kKindVector && kind != kKindVectorOfArrays && kind != kKindTable)
+        return deliver({}, {});
+
+    vb::Variant positions;
+    if (No == 21 && myClassCondition().is_多值参数(arg)) {
+        // Grouped fuzzy matching, on the data as given.
+        const vb::Variant grouped = vb::valueOr(
+            [&] {
+                return myClassCondition().is_True_模糊分组匹配判断(a, vb::CStr(arg), index_筛选, 2, 0);
+            },
+            vb::Variant());
+        if (grouped.isArray() && grouped.array().dims() == 1 && arr::addressable(grouped.array(), 1))
+            positions = grouped.array().get(1);
+    } else {
+        if (No == 21) No = 2;
+
+        // Bounds along the direction, after rebasing (vectors from 0, tables from 1).
+        int64_t first = 0, last = 0;
+        if (kind == kKindTable) {
+            if (a.array().lbound(1) != 1) get_Array下标修正(a, vb::Variant(int32_t(1)), 2);
+            first = 1;
+            last = a.array().ubound(vertical ? 1 : 2);
+        } else {
+            if (a.array().lbound(1) != 0) get_Array下标修正(a, vb::Variant(int32_t(0)), 2);
+            last = a.array().ubound(1);
+            if (kind == kKindVectorOfArrays && !vertical) {
+                const vb::Variant firstRow = arr::cellAt(a.array(), 0);
+                last = firstRow.isArray() && firstRow.array().isSized() ? firstRow.array().ubound(1) : -1;
+            }
+        }
+
+        if (No != 3 && No != 4 && No != 5 && myClassFiles().is_Missing(arg)) {
+            if (ByVal1ByRef2 != 1) return {};
+            return pairOf(data1, get_Array创建数组(int32_t(last - first + 1), 0, 1, u"", 1, 1));
+        }
+        if (No == 1 && arg.isString() && arg.str() == u"\"\"") arg = vb::Variant(u"");
+
+        vb::Variant condition(u"");
+        if (No == 3)
+            condition = vb::Variant(pattern1);
+        else if (No == 4 || No == 5)
+            condition = vb::Variant(num_字符数);
+        else if (No >= 1 && No <= 15)
+            condition = arg;
+
+        // The texts tested: a cell that cannot be read, or has no text, is the empty text.
+        std::vector<vb::String> texts;
+        if (last >= first) texts.reserve(size_t(last - first + 1));
+        for (int64_t i = first; i <= last; ++i) {
+            vb::Variant v;
+            if (kind == kKindVector) {
+                v = arr::cellAt(a.array(), i);
+            } else if (kind == kKindTable) {
+                v = vertical ? arr::cellAt(a.array(), i, index_筛选) : arr::cellAt(a.array(), index_筛选, i);
+            } else {
+                const vb::Variant row = arr::cellAt(a.array(), vertical ? i : int64_t(index_筛选) - 1);
+                if (row.isArray())
+                    v = arr::cellAt(row.array(), vertical ? int64_t(index_筛选) - 1 : i);
+            }
+            texts.push_back(arrayrules::textOrEmpty(v));
+        }
+
+        std::vector<vb::Variant> hits;
+        if (!texts.empty()) {
+            const vb::Variant results = vb::valueOr(
+                [&] {
+                    return kj::IsMatchAnyParam(vb::Array::strings(std::move(texts)), condition,
+                                               int16_t(No), 3, u",", 2, 1, 0, 取反);
+                },
+                vb::Variant());
+            if (results.isArray()) {
+                const vb::Array& r = results.array();
+                for (int64_t i = first; i <= last; ++i)
+                    if (arr::addressable(r, i - first) && isMatchTrue(arr::cellAt(r, i - first)))
+                        hits.emplace_back(int32_t(i));
+            } else if (isMatchTrue(results)) {
+                hits.emplace_back(int32_t(first));
+            }
+        }
+        if (!hits.empty()) positions = vb::Array::vector(std::move(hits));
+    }
+
+    if (arr_get_具体数组种类(positions).integer() == kKindEmpty) return deliver({}, {});
+    vb::Variant kept = get_Array_index过滤(a, positions, direction, 0, 1);
+    return deliver(std::move(kept), std::move(positions));
+}
+
+vb::Variant MyArray::myFilter函数_筛选过滤数组(vb::Variant& data1, int16_t index_筛选,
+                                               vb::Variant&& arg, const vb::String& pattern1,
+                                               int16_t num_字符数, int16_t No,
+                                               int16_t ByVal1ByRef2, bool 取反,
+                                               int16_t direction) {
+    vb::Variant temporary(std::move(arg));
+    return myFilter函数_筛选过滤数组(data1, index_筛选, temporary, pattern1, num_字符数, No,
+                                     ByVal1ByRef2, 取反, direction);
+}
+
+}  // namespace qm

@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "lib/array/my_array.h"
+#include "lib/array/table_builders.h"
+#include "lib/array/test_fakes.h"
+#include "lib/condition/my_class_condition.h"
+#include "runtime/convert.h"
+#include "runtime/test_support.h"
+#include "runtime/text.h"
+
+namespace qm {
+namespace {
+
+using testing::itemsOf;
+using testing::rowsOf;
+using testing::tableOf;
+using vb::Array;
+using vb::Variant;
+using vb::vec;
+
+using Items = std::vector<Variant>;
+using Rows = std::vector<std::vector<Variant>>;
+
+struct Kept {
+    Variant values;
+    Items positions;
+};
+
+Kept filter(Variant data, Variant arg, int16_t No = 2, bool negate = false, int16_t index = 1,
+            int16_t direction = 1, int16_t length = 2, vb::String pattern = {}) {
+    Variant r = myArray().myFilter函数_筛选过滤数组(data, index, arg, pattern, length, No, 1, negate,
+                                                    direction);
+    EXPECT_TRUE(r.isArray());
+    if (!r.isArray()) return {};
+    return {r.array().get(1), itemsOf(r.array().get(2))};
+}
+
+TEST(CriteriaFilter, ListsOfTheEdgeTable) {
+    const Variant fruit = vec({u"apple", u"Pear", u"grape"});
+    Kept k = filter(fruit, u"P");
+    EXPECT_EQ(itemsOf(k.values), (Items{u"apple", u"Pear", u"grape"}));
+    EXPECT_EQ(k.positions, (Items{0, 1, 2}));
+    k = filter(fruit, u"P", 2, true);
+    EXPECT_EQ(k.values, Variant());
+    EXPECT_TRUE(k.positions.empty());
+
+    k = filter(fruit, u"pear", 1);
+    EXPECT_EQ(itemsOf(k.values), (Items{u"Pear"}));
+    EXPECT_EQ(k.positions, (Items{1}));
+
+    k = filter(Array::vector({u"a", u"b", u"c"}, 1), u"b", 1);
+    EXPECT_EQ(k.positions, (Items{1}));
+    EXPECT_EQ(itemsOf(k.values), (Items{u"b"}));
+
+    // A missing condition keeps everything; the data as given, positions from 0.
+    for (const Variant& missing : {Variant::missing(), Variant()}) {
+        k = filter(vec({u"a", u"b", u"c"}), missing);
+        EXPECT_EQ(k.values, vec({u"a", u"b", u"c"}));
+        EXPECT_EQ(k.positions, (Items{0, 1, 2}));
+    }
+    // Lengths need no condition.
+    k = filter(vec({u"abcd", u"ab", u"abcde"}), Variant::missing(), 4, false, 1, 1, 3);
+    EXPECT_EQ(k.positions, (Items{0, 2}));
+    // Regular expressions take pattern1.
+    k = filter(vec({u"a1", u"b", u"c22"}), Variant::missing(), 3, false, 1, 1, 2, u"\\d");
+    EXPECT_EQ(k.positions, (Items{0, 2}));
+}
+
+TEST(CriteriaFilter, TablesRowsOfVectorsAndDelivery) {
+    const Variant table = tableOf({{u"x", u"keep"}, {u"y", u"drop"}, {u"z", u"keep it"}});
+    Kept k = filter(table, u"keep", 2, false, 2, 1);
+    EXPECT_EQ(rowsOf(k.values), (Rows{{u"x", u"keep"}, {u"z", u"keep it"}}));
+    EXPECT_EQ(k.positions, (Items{1, 3}));
+    k = filter(table, u"y", 1, false, 2, 2);  // row 2 decides which columns stay
+    EXPECT_EQ(rowsOf(k.values), (Rows{{u"x"}, {u"y"}, {u"z"}}));
+    EXPECT_EQ(k.positions, (Items{1}));
+    // A table counted from 0 is rebased: positions are row numbers from 1.
+    k = filter(tableOf({{u"a"}, {u"b"}}, 0), u"b", 1);
+    EXPECT_EQ(k.positions, (Items{2}));
+
+    const Variant rows = vec({Variant(vec({u"a", u"1"})), Variant(vec({u"b", u"2"}))});
+    k = filter(rows, u"2", 1, false, 2, 1);
+    EXPECT_EQ(k.positions, (Items{1}));
+    EXPECT_EQ(itemsOf(k.values), (Items{Variant(vec({u"b", u"2"}))}));
+
+    // The empty-text marker: items whose text is empty; the caller's variable changes.
+    Variant data = vec({u"a", u"", u"b"});
+    Variant marker = u"\"\"";
+    Variant r = myArray().myFilter函数_筛选过滤数组(data, 1, marker, u"", 2, 1);
+    EXPECT_EQ(itemsOf(r.array().get(2)), (Items{1}));
+    EXPECT_EQ(marker, Variant(u""));
+
+    // Written back; no hit erases the caller's array.
+    data = vec({u"a", u"b"});
+    EXPECT_EQ(myArray().myFilter函数_筛选过滤数组(data, 1, u"b", u"", 2, 1, 2), Variant());
+    EXPECT_EQ(itemsOf(data), (Items{u"b"}));
+    EXPECT_EQ(myArray().myFilter函数_筛选过滤数组(data, 1, u"zz", u"", 2, 2, 2), Variant());
+    ASSERT_TRUE(data.isArray());
+    EXPECT_FALSE(data.array().isSized());
+}
+
+TEST(CriteriaFilter, EmptyDataAndOtherKinds) {
+    Variant empty;
+    EXPECT_EQ(myArray().myFilter函数_筛选过滤数组(empty, 1, u"a"), Variant());
+    Variant unsized = Array();
+    EXPECT_EQ(myArray().myFilter函数_筛选过滤数组(unsized, 1, u"a"), Variant());
+    // A single value, a List, a table of arrays, and no data without a host: nothing kept,
+    // even where the empty text would pass.
+    for (Variant other : {Variant(u""), Variant(vb::makeRef<FakeList>()),
+                          tableOf({{Variant(vec({1}))}}), Variant::missing()}) {
+        Variant r = myArray().myFilter函数_筛选过滤数组(other, 1, u"\"\"", u"", 2, 1);
+        ASSERT_TRUE(r.isArray());
+        EXPECT_EQ(r.array().get(1), Variant());
+        EXPECT_EQ(r.array().get(2), Variant());
+    }
+    // A range: its values.
+    Kept k = filter(rangeOf(tableOf({{u"a"}, {u"b"}})), u"b", 1);
+    EXPECT_EQ(k.positions, (Items{2}));
+}
+
+TEST(CriteriaFilter, GroupedMatchingAndTypeTwentyOneWithoutComma) {
+    const Variant words = vec({u"xa", u"yb", u"za", u"q"});
+    Kept k = filter(words, u"a,b", 21);
+    EXPECT_FALSE(k.positions.empty());
+    for (const Variant& p : k.positions) EXPECT_NE(vb::CLng(p), 3);
+    // Without a comma type 21 runs as contains.
+    k = filter(words, u"a", 21);
+    EXPECT_EQ(k.positions, (Items{0, 2}));
+}
+
+// Against the matcher called one text at a time.
+TEST(CriteriaFilter, AgreesWithTheMatcherOneTextAtATime) {
+    uint32_t seed = 3;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u; };
+    const std::vector<vb::String> pieces = {u"a", u"B", u"c", u"ab", u"中", u"1", u""};
+    const Variant conditions[] = {Variant(u"a"), Variant(u"a,c"), Variant(u"b;a"), Variant(u"中")};
+    for (int round = 0; round < 20; ++round) {
+        std::vector<Variant> values;
+        const int n = 1 + int((next() >> 8) % 30);
+        for (int i = 0; i < n; ++i)
+            values.emplace_back(pieces[(next() >> 8) % pieces.size()] + pieces[(next() >> 8) % pieces.size()]);
+        const Variant& condition = conditions[round % 4];
+        const int16_t type = int16_t(round % 2 ? 2 : 8);
+        Items expected;
+        for (int i = 0; i < n; ++i)
+            if (isMatchTrue(kj::IsMatchAnyParam(values[size_t(i)], condition, int16_t(type), 3, u",",
+                                                2, 1, 0, false)))
+                expected.emplace_back(i);
+        EXPECT_EQ(filter(Array::vector(values), condition, type).positions, expected) << round;
+    }
+}
+
+}  // namespace
+}  // namespace qm
