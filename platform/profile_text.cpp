@@ -1,5 +1,6 @@
 #include "platform/profile_text.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/codepage.h"
@@ -174,13 +175,16 @@ std::optional<std::string> update(std::string_view file, vb::StringView section,
         return bytes(vb::String(name) + u"=" + vb::String(newValue)) + crlf;
     };
 
+    // The end of the text: a half code unit after it (a UTF-16 file of odd length) stays
+    // after everything added.
+    const size_t textEnd = file.size() - (file.size() - std::min(l.bom, file.size())) % l.unit;
     const std::optional<Range> r = sectionOf(lines, section);
     if (!r) {
         const bool open = !lines.empty() && lines.back().end == lines.back().next;
-        keepUpTo(file.size(), open);
-        if (file.empty()) out.clear();
+        keepUpTo(textEnd, open);
         out += bytes(u"[" + vb::String(leadTrimmed(section)) + u"]") + crlf;
         out += entry(leadTrimmed(key));
+        out.append(file.substr(textEnd));
         return out;
     }
     if (const std::optional<size_t> k = keyOf(lines, *r, key)) {
@@ -205,7 +209,7 @@ std::optional<std::string> update(std::string_view file, vb::StringView section,
     } else {
         at = l.bom;
     }
-    if (at > file.size()) at = file.size();
+    if (at > textEnd) at = textEnd;
     keepUpTo(at, open);
     out += entry(leadTrimmed(key));
     out.append(file.substr(at));

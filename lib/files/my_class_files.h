@@ -229,6 +229,19 @@ public:
     vb::Variant Base64Decode(vb::String& B64);
     vb::Variant Base64Decode(vb::String&& B64);
 
+    // ---- Dictionary by index ----
+
+    // A Scripting.Dictionary from one line of `arr_range` (row or column `num_arr`, or the
+    // listed columns joined per row by `key拼接符`): positions to elements (mode 1), element
+    // texts to positions (2, duplicates by rule 1 first, 2 last, 3 joined by `value拼接符`),
+    // or both (3). Compare mode 0 binary, 1 text. Items become lists split at `value拼接符`
+    // with `value返字符串1_返数组2` 2.
+    vb::Variant create_dict_按index(const vb::Variant& arr_range, const vb::Variant& num_arr = vb::Variant(int32_t(1)),
+                                    int16_t 指定行1指定列2 = 2, int16_t index为key1为value2双向字典3 = 1,
+                                    int16_t 留首值1留尾值2拼接3 = 2, int16_t 区分大小写0不区分1 = 1,
+                                    int16_t 修正index = 0, vb::StringView value拼接符 = u",",
+                                    vb::StringView key拼接符 = u",", int16_t value返字符串1_返数组2 = 1);
+
     // ---- end of the text group ----
 
 
