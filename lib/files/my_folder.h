@@ -151,6 +151,44 @@ public:
                                         int16_t No3 = 2, bool bl2 = true, int16_t No4 = 2, int32_t No5 = 1,
                                         const vb::Variant& arr1D = vb::Variant::missing(), int32_t item = 4);
 
+    // Extracts each source (an archive, or every file of a folder whose name contains
+    // ".zip") into its target folder, created first: one target for all (a text, or missing:
+    // then the folder of the first source, written into `Target`) or a list of targets by
+    // position. Entries replace existing files; an archive that cannot be read, or one with
+    // an entry that could land outside the target, writes nothing. Empty.
+    vb::Variant Zip_抽取文件(const vb::Variant& Source, vb::Variant& Target);
+    vb::Variant Zip_抽取文件(const vb::Variant& Source, vb::Variant&& Target = vb::Variant::missing());
+
+    // The top-level items of an archive in the order they first appear in it: (0 to 3) the
+    // names, the paths (the archive's path, "\\" and the name), whether each is a folder,
+    // whether each is a shortcut (".lnk"). Lists without elements when it cannot be read.
+    vb::Variant zip_获取包内文件信息(vb::StringView pathname);
+
+    // A file's properties (1 to 13: created, modified, the size in KB as "#,##0.00" and
+    // "Kb", type, attributes, name, drive, parent folder, path, accessed, short name, short
+    // path, size in bytes), or False when no file is there. With `Name`, `path` gets its
+    // final "\\".
+    vb::Variant get_File信息(vb::String& path, vb::StringView Name = u"");
+    vb::Variant get_File信息(vb::String&& path, vb::StringView Name = u"");
+    // A folder's properties (1 to 14: as for a file, 3 the size as "<MB>M" above 1 MB,
+    // "<KB>K" above 1 KB, else bytes; 9 the path one level up and "\\"; 13 whether it is a
+    // drive's root; 14 the drive's root), or False. `fullpath` gets its final "\\".
+    vb::Variant get_Folder信息(vb::String& fullpath);
+    vb::Variant get_Folder信息(vb::String&& fullpath);
+
+    // Sizes in a unit (1 B, 2 KB, 3 MB, 4 GB; 5 the largest in which the size is below
+    // 1024, GB for 1 TB and more), rounded to two decimals half to even and shown "0.00###"
+    // (bytes as plain numbers), with " " and the unit when `bl`. A 0-based list, or written
+    // into `num_file` (ByVal1ByRef2 2).
+    vb::Variant get_文件大小换算(vb::Variant& num_file, int16_t 传入_B1_KB2_MB3_GB4 = 1,
+                                 int16_t 换成_B1_KB2_MB3_GB4_自动5 = 3, int16_t ByVal1ByRef2 = 1, bool bl = false);
+    vb::Variant get_文件大小换算(vb::Variant&& num_file, int16_t 传入_B1_KB2_MB3_GB4 = 1,
+                                 int16_t 换成_B1_KB2_MB3_GB4_自动5 = 3, int16_t ByVal1ByRef2 = 1, bool bl = false);
+    // The sizes of files (names joined to the folder `arr_path`, to the folders of a list by
+    // position, or full paths) in a unit: the list (1) or their total (otherwise).
+    vb::Variant get_File大小(const vb::Variant& arr_path, const vb::Variant& nameS, int16_t 换成_B1_KB2_MB3_GB4 = 3,
+                             const vb::Variant& 返一维数组1_返总和2 = vb::Variant::missing());
+
     // ---- end of the files group ----
 
 
