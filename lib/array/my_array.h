@@ -432,6 +432,37 @@ public:
                                           int16_t No = 2, int16_t ByVal1ByRef2 = 1, bool 取反 = false,
                                           int16_t 纵向筛选1横向2 = 1);
 
+    // The elements of a vector or table (a range by its values, also in the caller's
+    // variable) whose text passes the matcher's test `No` on `text_or_arr` (16: every
+    // element), with the value text and index text of the element `row` rows below and `col`
+    // columns right of each hit: No2 1 the first hit, 3 the last, 2 all. An array 1 to 4:
+    // the value texts (a vector), the value text (joined with `拼接符`), the index texts
+    // ("row,col" in tables), the index text. A target outside the data has the empty value
+    // text; an element without text is no hit.
+    vb::Variant myFind函数_Array_Offset(vb::Variant& data, const vb::Variant& text_or_arr,
+                                        int16_t row = 0, int16_t col = 0, int16_t No = 1,
+                                        int16_t No2 = 1, const vb::String& 拼接符 = u"|^|");
+
+    // Texts ordered by their first run of digits ("[0-9]{num}", "[0-9]+" for an empty `num`;
+    // a text without one counts as zeros of the width `num` reads as): 1 the text with the
+    // largest key, 2 the smallest, 3 the texts ascending, 4 descending, 5 the positions
+    // (plus index修正) ascending, 6 descending. Keys are digits, "|" and the text (codes 5 and
+    // 6: digits, text, "|", position), compared as texts.
+    vb::Variant mySort_提取数字排序1D(const vb::Variant& arr1D, const vb::String& num = u"8,8",
+                                      int32_t No = 1, int32_t index修正 = 0);
+    // The rows of a table ordered by the digits in column `col`: 1 ascending, 2 descending,
+    // 3 and 4 their row numbers.
+    vb::Variant mySort_提取数字排序2D(const vb::Variant& arr2D, const vb::String& num = u"8,8",
+                                      int32_t col = 1, int32_t No = 1);
+
+    // The first run of `length` digits in each element of `data`'s vector (which replaces
+    // `data`), optionally starting with ("20-"), ending with ("-20") or holding ("2-0") a
+    // number: an array 1 to 3 of elements, runs and indexes: mode 1 all, 2 those with a run,
+    // 3 the one with the largest run, 4 the smallest.
+    vb::Variant get_arr_提取数字处理(vb::Variant& data, int32_t length = 8,
+                                     int16_t 返源数组所有项1返匹配所有项2返最大值项3返最小值项4 = 1,
+                                     const vb::String& text = u"20-等");
+
     // -- The index filter (used by the sorts, distinct values and the criteria filter) --
 
     // The elements of a vector, the rows (纵向过滤1横向过滤2也可传入一维 = 1) or columns (2) of a
