@@ -11,6 +11,7 @@
 
 #include "platform/com.h"
 #include "platform/dialogs.h"
+#include "platform/processes.h"
 #include "runtime/string.h"
 
 namespace platform::backend {
@@ -37,6 +38,9 @@ std::vector<std::pair<vb::String, ObjectFactory>> defaultFactories();
 vb::ObjectRef createSystemObject(vb::StringView progId);
 // The system's running instance of a class (Windows: GetActiveObject); null when none.
 vb::ObjectRef activeSystemObject(vb::StringView progId);
+
+// The running processes of the system (the fakes of tests are added by the caller).
+std::optional<std::vector<ProcessEntry>> systemProcessSnapshot(bool withFullPaths);
 
 // The system's millisecond counter (timeGetTime, CLOCK_MONOTONIC), wrapping at 2^32.
 uint32_t systemTickCount();

@@ -30,6 +30,12 @@ struct ProcessEntry {
 // empty, which is much cheaper on Windows (no process is opened).
 std::optional<std::vector<ProcessEntry>> processSnapshot(bool withFullPaths = true);
 
+// Tests: processes that every snapshot reports after the real ones, so that a test can
+// make a spreadsheet host or a browser "run" on any machine. clearFakeProcesses() ends
+// them.
+void addFakeProcess(ProcessEntry entry);
+void clearFakeProcesses();
+
 // This process.
 uint32_t currentProcessId();
 // The full path of this program's executable (GetModuleFileNameW; /proc/self/exe).

@@ -44,3 +44,22 @@ TEST(ProcessSnapshot, WithoutFullPathsStillNamesEveryProcess) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ProcessSnapshot, FakeProcessesFollowTheRealOnes) {
+    platform::addFakeProcess({4242424, 1, u"EXCEL.EXE", u"C:\\Office\\EXCEL.EXE"});
+    const auto withPaths = platform::processSnapshot();
+    const auto names = platform::processSnapshot(false);
+    platform::clearFakeProcesses();
+    const auto after = platform::processSnapshot(false);
+
+    ASSERT_TRUE(withPaths && names && after);
+    EXPECT_EQ(withPaths->back().imageName, u"EXCEL.EXE");
+    EXPECT_EQ(withPaths->back().fullPath, u"C:\\Office\\EXCEL.EXE");
+    EXPECT_EQ(names->back().id, 4242424u);
+    EXPECT_TRUE(names->back().fullPath.empty());
+    for (const auto& e : *after) EXPECT_NE(e.id, 4242424u);
+}
+
+}  // namespace

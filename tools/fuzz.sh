@@ -14,7 +14,7 @@ shift $(( $# >= 2 ? 2 : 1 ))
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz --target "${name}_fuzz"
-src=$(find lib runtime platform assistant comlib -name "${name}_fuzz.cpp" 2>/dev/null | head -n 1)
+src=$(find lib runtime platform assistant comlib -name "${name}_fuzz.cpp" 2>/dev/null | head -n 1 || true)
 [[ -n $src ]] || { echo "no ${name}_fuzz.cpp" >&2; exit 2; }
 seeds=$(dirname "$src")/testdata/${name}_corpus
 scratch=build/fuzz/corpus/$name

@@ -2,14 +2,17 @@
 // values, the match kinds and the regular-expression engine mode; and IsMatchAnyParam.
 #include <optional>
 
+#include "lib/array/my_array.h"
 #include "lib/condition/match_support.h"
 #include "lib/condition/my_class_condition.h"
+#include "lib/condition/my_class_evaluate.h"
 #include "lib/condition/my_regexp.h"
 #include "runtime/convert.h"
 #include "runtime/datetime.h"
 #include "runtime/dictionary.h"
 #include "runtime/error.h"
 #include "runtime/like.h"
+#include "runtime/resume.h"
 #include "runtime/text.h"
 
 namespace qm {
@@ -285,7 +288,12 @@ Variant MyClassCondition::is_True_文本与参数判断(const Variant& text_arr,
     }
     const std::vector<Variant> values = valueList(text_arr);
     std::vector<Variant> results(values.size());
-    const bool known = (No >= 1 && No <= 15 && No != 12 && No != 13 && No != 14);
+    if (No == 13 || No == 14) {
+        results = largestOrSmallest(values, No, 取反);
+        if (results.size() == 1) return results[0];
+        return vb::Array::vector(std::move(results));
+    }
+    const bool known = (No >= 1 && No <= 15);
     for (size_t k = 0; k < values.size(); ++k) {
         if (!known) {
             results[k] = truthText(false, 取反);
@@ -297,7 +305,7 @@ Variant MyClassCondition::is_True_文本与参数判断(const Variant& text_arr,
     return vb::Array::vector(std::move(results));
 }
 
-Variant MyClassCondition::testValue(const Variant& value, int32_t /*position*/, int16_t No,
+Variant MyClassCondition::testValue(const Variant& value, int32_t position, int16_t No,
                                     const String& 分隔符, int16_t No2, int16_t No3, bool 取反) {
     if (No == 3) return testKind3(value, No3, 取反);
     String w;
@@ -309,6 +317,15 @@ Variant MyClassCondition::testValue(const Variant& value, int32_t /*position*/, 
         return state_.combination == 2 ? Variant(state_.terms.empty() ? String() : state_.terms[0])
                                        : vb::Array::vector({Variant(int32_t(state_.terms.size())),
                                                             Variant()});
+    }
+    if (No == 12) {
+        // The value and its 1-based position enter the condition expression as literals;
+        // the evaluator lower-cases the whole text itself.
+        const String expression = state_.terms.empty() ? String() : state_.terms[0];
+        const Variant result = myClassEvaluate().MyEvaluate_fast(
+            expression, w, vb::CStr(Variant(position + 1)), position);
+        const bool m = vb::valueOr([&] { return vb::CBool(result); }, false);
+        return truthText(m, 取反);
     }
     if (No2 == 2) w = vb::LCase(w);
     if (No == 15) {
@@ -323,6 +340,38 @@ Variant MyClassCondition::testValue(const Variant& value, int32_t /*position*/, 
         return truthText(m, 取反);
     }
     return combineTerms(state_.terms, state_.combination, No, w, 分隔符, false, No3, 取反, this);
+}
+
+std::vector<Variant> MyClassCondition::largestOrSmallest(const std::vector<Variant>& values,
+                                                         int16_t No, bool 取反) {
+    std::vector<bool> taken(values.size(), false);
+    try {
+        const auto n = numberOf(state_.terms.empty() ? String() : state_.terms[0]);
+        // n below 1 selects nothing (an end position of -1 would take every value).
+        if (n && *n >= 1 && !values.empty()) {
+            Variant data = vb::Array::vector(values);
+            Variant order = myArray().mySort函数(data, Variant(int32_t(1)), No == 13 ? 4 : 3, 1, 2);
+            const double last = std::min(*n, double(values.size())) - 1;
+            const Variant first = myArray().mySlice函数(order, Variant(u""), Variant(last),
+                                                        Variant(u""), Variant(u""), 2, 1);
+            auto take = [&](const Variant& p) {
+                const int32_t k = vb::CLng(p);
+                if (k >= 0 && size_t(k) < taken.size()) taken[size_t(k)] = true;
+            };
+            if (first.isArray()) {
+                const vb::Array& a = first.array();
+                for (size_t k = 0; k < a.size(); ++k) take(a.getLinear(k));
+            } else if (!first.isEmpty()) {
+                take(first);
+            }
+        }
+    } catch (const vb::Error&) {
+        // a count that is no number, or a failed sort: nothing is taken
+    }
+    std::vector<Variant> out;
+    out.reserve(values.size());
+    for (bool t : taken) out.push_back(truthText(t, 取反));
+    return out;
 }
 
 void MyClassCondition::parseKind3(const Variant& cond, int16_t No2) {

@@ -203,6 +203,20 @@ TEST_F(Matcher, EngineModeTwo) {
     EXPECT_EQ(em(Variant(u"a"), "0", 5), Variant(false));
 }
 
+TEST_F(Matcher, LargestAndSmallest) {
+    const Variant three = vec({Variant(u"5"), Variant(u"9"), Variant(u"7")});
+    EXPECT_EQ(match(three, Variant(u"2"), 13), vec({F, T, T}));
+    EXPECT_EQ(match(three, Variant(u"2"), 13, 3, u",", 2, 1, 0, true), vec({T, F, F}));
+    EXPECT_EQ(match(three, Variant(u"1"), 14), vec({T, F, F}));
+    EXPECT_EQ(match(three, Variant(u"5"), 14), vec({T, T, T}));
+    // ResultMode is not consulted.
+    EXPECT_EQ(match(three, Variant(u"1"), 13, 3, u",", 2, 2), vec({F, T, F}));
+    // n below 1, or no number: nothing is taken.
+    EXPECT_EQ(match(three, Variant(u"0"), 13), vec({F, F, F}));
+    EXPECT_EQ(match(three, Variant(u"x"), 13), vec({F, F, F}));
+    EXPECT_EQ(match(Variant(u"4"), Variant(u"1"), 14), T);
+}
+
 TEST_F(Matcher, SingleAndMultiValueParameters) {
     auto& mc = myClassCondition();
     EXPECT_TRUE(mc.is_单值参数(Variant(u"a")));

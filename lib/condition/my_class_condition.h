@@ -126,6 +126,8 @@ private:
                             int16_t No2, int32_t Items);
     void parseParameter(const vb::Variant& cond, int16_t No, int16_t No1,
                         const vb::String& 分隔符, int16_t No2);
+    std::vector<vb::Variant> largestOrSmallest(const std::vector<vb::Variant>& values,
+                                               int16_t No, bool 取反);
     void parseKind3(const vb::Variant& cond, int16_t No2);
     vb::Variant testKind3(const vb::Variant& value, int16_t No3, bool 取反);
     vb::Variant testValue(const vb::Variant& value, int32_t position, int16_t No,

@@ -2,6 +2,8 @@
 // patterns.
 #include "lib/condition/my_class_condition.h"
 #include "lib/condition/my_regexp.h"
+#include "lib/files/kj_text.h"
+#include "lib/files/my_class_files.h"
 #include "runtime/convert.h"
 #include "runtime/error.h"
 #include "runtime/text.h"
@@ -68,10 +70,30 @@ constexpr const char16_t* kEscapeTestList =
 constexpr const char16_t* kWordOperators[] = {u"大于字符数", u"小于字符数", u"大于",
                                               u"小于",       u"包含",       u"不含"};
 
+// The "from" or "to" column of a table as a vector, as myReplace takes its lists.
+template <size_t N>
+Variant column(const Pair (&rows)[N], bool to, size_t skip = 0) {
+    std::vector<Variant> v;
+    v.reserve(N);
+    for (const Pair& r : rows) v.emplace_back(String((to ? r.to : r.from) + skip));
+    return vb::Array::vector(std::move(v));
+}
+
+void replaceAll(String& text, const Variant& from, const Variant& to) {
+    Variant t(text);
+    myClassFiles().myReplace(t, from, to, 1, -1, 1, 2);
+    text = vb::TextOf(t);
+}
+
 }  // namespace
 
 Variant MyRegExp::get_patt(String& pattern, int16_t ByVal1ByRef2, int16_t 返表达式1返关键字提示2) {
-    if (返表达式1返关键字提示2 == 2) return Variant();  // the keyword table goes to the log only
+    if (返表达式1返关键字提示2 == 2) {
+        // The keyword table goes to the logging route (print mode), nothing comes back.
+        kj::dp(column(kTokens, false), column(kTokens, true), Variant::missing(), 1, u"tab", u"|",
+               u"chr(13)", false, u" □ ");
+        return Variant();
+    }
     String result;
     if (auto hit = dict_patt_.find(pattern); hit != dict_patt_.end()) {
         result = hit->second;
@@ -85,17 +107,18 @@ Variant MyRegExp::get_patt(String& pattern, int16_t ByVal1ByRef2, int16_t 返表
         } catch (const vb::Error&) {
             escaped = false;
         }
-        if (escaped)
-            for (const Pair& e : kEscapes) t = vb::Replace(t, e.from, e.to);
-        for (const Pair& k : kTokens) t = vb::Replace(t, k.from, k.to);
-        t = vb::Replace(t, u"++", u"+");
-        t = vb::Replace(t, u"**", u"*");
-        t = vb::Replace(t, u"??", u"?");
+        static const Variant escapes = column(kEscapes, false), holders = column(kEscapes, true),
+                             keywords = column(kTokens, false), classes = column(kTokens, true),
+                             doubled = vb::Array::vector({Variant(u"++"), Variant(u"**"), Variant(u"??")}),
+                             single = vb::Array::vector({Variant(u"+"), Variant(u"*"), Variant(u"?")});
+        if (escaped) replaceAll(t, escapes, holders);
+        replaceAll(t, keywords, classes);
+        replaceAll(t, doubled, single);
         if (escaped) {
             for (const Pair& e : kEscapes)
-                if (t.find(e.to) != String::npos) t = vb::Replace(t, e.to, e.from + 1);
+                if (t.find(e.to) != String::npos) replaceAll(t, Variant(e.to), Variant(e.from + 1));
         }
-        t = vb::Replace(t, u"]+{", u"]{");
+        replaceAll(t, Variant(u"]+{"), Variant(u"]{"));
         dict_patt_.emplace(key, t);
         result = std::move(t);
     }

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -211,6 +214,62 @@ TEST(RegExpConformance, RunawayPatternEndsWithTheEngineError) {
     re->setPattern(u"a+c");
     EXPECT_FALSE(re->test(u"aaab"));
     RegExp::resetBudget();
+}
+
+// The table as JSON for the second oracle (tools/regexp_oracle.js): written to the file that
+// QM_REGEXP_TABLE_JSON names.
+std::string jsonText(const String& s) {
+    std::string out = "\"";
+    for (char16_t c : s) {
+        if (c == u'"' || c == u'\\') {
+            out += '\\';
+            out += char(c);
+        } else if (c >= 0x20 && c < 0x7f) {
+            out += char(c);
+        } else {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\u%04x", unsigned(c));
+            out += buf;
+        }
+    }
+    return out + "\"";
+}
+
+std::string tableAsJson() {
+    std::string j = "[";
+    bool firstRow = true;
+    for (const Row& r : table()) {
+        j += firstRow ? "\n" : ",\n";
+        firstRow = false;
+        j += "{\"name\":" + jsonText(vb::fromUtf8(r.name)) + ",\"pattern\":" + jsonText(r.pattern) +
+             ",\"flags\":\"" + r.flags + "\",\"subject\":" + jsonText(r.subject) +
+             ",\"error\":" + std::to_string(r.error) + ",\"test\":" + (r.test ? "true" : "false") +
+             ",\"matches\":[";
+        for (size_t k = 0; k < r.matches.size(); ++k) {
+            const M& m = r.matches[k];
+            j += (k ? "," : "") + std::string("{\"index\":") + std::to_string(m.index) +
+                 ",\"value\":" + jsonText(m.value);
+            if (!m.subs.empty()) {
+                j += ",\"subs\":[";
+                for (size_t s = 0; s < m.subs.size(); ++s)
+                    j += (s ? "," : "") + (m.subs[s].isEmpty() ? std::string("null")
+                                                               : jsonText(m.subs[s].str()));
+                j += "]";
+            }
+            j += "}";
+        }
+        j += "],\"replacement\":" + (r.replacement ? jsonText(*r.replacement) : std::string("null")) +
+             ",\"replaced\":" + jsonText(r.replaced) + "}";
+    }
+    return j + "\n]\n";
+}
+
+TEST(RegExpConformance, TableAsJsonForTheSecondOracle) {
+    const std::string j = tableAsJson();
+    EXPECT_NE(j.find("\"pattern\":\"(a)|(b)\""), std::string::npos);
+    if (const char* path = std::getenv("QM_REGEXP_TABLE_JSON")) {
+        std::ofstream(path, std::ios::binary) << j;
+    }
 }
 
 #ifdef _WIN32

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "lib/condition/my_class_condition.h"
+#include "lib/files/kj_text.h"
 #include "lib/keyed/my_hash_table.h"
 #include "runtime/convert.h"
 #include "runtime/operators.h"
@@ -16,6 +17,13 @@ using vb::String;
 using vb::Variant;
 
 namespace {
+
+// A table never filled: the message goes to the logging route, which in mode 1 shows and
+// keeps nothing; the caller sees only Empty.
+Variant emptyTable() {
+    kj::dp(Variant(u"哈希表当前元素数为0！"), Variant::missing(), Variant::missing(), 1);
+    return Variant();
+}
 
 Variant vectorOf(std::vector<Variant> items) { return Variant(Array::vector(std::move(items))); }
 
@@ -46,7 +54,7 @@ std::vector<int32_t> MyHashTable::selectSlots(const Variant& arg, int32_t select
 }
 
 Variant MyHashTable::GetAll(const Variant& arg, int32_t selector, int32_t No, int16_t No2) {
-    if (entries_ == 0) return Variant();  // "哈希表当前元素数为0！" goes to the silent log
+    if (entries_ == 0) return emptyTable();
     if (No != 1 && No != 2) return Variant();
     const std::vector<int32_t> slots = selectSlots(arg, selector, No2, false);
     const int32_t n = int32_t(slots.size());
@@ -71,7 +79,7 @@ Variant MyHashTable::GetAll(const Variant& arg, int32_t selector, int32_t No, in
 }
 
 Variant MyHashTable::GetAll_multi(const Variant& arg, int32_t selector, int32_t No, int32_t No2) {
-    if (entries_ == 0) return Variant();
+    if (entries_ == 0) return emptyTable();
     if (No != 1 && No != 2) return Variant();
     const std::vector<int32_t> slots = selectSlots(arg, selector, int16_t(No2), true);
     const int32_t n = int32_t(slots.size());
@@ -103,21 +111,21 @@ Variant MyHashTable::GetAll_multi(const Variant& arg, int32_t selector, int32_t 
 }
 
 Variant MyHashTable::Keys() {
-    if (entries_ == 0) return Variant();
+    if (entries_ == 0) return emptyTable();
     std::vector<Variant> out;
     forEachLive([&](int32_t, const HashSlot& r) { out.emplace_back(r.key); });
     return vectorOf(std::move(out));
 }
 
 Variant MyHashTable::valueS() {
-    if (entries_ == 0) return Variant();
+    if (entries_ == 0) return emptyTable();
     std::vector<Variant> out;
     forEachLive([&](int32_t, const HashSlot& r) { out.push_back(r.value); });
     return vectorOf(std::move(out));
 }
 
 Variant MyHashTable::indices(int16_t 修正, int16_t 拼接index不展开1展开2) {
-    if (entries_ == 0) return Variant();
+    if (entries_ == 0) return emptyTable();
     const Variant shift(修正);
     auto adjusted = [&](const String& part) {
         return vb::valueOr([&] { return vb::Add(Variant(part), shift); }, Variant());

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <string>
 
+#include "platform/backend.h"
 #include "platform/paths.h"
 
 namespace platform {
@@ -52,7 +53,9 @@ std::string lastPart(const std::string& path) {
 
 }  // namespace
 
-std::optional<std::vector<ProcessEntry>> processSnapshot(bool withFullPaths) {
+namespace backend {
+
+std::optional<std::vector<ProcessEntry>> systemProcessSnapshot(bool withFullPaths) {
     DIR* proc = ::opendir("/proc");
     if (!proc) return std::nullopt;
     std::vector<ProcessEntry> list;
@@ -84,6 +87,8 @@ std::optional<std::vector<ProcessEntry>> processSnapshot(bool withFullPaths) {
               [](const ProcessEntry& a, const ProcessEntry& b) { return a.id < b.id; });
     return list;
 }
+
+}  // namespace backend
 
 uint32_t currentProcessId() { return uint32_t(::getpid()); }
 

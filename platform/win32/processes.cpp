@@ -1,5 +1,7 @@
 #include "platform/processes.h"
 
+#include "platform/backend.h"
+
 #include <windows.h>
 #include <tlhelp32.h>
 
@@ -31,7 +33,9 @@ vb::String fullPathOf(DWORD pid) {
 
 }  // namespace
 
-std::optional<std::vector<ProcessEntry>> processSnapshot(bool withFullPaths) {
+namespace backend {
+
+std::optional<std::vector<ProcessEntry>> systemProcessSnapshot(bool withFullPaths) {
     HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
     if (snapshot == INVALID_HANDLE_VALUE) return std::nullopt;
     PROCESSENTRY32W record{};
@@ -52,6 +56,8 @@ std::optional<std::vector<ProcessEntry>> processSnapshot(bool withFullPaths) {
     CloseHandle(snapshot);
     return list;
 }
+
+}  // namespace backend
 
 uint32_t currentProcessId() { return GetCurrentProcessId(); }
 

@@ -1,0 +1,88 @@
+// The environment part of MyClass: the members of the system's central class that tell
+// what the computer runs (processes, the spreadsheet host), with the process-wide host
+// objects xlApp, xlBook and xlBookS. The assistant assembles MyClass from this part and the
+// parts of the other subsystems; this part has one process-wide instance,
+// myClassEnvironment().
+#pragma once
+
+#include <cstdint>
+
+#include "runtime/variant.h"
+
+namespace qm {
+
+// ProcessCode: the image names the system asks for by number.
+enum ProcessCode : int32_t {
+    kProcessChrome = 1,          // "chrome.exe"
+    kProcessExcel = 2,           // "EXCEL.EXE"
+    kProcessWps = 3,             // "wps.exe"
+    kProcessCardService = 4,     // "CnEport.Pub.WebSocketServer.exe"
+    kProcessPhantomJs = 5,       // "phantomjs.exe"
+    kProcessIe = 6,              // "iexplore.exe"
+    kProcessChromeDriver = 7,    // "chromedriver.exe"
+};
+// The image name of a ProcessCode; "" for 0 and every other value.
+vb::String processCodeName(int32_t code);
+
+// The spreadsheet host in use (an Application object, or Empty), the workbook opened last
+// by xl_getWorkbooks and the Workbooks collection it fetched. Emptying them drops the
+// reference only: the host application keeps running.
+extern vb::Variant xlApp;
+extern vb::Variant xlBook;
+extern vb::Variant xlBookS;
+
+class MyClassEnvironment {
+public:
+    MyClassEnvironment() = default;
+    MyClassEnvironment(const MyClassEnvironment&) = delete;
+    MyClassEnvironment& operator=(const MyClassEnvironment&) = delete;
+
+    // ---- Process inspection and the spreadsheet host ----
+
+    // Whether a process whose image name matches `name_` runs, compared under the
+    // MatchType `No` in lower case. An empty `name_` takes the ProcessCode's image name
+    // (written back). `wait` above 0: tests again every 200 ms, letting the window handle
+    // its messages, until found or `wait` seconds have passed. Never raises.
+    bool 判断进程是否存在(vb::String& name_, int32_t chrome1_excel2_wps3_单一卡控件4_无头浏览器5_ie浏览器6_chromedriver7,
+                         int32_t No = 1, int32_t wait = 0);
+    // Mode `No` 1: whether a process matches `ProcessName` under the MatchType `No2`
+    // (a truth value). Mode 2: the image names that contain it (every name when it is
+    // empty), as a String() from 0, or Empty when none. A ProcessCode `No3` of 1 to 7
+    // replaces `ProcessName` (written back). Empty when no snapshot can be taken.
+    // Errors of the matcher reach the caller.
+    vb::Variant ProcessInfo(vb::String& ProcessName, int32_t No = 1, int32_t No2 = 1, int32_t No3 = 0);
+
+    // Chooses the host and keeps it in xlApp: mode 0 the running one (the one with
+    // workbooks first, Excel before WPS; when none runs, a new Excel, else a new WPS),
+    // 1 Excel, 2 WPS, 3 reset. Answers "EXCEL", "WPS" or "" from xlApp's caption.
+    vb::String get_xls(int32_t 自匹配0_Excel1_Wps2_重置3 = 0, bool ShowMode = true);
+    // Makes xlApp an Excel (a WPS) application, the running one or a new one, and sets
+    // its Visible to ShowMode.
+    void get_excelApp(bool ShowMode = true);
+    void get_wpsApp(bool ShowMode = true);
+    // Mode 1 "EXCEL"/"WPS", 2 the version ("2016以上", "2013", …; WPS: its build), 3 the name
+    // of ThisWorkbook, 4 the three as an array (0 to 2); "无法判断" when the host cannot be
+    // told (mode 4: three empty values).
+    vb::Variant get_EXCEL_or_WPS(int32_t 返判断字符串1返版本号2_返this工作簿名3_返前三项一维数组4 = 1);
+    // Mode 1: ScreenUpdating off, manual calculation, no alerts; mode 2 the reverse.
+    void set_刷新方式_计算选项(int32_t 禁止刷新手动计算屏蔽警告1恢复刷新自动计算恢复警告2);
+    // Mode 2: this process's executable path. Other modes: true inside a spreadsheet host
+    // ("et.exe", "excel.exe"), false in the development environment, "" elsewhere.
+    vb::Variant is_Vba(int32_t 返布尔值1_返当前进程路径2 = 1);
+    // Excel only: attaches xlApp to the running Excel (else a new one), opens `filePath`
+    // into xlBook when given, and keeps the Workbooks collection in xlBookS.
+    void xl_getWorkbooks(vb::StringView filePath = {}, bool visible = true);
+
+    // ---- end of the process inspection and host group ----
+
+
+
+    // ---- Process lists and ending processes ----
+
+    // ---- end of the process lists group ----
+};
+
+// The one process-wide instance, created on first use.
+MyClassEnvironment& myClassEnvironment();
+
+}  // namespace qm
