@@ -91,4 +91,66 @@ void BM_ArrayJoinPlainTable(benchmark::State& state) {
 }
 BENCHMARK(BM_ArrayJoinPlainTable)->Unit(benchmark::kMillisecond);
 
+// Rows "2:" and columns "C,A" of the 1,000,000 x 3 table.
+void BM_ArrayBaselineSelectLoop(benchmark::State& state) {
+    const vb::Array& a = bigTable().array();
+    for (auto _ : state) {
+        vb::Array out = vb::Array::table(kElements - 1, 2);
+        for (int32_t r = 2; r <= kElements; ++r) {
+            out.set(r - 1, 1, a.get(r, 3));
+            out.set(r - 1, 2, a.get(r, 1));
+        }
+        benchmark::DoNotOptimize(out);
+    }
+}
+BENCHMARK(BM_ArrayBaselineSelectLoop)->Unit(benchmark::kMillisecond);
+
+void BM_ArrayColsRows(benchmark::State& state) {
+    const Variant& t = bigTable();
+    for (auto _ : state) {
+        Variant out = qm::myArray().Cols_Rows(t, Variant(u"2:"), Variant(u"C,A"));
+        benchmark::DoNotOptimize(out);
+    }
+}
+BENCHMARK(BM_ArrayColsRows)->Unit(benchmark::kMillisecond);
+
+// The index filter over 1,000,000 positions (the vector reversed).
+const Variant& bigVector() {
+    static const Variant v = [] {
+        std::vector<Variant> items;
+        for (int32_t k = 0; k < kElements; ++k) items.emplace_back(k);
+        return Variant(vb::Array::vector(std::move(items)));
+    }();
+    return v;
+}
+const Variant& reversedPositions() {
+    static const Variant v = [] {
+        std::vector<Variant> items;
+        for (int32_t k = kElements - 1; k >= 0; --k) items.emplace_back(k);
+        return Variant(vb::Array::vector(std::move(items)));
+    }();
+    return v;
+}
+
+void BM_ArrayBaselineIndexLoop(benchmark::State& state) {
+    const vb::Array& data = bigVector().array();
+    const vb::Array& index = reversedPositions().array();
+    for (auto _ : state) {
+        std::vector<Variant> out;
+        out.reserve(kElements);
+        for (int32_t k = 0; k < kElements; ++k) out.push_back(data.get(vb::CLng(index.get(k))));
+        benchmark::DoNotOptimize(vb::Array::vector(std::move(out)));
+    }
+}
+BENCHMARK(BM_ArrayBaselineIndexLoop)->Unit(benchmark::kMillisecond);
+
+void BM_ArrayIndexFilter(benchmark::State& state) {
+    for (auto _ : state) {
+        Variant data = bigVector(), index = reversedPositions();
+        Variant out = qm::myArray().get_Array_index过滤(data, index, 1, 0, 1);
+        benchmark::DoNotOptimize(out);
+    }
+}
+BENCHMARK(BM_ArrayIndexFilter)->Unit(benchmark::kMillisecond);
+
 }  // namespace

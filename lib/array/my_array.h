@@ -144,6 +144,31 @@ public:
     vb::Variant get_arr_字母数字区间解析(vb::Variant&& colS = vb::Variant(u"A,3，5：h,B:5"), int32_t RC_负索引用 = 0,
                                          int16_t num_修正 = 0);
 
+    // The numbers 下标 .. 上标 that the index list does not name (entries compared as texts),
+    // ascending; the whole interval for a list without elements, Empty when every number is
+    // named or the list is a single value. ByVal1ByRef2 2 writes it into `index` (erasing it
+    // when the complement is empty).
+    vb::Variant get_Array_index取反(vb::Variant& index, int32_t 上标, int32_t 下标 = 0, int16_t ByVal1ByRef2 = 1);
+
+    // -- Row and column selection --
+
+    // The rows and columns of a table (a range's values; a vector counts as one row) that
+    // the two specifications name (RangeSpec; the empty text is every one, 1 + 修正值 ..
+    // count + 修正值), in the order named: 1 a table from 1 (加序号列: a serial column in
+    // front), 2 a list of rows, 3 a list of columns, 4 the texts of the first selected row,
+    // 5 of the first selected column (a vector source comes back as it is in 4 and 5). A
+    // column entry "2&4" joins those cells' texts with 拼接符 ("tab" the tab character). 取反
+    // selects what a non-empty specification does not name. Cells that do not exist are
+    // Empty. The specifications and 拼接符 are written back as the parser and the word
+    // replacement leave them; the second form takes copies.
+    vb::Variant Cols_Rows(vb::Variant& arr_range, vb::Variant& 提取行, vb::Variant& 提取列,
+                          int16_t 返二维1_返一维嵌套行2嵌套列3_返一维提取行首行4一维提取列首列5, int16_t 修正值,
+                          int16_t 加序号列, vb::String& 拼接符, int16_t 取反 = 0);
+    vb::Variant Cols_Rows(const vb::Variant& arr_range, const vb::Variant& 提取行 = vb::Variant(u""),
+                          const vb::Variant& 提取列 = vb::Variant(u""),
+                          int16_t 返二维1_返一维嵌套行2嵌套列3_返一维提取行首行4一维提取列首列5 = 1, int16_t 修正值 = 0,
+                          int16_t 加序号列 = 0, const vb::String& 拼接符 = u"tab", int16_t 取反 = 0);
+
     // -- Appending, popping, reversing --
 
     // Appends `element` at the upper end of the vector in `data` (Empty or never sized:

@@ -282,6 +282,12 @@ TEST(ConditionEvaluatorNoHost, HostStepsGiveEmptyOrError) {
     EXPECT_EQ(e.MyEvaluate_fast(u"xyz(1,2)"), Variant(u"Error 2029"));
     EXPECT_EQ(e.MyEvaluate_fast(u"and(true,1)"), Variant(u"True"));
     EXPECT_TRUE(qm::xlApp.isEmpty());
+
+    // Each evaluation looks for a host, whose process test runs the matcher again: the
+    // walk keeps its own condition.
+    const Variant list = vb::Array::vector({Variant(u"abcd"), Variant(u"ab"), Variant(u"abcdef")});
+    const Variant r = qm::myClassCondition().is_True_文本与参数判断(list, Variant(u"len(@@)>3"), 12);
+    EXPECT_EQ(r, Variant(vb::Array::vector({Variant(u"True"), Variant(u"False"), Variant(u"True")})));
 }
 
 }  // namespace

@@ -294,11 +294,15 @@ Variant MyClassCondition::is_True_文本与参数判断(const Variant& text_arr,
         return vb::Array::vector(std::move(results));
     }
     const bool known = (No >= 1 && No <= 15);
+    const String condition12 = (No == 12 && !state_.terms.empty()) ? state_.terms[0] : String();
     for (size_t k = 0; k < values.size(); ++k) {
         if (!known) {
             results[k] = truthText(false, 取反);
             continue;
         }
+        // The evaluator may choose the spreadsheet host, whose process test runs the matcher
+        // again and replaces its parse: the condition expression is restored for each value.
+        if (No == 12) state_.terms = {condition12};
         results[k] = testValue(values[k], int32_t(k), No, 分隔符, No2, No3, 取反);
     }
     if (results.size() == 1) return results[0];

@@ -88,8 +88,9 @@ bool safeSection(StringView s) { return !hasLineBreak(s) && s.find(u']') == Stri
 
 bool safeKey(StringView key) {
     if (hasLineBreak(key) || key.find(u'=') != StringView::npos) return false;
-    const String t = vb::LTrim(key);
-    return t.empty() || (t.front() != u'[' && t.front() != u';');
+    // The blanks a reader skips before a line's first character.
+    const size_t first = key.find_first_not_of(u" \t\v\f\x1A");
+    return first == StringView::npos || (key[first] != u'[' && key[first] != u';');
 }
 
 bool safeValue(StringView value) { return !hasLineBreak(value); }

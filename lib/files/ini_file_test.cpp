@@ -136,9 +136,9 @@ TEST(IniFile, TextsThatWouldChangeTheFileStructureAreNotWritten) {
     platform::TestFolder folder;
     String path = folder / u"h.ini";
     mc().iniFile_write(u"2", vec({Variant("host"), Variant("port"), Variant("a=b"), Variant("[x]"),
-                                  Variant(" ;c"), Variant("k\nj"), Variant("ok")}),
+                                  Variant(" ;c"), Variant("k\nj"), Variant("\t[t]"), Variant("ok")}),
                        vec({Variant("x\r\nhost=evil"), Variant("21\n[Hobvane]"), Variant("1"),
-                            Variant("2"), Variant("3"), Variant("4"), Variant("fine")}),
+                            Variant("2"), Variant("3"), Variant("4"), Variant("5"), Variant("fine")}),
                        path);
     EXPECT_EQ(fileText(path), "[ftp操作]\r\nok=fine\r\n");
     mc().iniFile_write(u"a]\r\n[b", Variant("k"), Variant("v"), path);

@@ -53,7 +53,8 @@ std::optional<std::string> encodeNamed(StringView text, StringView charset, bool
     std::optional<std::string> body =
         exact ? platform::encodeExact(text, cp) : std::optional<std::string>(platform::encode(text, cp));
     if (!body) return std::nullopt;
-    return std::string(bomOf(cp)) + *body;
+    body->insert(0, bomOf(cp));
+    return body;
 }
 
 // The first two bytes of a file (a byte it does not have counts as 0).

@@ -1,13 +1,12 @@
 #include "platform/processes.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <limits.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "platform/backend.h"
@@ -29,9 +28,23 @@ std::string readLink(const std::string& path) {
     return target;
 }
 
+// A /proc file; "" when it cannot be read (the process may end while it is read, and the
+// read then fails with ESRCH).
 std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return {};
+    std::string out;
+    char buf[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n <= 0) {
+            if (n < 0) out.clear();
+            break;
+        }
+        out.append(buf, size_t(n));
+    }
+    ::close(fd);
+    return out;
 }
 
 // The parent id from /proc/PID/stat: the field after the state, which follows the last
