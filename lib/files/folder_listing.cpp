@@ -122,7 +122,8 @@ vb::Variant MyFolder::get_Filelist(vb::String& path, int16_t No2, vb::StringView
             if (test(items[i], int32_t(i))) kept.push_back(std::move(items[i]));
         items = std::move(kept);
     };
-    if (bl2) keep([&](const Item& it, int32_t i) { return !matcherSays(vb::Variant(it.found), vb::Variant(u"~$"), 8, i); });
+    // The matcher's "starts with" (type 8) on "~$", which has no letter case to fold.
+    if (bl2) keep([&](const Item& it, int32_t) { return !it.found.starts_with(u"~$"); });
     if (No2 >= 5) {
         const char16_t* ext = No2 == 5 ? u".pdf" : No2 == 6 ? u".xls" : u".doc";
         keep([&](const Item& it, int32_t i) { return matcherSays(vb::Variant(it.listed), vb::Variant(ext), 2, i); });

@@ -137,3 +137,41 @@ TEST(MatchRowIndexes, ValuesPositionsOffsetsAndGroups) {
 
 }  // namespace
 }  // namespace qm
+
+namespace qm {
+namespace {
+
+TEST(FilterRowsByKeys, ListsTablesNegationAndReturnModes) {
+    vb::Variant list = vb::vec({vb::Variant(u"a.xlsm"), vb::Variant(u"b.txt"), vb::Variant(u"c.xlsm")});
+    vb::Variant r = kj::FilterRowsByKeys(list, vb::Variant(u"xlsm"), 1, 2, 1, false, 2, 1);
+    EXPECT_EQ(r.array().get(2), vb::vec({vb::Variant(1), vb::Variant(3)}));
+    for (auto [mode, negate] : {std::pair<int16_t, bool>{29, false}, {2, true}}) {
+        r = kj::FilterRowsByKeys(list, vb::Variant(u"xlsm"), 1, mode, 1, negate);
+        EXPECT_EQ(r.array().get(1), vb::vec({vb::Variant(u"b.txt")}));
+        EXPECT_EQ(r.array().get(2), vb::vec({vb::Variant(1)}));
+    }
+    vb::Array t = vb::Array::table(3, 2);
+    const char16_t* keys[] = {u"a1", u"c1", u"ac"};
+    for (int32_t i = 1; i <= 3; ++i) {
+        t.set(i, 1, vb::Variant(keys[i - 1]));
+        t.set(i, 2, vb::Variant(i));
+    }
+    vb::Variant table(t);
+    for (int32_t engine : {1, 2}) {
+        SCOPED_TRACE(engine);
+        r = kj::FilterRowsByKeys(table, vb::Variant(u"c"), 1, 2, 1, false, engine);
+        ASSERT_TRUE(r.isArray());
+        const vb::Variant rows = r.array().get(1);
+        ASSERT_TRUE(rows.isArray());
+        EXPECT_EQ(rows.array().bound(1).count(), 2);
+    }
+    // Mode 21 on a table takes the array filter even when engine 1 is asked for.
+    r = kj::FilterRowsByKeys(table, vb::Variant(u"c,a"), 1, 21, 1, false, 1);
+    ASSERT_TRUE(r.array().get(1).isArray());
+    vb::Variant data = list;
+    EXPECT_EQ(kj::FilterRowsByKeys(data, vb::Variant(u"b"), 1, 2, 2), vb::Variant());
+    EXPECT_EQ(data, vb::vec({vb::Variant(u"b.txt")}));
+}
+
+}  // namespace
+}  // namespace qm

@@ -28,13 +28,6 @@ vb::String rulePattern(int16_t rule, int32_t item) {
     }
 }
 
-// A MatchType of two or more digits ending in 9 is that type without the 9, negated.
-void trailingNine(int16_t& mode, bool& negate) {
-    if (mode >= 19 && mode % 10 == 9) {
-        mode = int16_t(mode / 10);
-        negate = true;
-    }
-}
 
 }  // namespace
 
@@ -50,11 +43,9 @@ vb::Variant MyFolder::get_文件名_按日期数字判断(vb::String& path, vb::
         candidates = get_Filelist(path, No2, u"DateCreated", vb::Variant(vb::String(text)), vb::Variant(No4), false,
                                   false, false, bl2);
     } else {
-        int16_t mode = No4;
-        bool negate = false;
-        trailingNine(mode, negate);
         vb::resume([&] {
-            candidates = kj::MatchRowIndexes(arr1D, vb::Variant(vb::String(text)), mode, 0, negate, 1).array().get(1);
+            vb::Variant list = arr1D;
+            candidates = kj::FilterRowsByKeys(list, vb::Variant(vb::String(text)), 1, No4, 1, false, 2, 0).array().get(1);
         });
     }
     // The digit rule decides nothing outside 1 to 10: the empty result.

@@ -17,6 +17,16 @@ namespace qm::kj {
 vb::Variant MatchRowIndexes(const vb::Variant& list, const vb::Variant& filter, int16_t matchMode = 2,
                             int32_t offset = 0, bool negate = false, int32_t engineMode = 1);
 
+// The rows of a table (by the cell in `keyColumn`) or the elements of a list whose key the
+// matcher finds for `filter` under `matchMode` (a mode of two or more digits ending in 9 is
+// that mode without the 9, negated), with their positions plus `offset`: the pair (1 to 2)
+// with returnMode 1, else the kept rows written into `data` and Empty. Lists go through
+// MatchRowIndexes; tables through the hash table (engine 1) or the criteria filter (any
+// other engine; always for mode 21). A range is replaced by its values in `data`.
+vb::Variant FilterRowsByKeys(vb::Variant& data, const vb::Variant& filter, int16_t keyColumn = 1,
+                             int16_t matchMode = 2, int16_t returnMode = 1, bool negate = false, int32_t engine = 2,
+                             int32_t offset = 0);
+
 // The newest file of a folder whose name matches `pattern` under `matchMode`: with a digit
 // rule (`dateRule` 1 to 10, 5 the largest run of digits) the file chosen by the digits in
 // the names (files only, temporary office files dropped, full path with `fullPath`); with
