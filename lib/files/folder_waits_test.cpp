@@ -3,6 +3,7 @@
 #include "lib/files/my_folder.h"
 #include "platform/clock.h"
 #include "platform/test_folder.h"
+#include "runtime/test_support.h"
 
 namespace qm {
 namespace {
@@ -74,6 +75,47 @@ TEST(WaitsRealTime, OneSecondOnTheSystemClock) {
     const uint32_t took = platform::elapsedSince(start);
     EXPECT_GE(took, 1000u);
     EXPECT_LE(took, 2500u);
+}
+
+}  // namespace
+}  // namespace qm
+
+namespace qm {
+namespace {
+
+TEST_F(Waits, SeveralFilesMustAllExistAsFiles) {
+    t.file(u"a.dll");
+    t.folder(u"b.dll");
+    vb::String p = t.path();
+    EXPECT_FALSE(myFolder().wait_多个文件文件夹同时存在(p, vb::Variant(u"a.dll,b.dll"), 2));
+    EXPECT_EQ(p, t.path() + u"\\");
+    EXPECT_EQ(clock.elapsedMs(), 3000u);  // 150 ms polls until second 3
+    platform::FakeWaitClock c2;
+    platform::ScopedWaitClock s2(c2);
+    c2.onSleep([&](uint64_t ms) {
+        if (ms == 450) t.file(u"c.dll");
+    });
+    EXPECT_TRUE(myFolder().wait_多个文件文件夹同时存在(p, vb::vec({vb::Variant(u"a.dll"), vb::Variant(u"c.dll")})));
+    EXPECT_EQ(c2.elapsedMs(), 600u);
+}
+
+TEST_F(Waits, AnyNameExactOrAsAPattern) {
+    t.folder(u"Veldra");
+    t.file(u"chrome-win64.zip");
+    auto check = [&](vb::Variant names, bool found, const char16_t* name, bool file) {
+        vb::String p = t.path();
+        const vb::Variant r = myFolder().wait_文件或文件夹存在(p, names, 1);
+        EXPECT_EQ(r.array().get(1), vb::Variant(found));
+        EXPECT_EQ(r.array().get(2), vb::Variant(name));
+        EXPECT_EQ(r.array().get(3), vb::Variant(file));
+    };
+    check(vb::vec({vb::Variant(u"Veldra.dll"), vb::Variant(u"Veldra")}), true, u"Veldra", false);
+    check(vb::Variant(u"chrome"), true, u"chrome-win64.zip", true);
+    vb::Array table = vb::Array::table(2, 1);
+    table.set(1, 1, vb::Variant(u"none"));
+    table.set(2, 1, vb::Variant(u"chrome-win64.zip"));
+    check(vb::Variant(table), true, u"chrome-win64.zip", true);
+    check(vb::Variant(u"nothing"), false, u"", false);
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -33,9 +34,11 @@ int64_t fileTicks(const struct statx_timestamp& t) {
     return (int64_t(t.tv_sec) + kEpochGap) * 10000000LL + int64_t(t.tv_nsec) / 100;
 }
 
-std::optional<DirEntry> statNative(const fs::path& p, vb::String name) {
+// `p` relative to the open folder `dirFd` (AT_FDCWD: as it stands), so that a listing does
+// not walk the whole path again for each entry.
+std::optional<DirEntry> statNative(const char* p, vb::String name, int dirFd = AT_FDCWD) {
     struct statx sx {};
-    if (::statx(AT_FDCWD, p.c_str(), 0, STATX_BASIC_STATS | STATX_BTIME, &sx) != 0)
+    if (::statx(dirFd, p, 0, STATX_BASIC_STATS | STATX_BTIME, &sx) != 0)
         return std::nullopt;
     DirEntry e;
     e.name = std::move(name);
@@ -85,17 +88,20 @@ Kind kindOf(vb::StringView path) {
 
 std::optional<DirEntry> stat(vb::StringView path) {
     const fs::path p = toNative(path);
-    return statNative(p, vb::fromUtf8(p.filename().string()));
+    return statNative(p.c_str(), vb::fromUtf8(p.filename().string()));
 }
 
 std::vector<DirEntry> list(vb::StringView folder) {
     std::vector<DirEntry> out;
-    const fs::path dir = toNative(folder);
-    std::error_code ec;
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        const fs::path& p = it->path();
-        if (auto e = statNative(p, vb::fromUtf8(p.filename().string()))) out.push_back(std::move(*e));
+    DIR* dir = ::opendir(toNative(folder).c_str());
+    if (!dir) return out;
+    const int fd = ::dirfd(dir);
+    while (const dirent* d = ::readdir(dir)) {
+        const char* n = d->d_name;
+        if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))) continue;
+        if (auto e = statNative(n, vb::fromUtf8(n), fd)) out.push_back(std::move(*e));
     }
+    ::closedir(dir);
     return out;
 }
 

@@ -1,0 +1,32 @@
+// The start-up part of MyClass: the members of the system's central class that belong to
+// start-up, the main window and the set-up wizard. One process-wide instance,
+// myClassStartup(); the assistant assembles MyClass from this part and the others.
+#pragma once
+
+#include <cstdint>
+
+#include "lib/files/my_folder.h"
+#include "runtime/string.h"
+
+namespace qm {
+
+class MyClassStartup {
+public:
+    MyClassStartup() = default;
+    MyClassStartup(const MyClassStartup&) = delete;
+    MyClassStartup& operator=(const MyClassStartup&) = delete;
+
+    // Starts `path` joined with `Name`, hidden: through its association when `app` is the
+    // default text, otherwise with the program `app` given the joined path as its first
+    // argument; `param` follows as arguments split by Windows' rules (nothing is run as a
+    // command line, so blanks in the path and a "my" beside "my.exe" cannot start another
+    // program). `No` 1 waits until the program ends, 2 does not, other values start
+    // nothing. Pauses 300 ms; always true.
+    bool open_Application(vb::StringView path = u"", vb::StringView Name = u"", vb::StringView param = u"",
+                          int16_t No = 1, vb::StringView app = MyFolder::kNoApp);
+};
+
+// The one process-wide instance, created on first use.
+MyClassStartup& myClassStartup();
+
+}  // namespace qm
