@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
 #include "lib/array/my_array.h"
 #include "runtime/convert.h"
 #include "runtime/test_support.h"
@@ -37,7 +41,8 @@ std::string jsonString(const vb::String& s) {
 }
 
 std::string runNode(const std::string& script) {
-    const std::string path = testing::TempDir() + "sort_oracle.js";
+    // One script file per process: test runs of several build trees share the temp folder.
+    const std::string path = testing::TempDir() + "sort_oracle_" + std::to_string(::getpid()) + ".js";
     std::ofstream(path) << script;
     std::string output;
     if (FILE* p = popen(("node " + path + " 2>&1").c_str(), "r")) {
@@ -46,6 +51,7 @@ std::string runNode(const std::string& script) {
         while ((n = fread(buf, 1, sizeof buf, p)) > 0) output.append(buf, n);
         pclose(p);
     }
+    std::remove(path.c_str());
     return output;
 }
 

@@ -22,8 +22,8 @@ vb::String sizeText(double v) { return vb::Format(vb::Round(vb::Variant(v), 2), 
 
 void setProperties(vb::Array& info, const platform::DirEntry& e, const vb::String& path,
                    std::initializer_list<std::pair<int32_t, const char16_t*>> wanted) {
-    for (const auto& [index, name] : wanted)
-        vb::resume([&] { info.set(index, folder_detail::property(e, path, name)); });
+    for (const auto& item : wanted)
+        vb::resume([&] { info.set(item.first, folder_detail::property(e, path, item.second)); });
 }
 
 }  // namespace
