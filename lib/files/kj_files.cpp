@@ -139,7 +139,7 @@ vb::Variant selectFromList(const vb::Variant& list, const vb::Variant& rowSpec) 
     const bool numeric =
         !rowSpec.isArray() && vb::IsNumeric(rowSpec) && vb::resume([&] { n = vb::CDbl(rowSpec); });
     if (numeric && n > 0) {
-        spec = vb::Variant(u":" + vb::CStr(vb::Variant(n)));
+        spec = vb::Variant(vb::String(u":").append(vb::CStr(vb::Variant(n))));
         rc = count;
         correction = -1;
     } else if (numeric && n < 0) {
@@ -185,7 +185,7 @@ vb::Variant SelectByRangeSpec(const vb::Variant& array, const vb::Variant& rowSp
 
 vb::Variant RowsFromIndex(const vb::Variant& array, int32_t n) {
     if (myArray().arr_get_具体数组种类(array).integer() == kKindEmpty) return {};
-    const vb::Variant rows = n >= 1 ? vb::Variant(u":" + vb::CStr(vb::Variant(n))) : vb::Variant(n);
+    const vb::Variant rows = n >= 1 ? vb::Variant(vb::String(u":").append(vb::CStr(vb::Variant(n)))) : vb::Variant(n);
     vb::Variant result;
     vb::resume([&] { result = myArray().Cols_Rows(array, rows, vb::Variant(u""), 1, 0, 0, u"tab", 0); });
     return result;
