@@ -8,6 +8,7 @@
 #include "lib/array/my_array.h"
 #include "lib/array/result_switch.h"
 #include "lib/array/value_rules.h"
+#include "lib/condition/host_access.h"
 #include "lib/condition/my_class_condition.h"
 #include "lib/files/my_class_files.h"
 #include "runtime/convert.h"
@@ -24,11 +25,13 @@ vb::Variant pairOf(vb::Variant values, vb::Variant positions) {
     return vb::Variant(std::move(pair));
 }
 
-// The working copy: a range's values, or the data itself. Without data the system reads the
-// spreadsheet host's selection; no host is reachable from the library, which leaves the
-// copy empty (nothing is kept).
+// Data not given (or an error value) stands for the cells selected in the spreadsheet host.
+bool readsSelection(const vb::Variant& data1) { return data1.isError(); }
+
+// The working copy: a range's values, the data itself, or the host's selection. A host that
+// cannot be reached leaves the copy empty, so nothing is kept.
 vb::Variant workingCopy(const vb::Variant& data1) {
-    if (data1.isError()) return {};
+    if (readsSelection(data1)) return vb::valueOr([] { return evaluate::hostSelectionValue(); }, vb::Variant());
     return arrayrules::valuesOf(data1);
 }
 
@@ -40,13 +43,15 @@ vb::Variant MyArray::myFilter函数_筛选过滤数组(vb::Variant& data1, int16
                                                int16_t ByVal1ByRef2, bool 取反,
                                                int16_t direction) {
     vb::Variant a = workingCopy(data1);
+    const vb::Variant selection = readsSelection(data1) ? a : vb::Variant();
     if (arr_get_具体数组种类(data1).integer() == kKindEmpty) return {};
     const int16_t kind = arr_get_具体数组种类(a).integer();
     const bool vertical = direction == 1;
 
     auto deliver = [&](vb::Variant kept, vb::Variant positions) -> vb::Variant {
         if (ByVal1ByRef2 == 1) return pairOf(std::move(kept), std::move(positions));
-        if (ByVal1ByRef2 == 2 && !data1.isError()) deliverResult(data1, std::move(kept), 2);
+        // Data not given has no variable to write into.
+        if (ByVal1ByRef2 == 2 && !data1.isMissing()) deliverResult(data1, std::move(kept), 2);
         return {};
     };
     // Data of another kind (a single value, a List, a table of arrays, no host): nothing is
@@ -84,7 +89,9 @@ vb::Variant MyArray::myFilter函数_筛选过滤数组(vb::Variant& data1, int16
 
         if (No != 3 && No != 4 && No != 5 && myClassFiles().is_Missing(arg)) {
             if (ByVal1ByRef2 != 1) return {};
-            return pairOf(data1, get_Array创建数组(int32_t(last - first + 1), 0, 1, u"", 1, 1));
+            // The data as given; for the selection, the values the positions count.
+            return pairOf(readsSelection(data1) ? selection : data1,
+                          get_Array创建数组(int32_t(last - first + 1), 0, 1, u"", 1, 1));
         }
         if (No == 1 && arg.isString() && arg.str() == u"\"\"") arg = vb::Variant(u"");
 
