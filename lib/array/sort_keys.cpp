@@ -85,6 +85,10 @@ uint64_t orderedBits(double x) {
     return (bits >> 63) ? ~bits : bits | (uint64_t(1) << 63);
 }
 
+double numberOfBits(uint64_t bits) {
+    return std::bit_cast<double>((bits >> 63) ? bits & ~(uint64_t(1) << 63) : ~bits);
+}
+
 uint64_t keyPrefix(vb::StringView t, int64_t position, vb::StringView separator, size_t from) {
     uint64_t packed = 0;
     char16_t digits[24];

@@ -28,6 +28,8 @@ double roundedToFiveDecimals(double x);
 
 // A double as an unsigned number of the same order (-0 as 0).
 uint64_t orderedBits(double x);
+// The double of such a number.
+double numberOfBits(uint64_t bits);
 
 // Code units `from` to `from` + 3 of the key text t + separator + position(p) (0 past its
 // end), packed so that comparing two such numbers compares those code units in order.

@@ -113,20 +113,18 @@ vb::Variant MyArray::mySort_JScript(vb::Variant& data, int16_t num_排序行列,
         }
     } else if (No >= 3 && No <= 4) {
         std::vector<sortkeys::RadixItem> keys;
-        std::vector<double> numbers;
-        if (data.isArray() && data.array().isSized()) numbers.reserve(countOfValuesToSort(data));
-        forEachValueToSort(data, num_排序行列,
-                           [&](const vb::Variant& v) { numbers.push_back(numberOfValue(v)); });
-        keys.resize(numbers.size());
-        for (size_t i = 0; i < numbers.size(); ++i)
-            keys[i] = sortkeys::RadixItem{sortkeys::orderedBits(numbers[i]), uint32_t(i), 0};
+        if (data.isArray() && data.array().isSized()) keys.reserve(countOfValuesToSort(data));
+        forEachValueToSort(data, num_排序行列, [&](const vb::Variant& v) {
+            keys.push_back(sortkeys::RadixItem{sortkeys::orderedBits(numberOfValue(v)),
+                                               uint32_t(keys.size()), 0});
+        });
         // By value, equal values in source order; then equal values below 0 the other way
         // round, as the keys value - position / 10^12 order them.
         sortkeys::radixSort(keys);
         for (size_t k = 0; k < keys.size();) {
             size_t end = k + 1;
             while (end < keys.size() && keys[end].key == keys[k].key) ++end;
-            if (numbers[keys[k].index] < 0) std::reverse(keys.begin() + ptrdiff_t(k), keys.begin() + ptrdiff_t(end));
+            if (sortkeys::numberOfBits(keys[k].key) < 0) std::reverse(keys.begin() + ptrdiff_t(k), keys.begin() + ptrdiff_t(end));
             k = end;
         }
         if (No == 4) std::reverse(keys.begin(), keys.end());
@@ -138,7 +136,7 @@ vb::Variant MyArray::mySort_JScript(vb::Variant& data, int16_t num_排序行列,
             if (k > 0 && keys[k].key == keys[k - 1].key)
                 valueTexts.push_back(valueTexts.back());
             else
-                valueTexts.push_back(vb::CStr(vb::Variant(numbers[keys[k].index])));
+                valueTexts.push_back(vb::CStr(vb::Variant(sortkeys::numberOfBits(keys[k].key))));
         }
     }
     positionTexts.reserve(order.size());
