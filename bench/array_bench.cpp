@@ -132,13 +132,16 @@ const Variant& reversedPositions() {
     return v;
 }
 
+// The baseline reads both zero-based vectors by storage offset, the cheapest read the
+// runtime offers, and copies each element into a vector of the final size.
 void BM_ArrayBaselineIndexLoop(benchmark::State& state) {
     const vb::Array& data = bigVector().array();
     const vb::Array& index = reversedPositions().array();
     for (auto _ : state) {
         std::vector<Variant> out;
         out.reserve(kElements);
-        for (int32_t k = 0; k < kElements; ++k) out.push_back(data.get(vb::CLng(index.get(k))));
+        for (size_t k = 0; k < size_t(kElements); ++k)
+            out.push_back(data.getLinear(size_t(vb::CLng(index.getLinear(k)))));
         benchmark::DoNotOptimize(vb::Array::vector(std::move(out)));
     }
 }

@@ -45,6 +45,21 @@ vb::String withoutTrailingSlash(vb::StringView path) {
 
 }  // namespace
 
+namespace fsbackend {
+
+std::vector<DirEntry> list(vb::StringView folder) {
+    return list(
+        folder,
+        [](const std::vector<DirEntry>& all) {
+            std::vector<size_t> order(all.size());
+            for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+            return order;
+        },
+        true);
+}
+
+}  // namespace fsbackend
+
 bool isUsablePath(vb::StringView path) {
     if (path.empty() || path.size() >= 260) return false;
     for (size_t i = 0; i < path.size(); ++i) {
@@ -69,29 +84,45 @@ std::optional<DirEntry> entryInfo(vb::StringView path) {
 }
 
 std::vector<DirEntry> listFolder(vb::StringView folder, size_t limit) {
-    if (!isUsablePath(folder)) return {};
-    std::vector<DirEntry> entries = fsbackend::list(folder);
-    std::vector<vb::String> keys;
-    std::vector<size_t> order(entries.size());
-    keys.reserve(entries.size());
-    for (size_t i = 0; i < entries.size(); ++i) {
-        keys.push_back(vb::upperCased(entries[i].name));
-        order[i] = i;
-    }
-    auto less = [&](size_t a, size_t b) {
-        if (keys[a] != keys[b]) return keys[a] < keys[b];
-        return entries[a].name < entries[b].name;
+    return listFolder(folder, ListOptions{.limit = limit});
+}
+
+std::vector<DirEntry> listFolder(vb::StringView folder, const ListOptions& options) {
+    if (!isUsablePath(folder) || options.limit == 0) return {};
+    auto choose = [&](const std::vector<DirEntry>& all) {
+        // The upper-cased names, one after another in one buffer: the sort compares them
+        // without an allocation per name.
+        struct Key {
+            uint32_t offset, length, index;
+        };
+        std::vector<char16_t> text;
+        std::vector<Key> keys;
+        keys.reserve(all.size());
+        for (size_t i = 0; i < all.size(); ++i) {
+            const DirEntry& e = all[i];
+            if (!(e.folder ? options.folders : options.files)) continue;
+            if (!options.hiddenAndSystem && (e.attributes & (kAttrHidden | kAttrSystem))) continue;
+            keys.push_back({uint32_t(text.size()), uint32_t(e.name.size()), uint32_t(i)});
+            for (char16_t c : e.name) text.push_back(vb::upperChar(c));
+        }
+        auto less = [&](const Key& a, const Key& b) {
+            const int c = vb::StringView(text.data() + a.offset, a.length)
+                              .compare(vb::StringView(text.data() + b.offset, b.length));
+            if (c != 0) return c < 0;
+            return all[a.index].name < all[b.index].name;
+        };
+        if (options.limit < keys.size()) {
+            std::partial_sort(keys.begin(), keys.begin() + std::ptrdiff_t(options.limit), keys.end(), less);
+            keys.resize(options.limit);
+        } else {
+            std::sort(keys.begin(), keys.end(), less);
+        }
+        std::vector<size_t> order;
+        order.reserve(keys.size());
+        for (const Key& k : keys) order.push_back(k.index);
+        return order;
     };
-    if (limit < order.size()) {
-        std::partial_sort(order.begin(), order.begin() + std::ptrdiff_t(limit), order.end(), less);
-        order.resize(limit);
-    } else {
-        std::sort(order.begin(), order.end(), less);
-    }
-    std::vector<DirEntry> sorted;
-    sorted.reserve(order.size());
-    for (size_t i : order) sorted.push_back(std::move(entries[i]));
-    return sorted;
+    return fsbackend::list(folder, choose, options.details);
 }
 
 std::optional<std::string> readFile(vb::StringView path) {

@@ -60,6 +60,22 @@ std::optional<DirEntry> entryInfo(vb::StringView path);
 // At most `limit` entries are returned (the first ones in that order).
 std::vector<DirEntry> listFolder(vb::StringView folder, size_t limit = SIZE_MAX);
 
+// Which entries a listing returns and what it reads of them.
+struct ListOptions {
+    bool files = true;
+    bool folders = true;
+    bool hiddenAndSystem = true;
+    // Sizes, times and the read-only bit. Without them an entry holds its name, its kind and
+    // the hidden and system bits alone, and the listing costs no more than reading the
+    // names (on Linux each entry's details take a system call of their own).
+    bool details = true;
+    // The first entries of the order, counted after the choices above.
+    size_t limit = SIZE_MAX;
+};
+// The entries of a folder as listFolder above gives them, in the same order, as `options`
+// choose them.
+std::vector<DirEntry> listFolder(vb::StringView folder, const ListOptions& options);
+
 // The whole content of a file; nullopt when it cannot be read.
 std::optional<std::string> readFile(vb::StringView path);
 // Replaces the file's content: written under a temporary name beside it and renamed over

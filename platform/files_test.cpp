@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include "platform/clock.h"
 #include "runtime/datetime.h"
@@ -27,6 +30,11 @@ TEST(Files, ExistenceTellsFilesFromFoldersAndIgnoresCase) {
     EXPECT_TRUE(folderExists(t / u"SUB\\"));
     EXPECT_FALSE(fileExists(t / u"sub"));
     EXPECT_TRUE(fileExists(t / u"sub\\data.txt"));
+    // Spelled as on disk (the quick way on Linux) the kinds are told apart the same.
+    EXPECT_TRUE(folderExists(t / u"Sub"));
+    EXPECT_FALSE(fileExists(t / u"Sub"));
+    EXPECT_TRUE(fileExists(t / u"Sub\\Data.TXT"));
+    EXPECT_FALSE(folderExists(t / u"Sub\\Data.TXT"));
     EXPECT_FALSE(folderExists(t / u"sub\\data.txt"));
     EXPECT_FALSE(fileExists(t / u"sub\\other.txt"));
     for (const char16_t* bad : {u"", u"\\\\?\\C:\\x", u"C:\\a?b", u"C:\\a*", u"C:\\a|b", u"C:\\a\"b",
@@ -75,6 +83,58 @@ TEST(Files, ListingIsInNameOrderIgnoringCase) {
     EXPECT_EQ(namesOf(listFolder(t.path(), 2)), (std::vector<vb::String>{u"a.TXT", u"b.txt"}));
     EXPECT_TRUE(listFolder(t / u"missing").empty());
 }
+
+TEST(Files, ListingOptionsChooseBeforeTheLimit) {
+    TestFolder t;
+    t.file(u"C.txt", "abc");
+    t.file(u"a.txt", "x");
+    t.folder(u"B");
+    t.file(u"h.txt");
+    const bool hidden = setHidden(t / u"h.txt", true);  // Windows only
+    const std::vector<vb::String> all = hidden ? std::vector<vb::String>{u"a.txt", u"B", u"C.txt"}
+                                               : std::vector<vb::String>{u"a.txt", u"B", u"C.txt", u"h.txt"};
+    // The limit counts the entries chosen: two files, not the file and the folder before it.
+    EXPECT_EQ(namesOf(listFolder(t.path(), ListOptions{.folders = false, .hiddenAndSystem = false, .limit = 2})),
+              (std::vector<vb::String>{u"a.txt", u"C.txt"}));
+    EXPECT_EQ(namesOf(listFolder(t.path(), ListOptions{.files = false})), std::vector<vb::String>{u"B"});
+    EXPECT_EQ(namesOf(listFolder(t.path(), ListOptions{.hiddenAndSystem = false})), all);
+    EXPECT_EQ(namesOf(listFolder(t.path(), ListOptions{.hiddenAndSystem = false, .details = false})), all);
+    EXPECT_EQ(listFolder(t.path(), ListOptions{.details = false}).size(), 4u);
+    const auto brief = listFolder(t.path(), ListOptions{.hiddenAndSystem = false, .details = false});
+    EXPECT_TRUE(brief[1].folder);
+    EXPECT_FALSE(brief[2].folder);
+    const auto full = listFolder(t.path(), ListOptions{.files = true, .folders = false, .limit = 2});
+    ASSERT_EQ(full.size(), 2u);
+    EXPECT_EQ(full[1].size, 3u);
+    EXPECT_GT(full[1].createdTicks, 0);
+    EXPECT_TRUE(listFolder(t.path(), ListOptions{.limit = 0}).empty());
+    EXPECT_TRUE(listFolder(t / u"missing", ListOptions{.details = false}).empty());
+}
+
+#ifndef _WIN32
+// What a link points to decides how it is listed; devices and pipes are no files.
+TEST(Files, ListingFollowsLinksAndLeavesOutOtherKinds) {
+    TestFolder t;
+    t.file(u"a.txt", "abc");
+    t.folder(u"dir");
+    const std::filesystem::path folder = toNative(t.path());
+    std::filesystem::create_symlink(folder / "a.txt", folder / "link.txt");
+    std::filesystem::create_directory_symlink(folder / "dir", folder / "linkdir");
+    std::filesystem::create_symlink(folder / "none", folder / "dangling");
+    ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0644), 0);
+    for (bool details : {true, false}) {
+        SCOPED_TRACE(details);
+        const auto entries = listFolder(t.path(), ListOptions{.details = details});
+        EXPECT_EQ(namesOf(entries), (std::vector<vb::String>{u"a.txt", u"dir", u"link.txt", u"linkdir"}));
+        ASSERT_EQ(entries.size(), 4u);
+        EXPECT_FALSE(entries[2].folder);
+        EXPECT_TRUE(entries[3].folder);
+        if (details) {
+            EXPECT_EQ(entries[2].size, 3u);
+        }
+    }
+}
+#endif
 
 TEST(Files, InfoHasSizeTimesAndTheNameOnDisk) {
     TestFolder t;

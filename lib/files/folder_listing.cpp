@@ -62,10 +62,6 @@ namespace {
 
 constexpr size_t kListingCap = 20001;
 
-bool isListed(const platform::DirEntry& e) {
-    return !(e.attributes & (platform::kAttrHidden | platform::kAttrSystem));
-}
-
 bool matcherSays(const vb::Variant& value, const vb::Variant& pattern, int16_t type, int32_t position) {
     const vb::Variant r =
         myClassCondition().is_True_文本与参数判断(value, pattern, type, 3, u",", 2, 1, position, false, 1);
@@ -86,24 +82,32 @@ vb::Variant MyFolder::get_Filelist(vb::String& path, int16_t No2, vb::StringView
     get_path尾_斜杠处理(path, 1);
     if (No2 < 1 || No2 > 7) return {};
 
-    // Each entry's name as found (used for every test and for full paths) and as listed.
+    // Each entry's name as found (used for every test and for full paths) and, when `bl`
+    // decodes it, as listed.
     struct Item {
-        vb::String found, listed;
+        vb::String found, decoded;
         vb::Variant property;
     };
+    auto listed = [&](Item& it) -> vb::String& { return bl ? it.decoded : it.found; };
+    const bool withProperty = No2 == 4 && !str_属性名称.empty();
+    platform::ListOptions which;
+    which.files = No2 != 3;
+    which.folders = No2 != 2 && No2 != 4;
+    which.hiddenAndSystem = false;
+    which.details = withProperty;
+    which.limit = kListingCap;
+    std::vector<platform::DirEntry> entries = platform::listFolder(path, which);
     std::vector<Item> items;
-    for (const platform::DirEntry& e : platform::listFolder(path)) {
-        if (items.size() >= kListingCap) break;
-        if (!isListed(e)) continue;
-        if ((No2 == 2 || No2 == 4) && e.folder) continue;
-        if (No2 == 3 && !e.folder) continue;
-        Item it{e.name, e.name, {}};
+    items.reserve(entries.size());
+    for (platform::DirEntry& e : entries) {
+        Item it;
         if (bl) {
+            it.decoded = e.name;
             vb::resume([&] {
-                it.listed = vb::TextOf(set_文件名特殊字符处理(vb::Variant(e.name), 2));
+                it.decoded = vb::TextOf(set_文件名特殊字符处理(vb::Variant(e.name), 2));
             });
         }
-        if (No2 == 4 && !str_属性名称.empty()) {
+        if (withProperty) {
             vb::resume([&] {
                 vb::Variant v = folder_detail::property(e, path + e.name, str_属性名称);
                 if (vb::equalsIgnoreCase(str_属性名称, u"DateCreated"))
@@ -112,6 +116,7 @@ vb::Variant MyFolder::get_Filelist(vb::String& path, int16_t No2, vb::StringView
                     it.property = vb::Variant(vb::CStr(v));
             });
         }
+        it.found = std::move(e.name);
         items.push_back(std::move(it));
     }
 
@@ -123,14 +128,14 @@ vb::Variant MyFolder::get_Filelist(vb::String& path, int16_t No2, vb::StringView
         items = std::move(kept);
     };
     // The matcher's "starts with" (type 8) on "~$", which has no letter case to fold.
-    if (bl2) keep([&](const Item& it, int32_t) { return !it.found.starts_with(u"~$"); });
+    if (bl2) keep([&](Item& it, int32_t) { return !it.found.starts_with(u"~$"); });
     if (No2 >= 5) {
         const char16_t* ext = No2 == 5 ? u".pdf" : No2 == 6 ? u".xls" : u".doc";
-        keep([&](const Item& it, int32_t i) { return matcherSays(vb::Variant(it.listed), vb::Variant(ext), 2, i); });
+        keep([&](Item& it, int32_t i) { return matcherSays(vb::Variant(listed(it)), vb::Variant(ext), 2, i); });
     }
     if (!myClassFiles().is_Missing(text) && !(text.isString() && text.str().empty()) && !items.empty()) {
         std::vector<vb::Variant> names;
-        for (const Item& it : items) names.emplace_back(it.listed);
+        for (Item& it : items) names.emplace_back(listed(it));
         int16_t mode = 2;
         vb::resume([&] { mode = vb::CInt(noS); });
         const vb::Variant found = kj::MatchRowIndexes(vb::Array::vector(std::move(names)), text, mode, 0, 取反, 1);
@@ -144,11 +149,13 @@ vb::Variant MyFolder::get_Filelist(vb::String& path, int16_t No2, vb::StringView
     if (items.empty()) return {};
 
     std::vector<vb::Variant> names, properties;
+    names.reserve(items.size());
+    if (No2 == 4) properties.reserve(items.size());
     for (Item& it : items) {
         // Full paths from the name as found: a decoded name such as "..[asc92]x" cannot
         // point outside the folder.
-        names.emplace_back(返完整路径名 ? path + it.found : it.listed);
-        properties.push_back(std::move(it.property));
+        names.emplace_back(返完整路径名 ? path + it.found : std::move(listed(it)));
+        if (No2 == 4) properties.push_back(std::move(it.property));
     }
     if (No2 != 4) return vb::Array::vector(std::move(names));
     vb::Array pair(vb::vbVariant, {vb::Bound{1, 2}});
@@ -176,20 +183,26 @@ vb::Variant MyFolder::get_find_FileFolder(vb::String& path, vb::StringView Name,
         result.set(2, vb::Variant(folder));
         return vb::Variant(result);
     };
+    // Names and kinds are all the search reads of an entry.
+    platform::ListOptions names;
+    names.hiddenAndSystem = false;
+    names.details = false;
+    platform::ListOptions fileNames = names;
+    fileNames.folders = false;
     // Breadth first: every name without "." is taken for a folder and queued.
     std::vector<vb::String> queue{path};
     for (size_t q = 0; q < queue.size(); ++q) {
         const vb::String folder = queue[q];
-        for (const platform::DirEntry& e : platform::listFolder(folder)) {
-            if (!isListed(e) || e.name.find(u'.') != vb::String::npos) continue;
+        for (const platform::DirEntry& e : platform::listFolder(folder, names)) {
+            if (e.name.find(u'.') != vb::String::npos) continue;
             if (查找文件1查找文件夹2 == 2 && matches(e.name)) return found(e.name, folder);
             queue.push_back(folder + e.name + u"\\");
         }
     }
     if (查找文件1查找文件夹2 == 1) {
         for (const vb::String& folder : queue)
-            for (const platform::DirEntry& e : platform::listFolder(folder))
-                if (isListed(e) && !e.folder && matches(e.name)) return found(e.name, folder);
+            for (const platform::DirEntry& e : platform::listFolder(folder, fileNames))
+                if (matches(e.name)) return found(e.name, folder);
     }
     return result;
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "lib/array/my_array.h"
 #include "lib/files/kj_files.h"
 #include "lib/files/my_folder.h"
 #include "platform/dialogs.h"
@@ -165,9 +166,12 @@ TEST(FilterRowsByKeys, ListsTablesNegationAndReturnModes) {
         ASSERT_TRUE(rows.isArray());
         EXPECT_EQ(rows.array().bound(1).count(), 2);
     }
-    // Mode 21 on a table takes the array filter even when engine 1 is asked for.
+    // Mode 21 on a table takes the array filter even when engine 1 is asked for: grouped by
+    // piece, each row once.
     r = kj::FilterRowsByKeys(table, vb::Variant(u"c,a"), 1, 21, 1, false, 1);
     ASSERT_TRUE(r.array().get(1).isArray());
+    EXPECT_EQ(myArray().get_取一维simple_byval(r.array().get(1), 1, 2), names({u"c1", u"ac", u"a1"}));
+    EXPECT_EQ(r.array().get(2), vb::vec({vb::Variant(2), vb::Variant(3), vb::Variant(1)}));
     vb::Variant data = list;
     EXPECT_EQ(kj::FilterRowsByKeys(data, vb::Variant(u"b"), 1, 2, 2), vb::Variant());
     EXPECT_EQ(data, vb::vec({vb::Variant(u"b.txt")}));

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "platform/env.h"
+#include "platform/posix/env_exact.h"
 #include "platform/paths.h"
 #include "runtime/error.h"
 
@@ -146,5 +147,15 @@ vb::String expandEnv(vb::StringView text) {
     out.append(text.substr(i));
     return out;
 }
+
+namespace posix {
+
+bool envIs(const char* name, std::string_view value) {
+    std::lock_guard lock(envMutex());
+    const char* v = ::getenv(name);
+    return v && value == v;
+}
+
+}  // namespace posix
 
 }  // namespace platform

@@ -11,6 +11,7 @@
 
 #include "platform/files_backend.h"
 #include "platform/paths.h"
+#include "platform/posix/native_path.h"
 #include "runtime/datetime.h"
 
 namespace fs = std::filesystem;
@@ -79,8 +80,9 @@ bool writeAllTo(int fd, std::string_view bytes) {
 }  // namespace
 
 Kind kindOf(vb::StringView path) {
-    struct stat st {};
-    if (::stat(toNative(path).c_str(), &st) != 0) return Kind::None;
+    const posix::NativePath p = posix::resolveNative(path);
+    struct stat st = p.st;
+    if (!p.statted && ::stat(p.path.c_str(), &st) != 0) return Kind::None;
     if (S_ISDIR(st.st_mode)) return Kind::Folder;
     if (S_ISREG(st.st_mode)) return Kind::File;
     return Kind::None;
@@ -91,15 +93,40 @@ std::optional<DirEntry> stat(vb::StringView path) {
     return statNative(p.c_str(), vb::fromUtf8(p.filename().string()));
 }
 
-std::vector<DirEntry> list(vb::StringView folder) {
+std::vector<DirEntry> list(vb::StringView folder, const ChooseEntries& choose, bool details) {
     std::vector<DirEntry> out;
-    DIR* dir = ::opendir(toNative(folder).c_str());
+    DIR* dir = ::opendir(posix::resolveNative(folder).path.c_str());
     if (!dir) return out;
     const int fd = ::dirfd(dir);
+    std::vector<DirEntry> all;
+    std::vector<std::string> nativeNames;  // for the stats of the chosen entries
     while (const dirent* d = ::readdir(dir)) {
         const char* n = d->d_name;
         if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))) continue;
-        if (auto e = statNative(n, vb::fromUtf8(n), fd)) out.push_back(std::move(*e));
+        DirEntry e;
+        if (d->d_type == DT_DIR || d->d_type == DT_REG) {
+            e.name = vb::fromUtf8(n);
+            e.folder = d->d_type == DT_DIR;
+            e.attributes = e.folder ? kAttrDirectory : kAttrArchive;
+        } else if (d->d_type == DT_LNK || d->d_type == DT_UNKNOWN) {
+            // What a link points to (or what a file system without types holds) takes a stat.
+            auto full = statNative(n, vb::fromUtf8(n), fd);
+            if (!full) continue;
+            e = std::move(*full);
+        } else {
+            continue;  // devices, sockets, pipes: no files
+        }
+        all.push_back(std::move(e));
+        if (details) nativeNames.emplace_back(n);
+    }
+    const std::vector<size_t> order = choose(all);
+    out.reserve(order.size());
+    for (size_t i : order) {
+        if (!details) {
+            out.push_back(std::move(all[i]));
+        } else if (auto e = statNative(nativeNames[i].c_str(), std::move(all[i].name), fd)) {
+            out.push_back(std::move(*e));  // one removed meanwhile is left out
+        }
     }
     ::closedir(dir);
     return out;

@@ -63,6 +63,37 @@ TEST_F(DriveMapping, WindowsToLinux) {
     for (const auto& [windows, native] : cases) EXPECT_EQ(platform::toNative(windows), native) << vb::toUtf8(windows);
 }
 
+// Linux may hold names that differ only in case: a path spelled as one of them is that one.
+TEST_F(DriveMapping, ExactSpellingWinsOverOtherCases) {
+    fs::create_directories(root_ / "c" / "Dup");
+    fs::create_directories(root_ / "c" / "dup");
+    std::ofstream(root_ / "c" / "Dup" / "x.txt");
+    std::ofstream(root_ / "c" / "dup" / "X.TXT");
+    EXPECT_EQ(platform::toNative(u"C:\\Dup\\x.txt"), root_ / "c/Dup/x.txt");
+    EXPECT_EQ(platform::toNative(u"C:\\dup\\X.TXT"), root_ / "c/dup/X.TXT");
+    EXPECT_EQ(platform::toNative(u"C:\\dup\\x.txt"), root_ / "c/dup/X.TXT");  // found in dup ignoring case
+}
+
+// The root follows the variable whenever it changes, however it is set; a relative one
+// follows the current folder.
+TEST_F(DriveMapping, RootFollowsTheVariable) {
+    const fs::path other = root_ / "other";
+    fs::create_directories(other / "c");
+    std::ofstream(other / "c" / "only-here.txt");
+    EXPECT_EQ(platform::toNative(u"C:\\only-here.txt"), root_ / "c/only-here.txt");
+    platform::setEnv(u"QMHELPER_DRIVES", vb::fromUtf8(other.string()));
+    EXPECT_EQ(platform::toNative(u"C:\\ONLY-HERE.TXT"), other / "c/only-here.txt");
+    EXPECT_EQ(platform::drivesRoot(), other);
+    ::setenv("QMHELPER_DRIVES", root_.c_str(), 1);
+    EXPECT_EQ(platform::toNative(u"C:\\ONLY-HERE.TXT"), root_ / "c/ONLY-HERE.TXT");
+    platform::setEnv(u"QMHELPER_DRIVES", u"rel");
+    fs::current_path(root_);
+    EXPECT_EQ(platform::drivesRoot(), root_ / "rel");
+    fs::current_path(other);
+    EXPECT_EQ(platform::drivesRoot(), other / "rel");
+    EXPECT_EQ(platform::toNative(u"D:\\x"), other / "rel/d/x");
+}
+
 TEST_F(DriveMapping, RootedPathsUseTheCurrentDrive) {
     EXPECT_EQ(platform::toNative(u"\\x\\y"), root_ / "c/x/y");  // outside the drives: C:
     fs::current_path(root_ / "d");

@@ -26,18 +26,20 @@ vb::Date localDate(const FILETIME& ft) {
     return vb::Date{day.days + (st.wHour * 3600 + st.wMinute * 60 + st.wSecond) / 86400.0};
 }
 
-DirEntry entryOf(vb::String name, DWORD attributes, DWORD sizeHigh, DWORD sizeLow,
-                 const FILETIME& created, const FILETIME& written, const FILETIME& accessed) {
+DirEntry entryOf(vb::String name, DWORD attributes, DWORD sizeHigh, DWORD sizeLow) {
     DirEntry e;
     e.name = std::move(name);
     e.folder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     e.attributes = attributes & (kAttrReadOnly | kAttrHidden | kAttrSystem | kAttrDirectory | kAttrArchive);
     e.size = e.folder ? 0 : (uint64_t(sizeHigh) << 32) | sizeLow;
+    return e;
+}
+
+void setTimes(DirEntry& e, const FILETIME& created, const FILETIME& written, const FILETIME& accessed) {
     e.created = localDate(created);
     e.createdTicks = ticksOf(created);
     e.modified = localDate(written);
     e.accessed = localDate(accessed);
-    return e;
 }
 
 std::atomic<unsigned> tempCounter{0};
@@ -73,11 +75,12 @@ std::optional<DirEntry> stat(vb::StringView path) {
         const size_t slash = p.find_last_of(L"\\/");
         name = vb::String(path.substr(slash == std::wstring::npos ? 0 : slash + 1));
     }
-    return entryOf(std::move(name), d.dwFileAttributes, d.nFileSizeHigh, d.nFileSizeLow,
-                   d.ftCreationTime, d.ftLastWriteTime, d.ftLastAccessTime);
+    DirEntry e = entryOf(std::move(name), d.dwFileAttributes, d.nFileSizeHigh, d.nFileSizeLow);
+    setTimes(e, d.ftCreationTime, d.ftLastWriteTime, d.ftLastAccessTime);
+    return e;
 }
 
-std::vector<DirEntry> list(vb::StringView folder) {
+std::vector<DirEntry> list(vb::StringView folder, const ChooseEntries& choose, bool details) {
     std::vector<DirEntry> out;
     std::wstring pattern = wide(folder);
     if (!pattern.empty() && pattern.back() != L'\\' && pattern.back() != L'/') pattern += L'\\';
@@ -86,13 +89,25 @@ std::vector<DirEntry> list(vb::StringView folder) {
     HANDLE h = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &fd, FindExSearchNameMatch,
                                 nullptr, FIND_FIRST_EX_LARGE_FETCH);
     if (h == INVALID_HANDLE_VALUE) return out;
+    // The enumeration brings everything; only turning the times into local dates costs, and
+    // that is done for the chosen entries alone.
+    struct Times {
+        FILETIME created, written, accessed;
+    };
+    std::vector<DirEntry> all;
+    std::vector<Times> times;
     do {
         if (wcscmp(fd.cFileName, L".") == 0 || wcscmp(fd.cFileName, L"..") == 0) continue;
-        out.push_back(entryOf(narrow(fd.cFileName), fd.dwFileAttributes, fd.nFileSizeHigh,
-                              fd.nFileSizeLow, fd.ftCreationTime, fd.ftLastWriteTime,
-                              fd.ftLastAccessTime));
+        all.push_back(entryOf(narrow(fd.cFileName), fd.dwFileAttributes, fd.nFileSizeHigh, fd.nFileSizeLow));
+        if (details) times.push_back({fd.ftCreationTime, fd.ftLastWriteTime, fd.ftLastAccessTime});
     } while (FindNextFileW(h, &fd));
     FindClose(h);
+    const std::vector<size_t> order = choose(all);
+    out.reserve(order.size());
+    for (size_t i : order) {
+        if (details) setTimes(all[i], times[i].created, times[i].written, times[i].accessed);
+        out.push_back(std::move(all[i]));
+    }
     return out;
 }
 
