@@ -156,6 +156,37 @@ void BM_SortJScript_Code3(benchmark::State& state) {
 }
 BENCHMARK(BM_SortJScript_Code3)->Unit(benchmark::kMillisecond);
 
+// Not a target: what building mySort_JScript's four result parts costs alone (the values'
+// texts, the positions' texts, the two joined texts), from values already sorted, to
+// compare with the code 3 figure.
+void BM_Reference_JScriptCode3ResultTextsAlone(benchmark::State& state) {
+    std::vector<std::pair<double, int64_t>> sorted;
+    const vb::Array& a = column(2).array();
+    for (int32_t i = 0; i < kRows; ++i) sorted.emplace_back(vb::CDbl(a.get(i)), i);
+    std::stable_sort(sorted.begin(), sorted.end());
+    for (auto _ : state) {
+        std::vector<String> values, positions;
+        values.reserve(sorted.size());
+        positions.reserve(sorted.size());
+        String joinedValues, joinedPositions;
+        for (const auto& [x, p] : sorted) {
+            values.push_back(vb::CStr(Variant(x)));
+            positions.push_back(vb::CStr(Variant(p)));
+            joinedValues += values.back();
+            joinedValues += u"|^|";
+            joinedPositions += positions.back();
+            joinedPositions += u"|^|";
+        }
+        vb::Array result(vb::vbVariant, {vb::Bound{1, 4}});
+        result.at(1) = Variant(vb::Array::strings(std::move(values)));
+        result.at(2) = Variant(vb::Array::strings(std::move(positions)));
+        result.at(3) = Variant(std::move(joinedValues));
+        result.at(4) = Variant(std::move(joinedPositions));
+        benchmark::DoNotOptimize(result);
+    }
+}
+BENCHMARK(BM_Reference_JScriptCode3ResultTextsAlone)->Unit(benchmark::kMillisecond);
+
 void BM_Baseline_DistinctSortAndNeighbourPass(benchmark::State& state) {
     for (auto _ : state) {
         auto keys = textKeys(1, 1);

@@ -4,11 +4,14 @@
 
 #include <cfloat>
 #include <cmath>
+#include <iterator>
 #include <limits>
+#include <random>
 #include <string>
 
 #include "runtime/convert.h"
 #include "runtime/datetime.h"
+#include "runtime/number_text.h"
 #include "runtime/test_support.h"
 
 namespace vb {
@@ -51,6 +54,29 @@ TEST(CStr, DoubleHasFifteenDigitsAndVbsExponentForm) {
         {0.0, "0"},
     };
     for (const Case& c : cases) EXPECT_EQ(cstr(c.value), c.text) << c.value;
+}
+
+// Short decimals take a way of their own to their text; it must give what the digits of
+// the binary value give, on them and on their neighbours.
+TEST(CStr, ShortDecimalsAsTheDigitsOfTheBinaryValueGiveThem) {
+    std::mt19937_64 rng(3);
+    auto byDigits = [](double v) {
+        char buf[detail::kNumberTextMax];
+        return std::string(buf, detail::formatDoubleByDigits(v, buf));
+    };
+    auto check = [&](double v) {
+        for (double x : {v, -v, std::nextafter(v, 0.0), std::nextafter(v, 1e300)})
+            ASSERT_EQ(cstr(x), byDigits(x)) << std::hexfloat << x;
+    };
+    const double scales[] = {1, 10, 100, 1000, 8, 16, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e12};
+    for (int k = 0; k < 30000; ++k) {
+        const int64_t n = int64_t(rng() % 2000000000000000ull) >> (rng() % 50);
+        check(double(n) / scales[rng() % std::size(scales)]);
+        check(std::ldexp(double(rng() >> 11), int(rng() % 120) - 100));  // any double
+    }
+    for (double v : {1e-4, 1.5e-4, 0.1, 0.3, 0.7, 1e15, 999999999999999.0, 99999999999999.99,
+                     9999999.99999999, 0.99999999, 123456789.12345678, 2.123456789})
+        check(v);
 }
 
 TEST(CStr, SingleHasSevenDigits) {

@@ -451,7 +451,51 @@ bool hexToInt(const NumberText& n, int width, int32_t& out) noexcept {
     }
 }
 
-size_t formatDouble(double v, char* out) noexcept { return formatBinary(v, 15, out); }
+namespace {
+
+// A double that a decimal of at most 15 significant digits and at most 8 decimals reads back
+// to, between 10^-4 and 10^15: that decimal is its shortest form, so its text (integers,
+// amounts, halves and eighths, as data mostly holds) without going through the digits of
+// the binary value. 0 for the others.
+size_t formatShortDecimal(double v, char* out) noexcept {
+    const double a = std::fabs(v);
+    if (!(a >= 1e-4 && a < 1e15)) return 0;
+    static constexpr double kPowers[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+    static constexpr uint64_t kIntPowers[] = {1, 10, 100, 1000, 10000, 100000, 1000000,
+                                              10000000, 100000000};
+    for (int d = 0; d <= 8; ++d) {
+        const double scaled = a * kPowers[d];
+        if (scaled >= 1e15) return 0;  // more than 15 digits
+        const double whole = std::nearbyint(scaled);
+        // The product is rounded: near a whole number, the division (correctly rounded)
+        // decides whether that whole number of 10^-d reads back as the value. Below 10^15 no
+        // other decimal with as few digits does.
+        if (std::fabs(scaled - whole) > scaled * 1e-15 || whole / kPowers[d] != a) continue;
+        const uint64_t n = uint64_t(whole);
+        char* o = out;
+        if (v < 0) *o++ = '-';
+        o = std::to_chars(o, out + kNumberTextMax, n / kIntPowers[d]).ptr;
+        if (d > 0) {
+            *o++ = '.';
+            uint64_t fraction = n % kIntPowers[d];
+            for (int k = d - 1; k >= 0; --k) {
+                o[k] = char('0' + fraction % 10);
+                fraction /= 10;
+            }
+            o += d;
+        }
+        return size_t(o - out);
+    }
+    return 0;
+}
+
+}  // namespace
+
+size_t formatDouble(double v, char* out) noexcept {
+    if (const size_t n = formatShortDecimal(v, out)) return n;
+    return formatBinary(v, 15, out);
+}
+size_t formatDoubleByDigits(double v, char* out) noexcept { return formatBinary(v, 15, out); }
 size_t formatSingle(float v, char* out) noexcept { return formatBinary(v, 7, out); }
 
 size_t formatCurrency(Currency c, char* out) noexcept {

@@ -60,6 +60,9 @@ inline constexpr size_t kNumberTextMax = 48;
 // Double: 15 significant digits, exponent form ("1E-05", "1.5E+15") when the decimal
 // exponent is below -4 or at least 15.
 size_t formatDouble(double v, char* out) noexcept;
+// The same through the significant digits of the binary value, which formatDouble takes for
+// all but short decimals (for tests that compare the two).
+size_t formatDoubleByDigits(double v, char* out) noexcept;
 // Single: the same with 7 digits.
 size_t formatSingle(float v, char* out) noexcept;
 // Currency: up to four decimals, trailing zeros dropped.

@@ -73,32 +73,43 @@ vb::Variant MyArray::myDistinct函数(vb::Variant& data, const vb::Variant& arr_
                                     int16_t 去重留首1留尾2, int16_t order,
                                     const vb::Variant& 恢复原序, int16_t ByVal1ByRef2) {
     const int16_t kind = arr_get_具体数组种类(data).integer();
-    const vb::Variant sorted = mySort函数(data, arr_条件列, order, 1, 2);
-    std::vector<int64_t> p;
-    if (sorted.isArray() && sorted.array().isSized())
-        for (int32_t k = 0; k <= sorted.array().ubound(); ++k)
-            p.push_back(int64_t(vb::CDbl(sorted.array().get(k))));
+    const std::vector<vb::Variant> columns = sortColumnList(arr_条件列);
+    const RowOrder sorted = sortRows(data, columns, order);
+    const std::vector<int64_t>& p = sorted.positions;
 
     std::vector<int64_t> kept;
     if (!p.empty() && (去重留首1留尾2 == 1 || 去重留首1留尾2 == 2)) {
-        NeighbourTexts texts(data, kind, sortColumnList(arr_条件列));
+        // Where the sort's key parts are the texts compared, the walk reads them in order.
+        const std::vector<vb::StringView>& keys = sorted.keyParts;
+        NeighbourTexts texts(data, kind, columns);
+        auto differ = [&](size_t a, size_t b) {
+            return keys.empty() ? texts.differ(p[a], p[b]) : keys[a] != keys[b];
+        };
         const size_t last = p.size() - 1;
         if (去重留首1留尾2 == 1) {
             kept.push_back(p[0]);
             for (size_t k = 1; k <= last; ++k)
-                if (texts.differ(p[k], p[k - 1])) kept.push_back(p[k]);
+                if (differ(k, k - 1)) kept.push_back(p[k]);
         } else {
             for (size_t k = 0; k < last; ++k)
-                if (texts.differ(p[k], p[k + 1])) kept.push_back(p[k]);
+                if (differ(k, k + 1)) kept.push_back(p[k]);
             kept.push_back(p[last]);
         }
     }
 
-    // Source order is numeric order of the positions.
+    // Source order is numeric order of the positions, which are distinct.
     const bool restore = vb::valueOr(
         [&] { return vb::compareValues(恢复原序, vb::Variant(true)) == vb::CompareResult::Equal; },
         false);
-    if (restore) std::sort(kept.begin(), kept.end());
+    if (restore && !kept.empty()) {
+        const auto [low, high] = std::minmax_element(kept.begin(), kept.end());
+        std::vector<bool> isKept(size_t(*high - *low + 1));
+        const int64_t base = *low;
+        for (int64_t k : kept) isKept[size_t(k - base)] = true;
+        kept.clear();
+        for (size_t i = 0; i < isKept.size(); ++i)
+            if (isKept[i]) kept.push_back(base + int64_t(i));
+    }
 
     std::vector<vb::Variant> items;
     items.reserve(kept.size());

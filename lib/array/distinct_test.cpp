@@ -133,5 +133,49 @@ TEST(Distinct, AgreesWithABruteForceScan) {
     }
 }
 
+
+// Thousands of rows: the walk reads the sort's own texts of the condition column (text
+// order) or the cells (number order); restoring the order keeps each kept row once.
+TEST(Distinct, LongTablesAgreeWithABruteForceScan) {
+    uint32_t seed = 11;
+    auto next = [&] { return (seed = seed * 1103515245u + 12345u) >> 8; };
+    const std::vector<vb::String> pieces = {u"abcdefghij", u"abcdefgh", u"a", u"A", u"7", u"-1", u""};
+    Rows rows;
+    // First and last row of each text (column 1) and of each number (column 2).
+    std::map<vb::String, std::pair<int, int>> texts;
+    std::map<double, std::pair<int, int>> numbers;
+    for (int r = 1; r <= 3000; ++r) {
+        const vb::String t = pieces[next() % pieces.size()] + pieces[next() % pieces.size()];
+        const double x = double(int(next() % 61) - 30) / 4;
+        rows.push_back({Variant(t), Variant(x)});
+        auto [it, fresh] = texts.try_emplace(t, r, r);
+        if (!fresh) it->second.second = r;
+        auto [jt, freshNumber] = numbers.try_emplace(x, r, r);
+        if (!freshNumber) jt->second.second = r;
+    }
+    auto firstsAndLasts = [](const auto& groups) {
+        std::pair<std::vector<double>, std::vector<double>> out;
+        for (const auto& [key, fl] : groups) {
+            out.first.push_back(fl.first);
+            out.second.push_back(fl.second);
+        }
+        std::sort(out.first.begin(), out.first.end());
+        std::sort(out.second.begin(), out.second.end());
+        return out;
+    };
+    const auto [firsts, lasts] = firstsAndLasts(texts);
+    const Variant table = tableOf(rows);
+    EXPECT_EQ(distinct(table, 1, 1, 1, true).positions, firsts);
+    EXPECT_EQ(distinct(table, 1, 2, 1, true).positions, lasts);
+    // Descending: the first of each group is the later row.
+    EXPECT_EQ(distinct(table, 1, 1, 2, true).positions, lasts);
+    EXPECT_EQ(distinct(table, 1, 2, 2, true).positions, firsts);
+    EXPECT_EQ(distinct(table, 1, 1, 1, false).positions.size(), texts.size());
+
+    const auto [numberFirsts, numberLasts] = firstsAndLasts(numbers);
+    EXPECT_EQ(distinct(table, 2, 1, 3, true).positions, numberFirsts);
+    EXPECT_EQ(distinct(table, 2, 2, 3, true).positions, numberLasts);
+}
+
 }  // namespace
 }  // namespace qm

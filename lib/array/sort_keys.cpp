@@ -1,6 +1,8 @@
 #include "lib/array/sort_keys.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 
 #include "runtime/convert.h"
@@ -72,6 +74,125 @@ double roundedToFiveDecimals(double x) {
         }
     }
     return std::round(scaled) / 1e5;
+}
+
+}  // namespace qm::sortkeys
+
+namespace qm::sortkeys {
+
+uint64_t orderedBits(double x) {
+    const uint64_t bits = std::bit_cast<uint64_t>(x + 0.0);
+    return (bits >> 63) ? ~bits : bits | (uint64_t(1) << 63);
+}
+
+double numberOfBits(uint64_t bits) {
+    return std::bit_cast<double>((bits >> 63) ? bits & ~(uint64_t(1) << 63) : ~bits);
+}
+
+uint64_t keyPrefix(vb::StringView t, int64_t position, vb::StringView separator, size_t from) {
+    uint64_t packed = 0;
+    char16_t digits[24];
+    size_t digitCount = 0;  // the position's digits, written once the prefix reaches them
+    for (size_t i = from; i < from + 4; ++i) {
+        char16_t unit = 0;
+        if (i < t.size()) {
+            unit = t[i];
+        } else if (i - t.size() < separator.size()) {
+            unit = separator[i - t.size()];
+        } else {
+            if (digitCount == 0) {
+                vb::String text;  // short: kept inside the string
+                appendPosition(text, position);
+                digitCount = std::min(text.size(), std::size(digits));
+                std::copy_n(text.begin(), digitCount, digits);
+            }
+            const size_t k = i - t.size() - separator.size();
+            if (k < digitCount) unit = digits[k];
+        }
+        packed = (packed << 16) | unit;
+    }
+    return packed;
+}
+
+void radixSort(std::vector<RadixItem>& items) {
+    const size_t n = items.size();
+    auto before = [](const RadixItem& a, const RadixItem& b) {
+        return a.group != b.group ? a.group < b.group : a.key < b.key;
+    };
+    if (n < 512) {
+        std::stable_sort(items.begin(), items.end(), before);
+        return;
+    }
+    // Digit 0 to 7: the key's bytes from the lowest; digit 8: the group.
+    constexpr int kDigits = 9;
+    auto digit = [](const RadixItem& item, int d) -> uint32_t {
+        return d < 8 ? uint32_t(item.key >> (8 * d)) & 0xFFu : item.group;
+    };
+    std::vector<std::array<uint32_t, 256>> counts(kDigits);
+    for (auto& c : counts) c.fill(0);
+    for (const RadixItem& item : items)
+        for (int d = 0; d < kDigits; ++d) ++counts[size_t(d)][digit(item, d)];
+
+    std::vector<RadixItem> buffer(n);
+    RadixItem* from = items.data();
+    RadixItem* to = buffer.data();
+    for (int d = 0; d < kDigits; ++d) {
+        std::array<uint32_t, 256>& c = counts[size_t(d)];
+        if (c[digit(from[0], d)] == n) continue;  // the same byte everywhere
+        uint32_t sum = 0;
+        for (uint32_t& x : c) {
+            const uint32_t k = x;
+            x = sum;
+            sum += k;
+        }
+        for (size_t i = 0; i < n; ++i) to[c[digit(from[i], d)]++] = from[i];
+        std::swap(from, to);
+    }
+    if (from != items.data()) items.swap(buffer);
+}
+
+std::vector<uint32_t> orderOfKeyTexts(const std::vector<vb::StringView>& texts, int64_t first,
+                                      vb::StringView separator) {
+    // The first four code units of every key by radix; within a run of equal ones, the next
+    // four, then the whole keys.
+    std::vector<RadixItem> items(texts.size());
+    for (size_t i = 0; i < texts.size(); ++i)
+        items[i] = RadixItem{keyPrefix(texts[i], first + int64_t(i), separator), uint32_t(i), 0};
+    radixSort(items);
+
+    struct Rest {
+        uint64_t next;
+        uint32_t index;
+    };
+    std::vector<Rest> run;
+    auto before = [&](const Rest& a, const Rest& b) {
+        if (a.next != b.next) return a.next < b.next;
+        vb::StringView t1 = texts[a.index], t2 = texts[b.index];
+        // Both texts reach past the eight code units compared: they are equal there.
+        if (t1.size() >= 8 && t2.size() >= 8) {
+            t1.remove_prefix(8);
+            t2.remove_prefix(8);
+        }
+        return compareKeyTexts(t1, first + a.index, t2, first + b.index, separator) < 0;
+    };
+    std::vector<uint32_t> order(items.size());
+    for (size_t k = 0; k < items.size();) {
+        size_t end = k + 1;
+        while (end < items.size() && items[end].key == items[k].key) ++end;
+        if (end - k == 1) {
+            order[k] = items[k].index;
+        } else {
+            run.clear();
+            for (size_t j = k; j < end; ++j) {
+                const uint32_t i = items[j].index;
+                run.push_back(Rest{keyPrefix(texts[i], first + int64_t(i), separator, 4), i});
+            }
+            std::sort(run.begin(), run.end(), before);
+            for (size_t j = k; j < end; ++j) order[j] = run[j - k].index;
+        }
+        k = end;
+    }
+    return order;
 }
 
 }  // namespace qm::sortkeys

@@ -3,7 +3,9 @@
 // position; here they run natively with comparators that give the same orders (see
 // sort_keys.h).
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <deque>
 #include <numeric>
 #include <optional>
 #include <vector>
@@ -28,44 +30,59 @@ using arrayrules::textOrEmpty;
 
 constexpr vb::StringView kValueSeparator = u"|^|";
 
-// The values mySort_JScript orders: a vector's elements, a column of a table, or the row
-// of a one-row table. Nothing for other shapes.
-std::optional<std::vector<vb::Variant>> valuesToSort(const vb::Variant& data, int16_t line) {
-    if (!data.isArray() || !data.array().isSized()) return std::nullopt;
+// Calls visit(value) for each value mySort_JScript orders, in order: a vector's elements, a
+// column of a table, or the row of a one-row table; a cell that cannot be read is Empty.
+// False (and no call) for other shapes.
+template <class Visit>
+bool forEachValueToSort(const vb::Variant& data, int16_t line, Visit&& visit) {
+    if (!data.isArray() || !data.array().isSized()) return false;
     const vb::Array& a = data.array();
-    std::vector<vb::Variant> values;
-    auto read = [&](int32_t i, int32_t j) {
-        try {
-            return a.get(i, j);
-        } catch (const vb::Error&) {
-            return vb::Variant();
-        }
-    };
+    static const vb::Variant kEmpty;
+    vb::Variant scratch;
     if (a.dims() == 1) {
         const vb::Bound b = a.bound(1);
-        values.reserve(size_t(b.count()));
-        for (int64_t i = b.lower; i <= b.upper; ++i) values.push_back(a.get(int32_t(i)));
-        return values;
+        for (int64_t i = b.lower; i <= b.upper; ++i) {
+            const vb::Variant* v = arrayrules::peekElement(data, i, scratch);
+            visit(v ? *v : kEmpty);
+        }
+        return true;
     }
     const vb::Bound rows = a.bound(1), cols = a.bound(2);
     if (rows.upper > 1) {
-        values.reserve(size_t(rows.count()));
-        for (int64_t r = rows.lower; r <= rows.upper; ++r) values.push_back(read(int32_t(r), line));
-        return values;
+        for (int64_t r = rows.lower; r <= rows.upper; ++r) {
+            const vb::Variant* v = arrayrules::peekCell(data, r, line, scratch);
+            visit(v ? *v : kEmpty);
+        }
+        return true;
     }
     // One row: its columns, counted with a 16-bit counter.
-    if (cols.count() > 32767) return std::nullopt;
-    for (int64_t c = cols.lower; c <= cols.upper; ++c) values.push_back(read(line, int32_t(c)));
-    return values;
+    if (cols.count() > 32767) return false;
+    for (int64_t c = cols.lower; c <= cols.upper; ++c) {
+        const vb::Variant* v = arrayrules::peekCell(data, line, c, scratch);
+        visit(v ? *v : kEmpty);
+    }
+    return true;
 }
 
-vb::String joined(const std::vector<vb::String>& parts) {
-    vb::String out;
-    for (size_t k = 0; k < parts.size(); ++k) {
-        if (k) out.append(kValueSeparator);
-        out.append(parts[k]);
-    }
-    return out;
+// How many values forEachValueToSort visits.
+size_t countOfValuesToSort(const vb::Variant& data) {
+    const vb::Array& a = data.array();
+    if (a.dims() == 1 || a.bound(1).upper > 1) return size_t(a.bound(1).count());
+    return size_t(a.bound(2).count());
+}
+
+// A number key's value: 0 for the empty text and what is no number.
+double numberOfValue(const vb::Variant& v) {
+    if (v.type() == vb::vbDouble) return v.dbl() + 0.0;  // no negative zero
+    const bool emptyText = v.isEmpty() || (v.isString() && v.str().empty());
+    if (emptyText || !vb::IsNumeric(v)) return 0.0;
+    return vb::valueOr([&] { return vb::CDbl(v); }, 0.0) + 0.0;
+}
+
+// Appends `text` to `joinedText`, after the separator when it is not the first.
+void appendJoined(vb::String& joinedText, vb::StringView text, bool first) {
+    if (!first) joinedText.append(kValueSeparator);
+    joinedText.append(text);
 }
 
 }  // namespace
@@ -73,57 +90,60 @@ vb::String joined(const std::vector<vb::String>& parts) {
 vb::Variant MyArray::mySort_JScript(vb::Variant& data, int16_t num_排序行列, int16_t No,
                                     int16_t No2) {
     std::vector<vb::String> valueTexts, positionTexts;
-    if (No >= 1 && No <= 4) {
-        if (std::optional<std::vector<vb::Variant>> values = valuesToSort(data, num_排序行列)) {
-            const size_t n = values->size();
-            std::vector<size_t> order(n);
-            if (No <= 2) {
-                // (text, position) pairs: short texts live inside the pair, which keeps the
-                // comparisons local.
-                std::vector<std::pair<vb::String, size_t>> keys(n);
-                for (size_t i = 0; i < n; ++i) keys[i] = {textOrEmpty((*values)[i]), i};
-                std::sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) {
-                    return sortkeys::compareKeyTexts(a.first, int64_t(a.second), b.first,
-                                                     int64_t(b.second), u"/#") < 0;
-                });
-                valueTexts.reserve(n);
-                for (size_t k = 0; k < n; ++k) {
-                    order[k] = keys[k].second;
-                    valueTexts.push_back(std::move(keys[k].first));
-                }
+    std::vector<uint32_t> order;  // source offsets, in the order of the result
+    if (No >= 1 && No <= 2) {
+        // Texts: a view of each value that is a text, a copy of the text form of the others.
+        std::vector<vb::StringView> texts;
+        std::deque<vb::String> owned;
+        const bool sized = data.isArray() && data.array().isSized();
+        if (sized) texts.reserve(countOfValuesToSort(data));
+        const bool any = forEachValueToSort(data, num_排序行列, [&](const vb::Variant& v) {
+            if (v.isString()) {
+                texts.push_back(v.str());
             } else {
-                std::vector<std::pair<double, size_t>> keys(n);
-                for (size_t i = 0; i < n; ++i) {
-                    const vb::Variant& v = (*values)[i];
-                    double x = 0.0;
-                    const bool emptyText = v.isEmpty() || (v.isString() && v.str().empty());
-                    if (!emptyText && vb::IsNumeric(v)) x = vb::valueOr([&] { return vb::CDbl(v); }, 0.0);
-                    keys[i] = {x + 0.0, i};  // no negative zero
-                }
-                // By value; equal values by position, ascending from 0 up and descending
-                // below 0, as the keys value ± position / 10^12 order them.
-                std::sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) {
-                    if (a.first != b.first) return a.first < b.first;
-                    return a.first < 0 ? a.second > b.second : a.second < b.second;
-                });
-                valueTexts.reserve(n);
-                for (size_t k = 0; k < n; ++k) {
-                    order[k] = keys[k].second;
-                    valueTexts.push_back(vb::CStr(vb::Variant(keys[k].first)));
-                }
+                owned.push_back(textOrEmpty(v));
+                texts.push_back(owned.back());
             }
-            if (No == 2 || No == 4) {
-                std::reverse(order.begin(), order.end());
-                std::reverse(valueTexts.begin(), valueTexts.end());
-            }
-            positionTexts.reserve(n);
-            for (size_t i : order) {
-                vb::String t;
-                sortkeys::appendPosition(t, int64_t(i));
-                t.erase(0, std::min(t.find_first_not_of(u'0'), t.size() - 1));
-                positionTexts.push_back(std::move(t));
-            }
+        });
+        if (any) {
+            order = sortkeys::orderOfKeyTexts(texts, 0, u"/#");
+            if (No == 2) std::reverse(order.begin(), order.end());
+            valueTexts.reserve(order.size());
+            for (uint32_t i : order) valueTexts.emplace_back(texts[i]);
         }
+    } else if (No >= 3 && No <= 4) {
+        std::vector<sortkeys::RadixItem> keys;
+        if (data.isArray() && data.array().isSized()) keys.reserve(countOfValuesToSort(data));
+        forEachValueToSort(data, num_排序行列, [&](const vb::Variant& v) {
+            keys.push_back(sortkeys::RadixItem{sortkeys::orderedBits(numberOfValue(v)),
+                                               uint32_t(keys.size()), 0});
+        });
+        // By value, equal values in source order; then equal values below 0 the other way
+        // round, as the keys value - position / 10^12 order them.
+        sortkeys::radixSort(keys);
+        for (size_t k = 0; k < keys.size();) {
+            size_t end = k + 1;
+            while (end < keys.size() && keys[end].key == keys[k].key) ++end;
+            if (sortkeys::numberOfBits(keys[k].key) < 0) std::reverse(keys.begin() + ptrdiff_t(k), keys.begin() + ptrdiff_t(end));
+            k = end;
+        }
+        if (No == 4) std::reverse(keys.begin(), keys.end());
+        order.reserve(keys.size());
+        valueTexts.reserve(keys.size());
+        for (size_t k = 0; k < keys.size(); ++k) {
+            order.push_back(keys[k].index);
+            // Equal neighbours share their text.
+            if (k > 0 && keys[k].key == keys[k - 1].key)
+                valueTexts.push_back(valueTexts.back());
+            else
+                valueTexts.push_back(vb::CStr(vb::Variant(sortkeys::numberOfBits(keys[k].key))));
+        }
+    }
+    positionTexts.reserve(order.size());
+    for (uint32_t i : order) {
+        char digits[16];
+        const auto end = std::to_chars(digits, digits + sizeof digits, i).ptr;
+        positionTexts.emplace_back(digits, end);
     }
 
     if (No2 == 2) {
@@ -131,9 +151,17 @@ vb::Variant MyArray::mySort_JScript(vb::Variant& data, int16_t num_排序行列,
         return {};
     }
     if (No2 != 1) return {};
+    vb::String values, positions;
+    size_t valuesSize = 0, positionsSize = 0;
+    for (const vb::String& t : valueTexts) valuesSize += t.size() + kValueSeparator.size();
+    for (const vb::String& t : positionTexts) positionsSize += t.size() + kValueSeparator.size();
+    values.reserve(valuesSize);
+    positions.reserve(positionsSize);
+    for (size_t k = 0; k < valueTexts.size(); ++k) appendJoined(values, valueTexts[k], k == 0);
+    for (size_t k = 0; k < positionTexts.size(); ++k) appendJoined(positions, positionTexts[k], k == 0);
     vb::Array result(vb::vbVariant, {vb::Bound{1, 4}});
-    result.at(3) = vb::Variant(joined(valueTexts));
-    result.at(4) = vb::Variant(joined(positionTexts));
+    result.at(3) = vb::Variant(std::move(values));
+    result.at(4) = vb::Variant(std::move(positions));
     result.at(1) = vb::Variant(vb::Array::strings(std::move(valueTexts)));
     result.at(2) = vb::Variant(vb::Array::strings(std::move(positionTexts)));
     return vb::Variant(std::move(result));
@@ -144,20 +172,9 @@ vb::Variant MyArray::mySort_JScript(vb::Variant& data, int16_t num_排序行列,
 
 namespace {
 
-// One row's sort key. Text codes: the key part. Number codes: either the number with the
-// texts of the further columns, or, for a value that is no number, the key part as text.
-// Short texts live inside the key, which keeps the comparisons local.
-struct RowKey {
-    vb::String text;
-    double number = 0;
-    int64_t position = 0;
-    bool isNumber = false;
-    // Number codes: where the key text sits among the number keys, as its first characters
-    // place it (numbers below 0 begin with "-" and a digit, the others with a digit).
-    uint8_t band = 0;
-};
-
-// Bands of the number codes' keys, in order.
+// Bands of the number codes' keys, in order: where a key sits among the number keys, as its
+// first characters place it (numbers below 0 begin with "-" and a digit, the others with a
+// digit).
 enum : uint8_t {
     kBeforeNumbers = 0,
     kNegatives = 1,
@@ -182,10 +199,6 @@ uint8_t bandOfText(vb::StringView t) {
     if (c0 < u'0') return kBetweenSigns;
     if (c0 <= u'9') return kNonNegatives;
     return kAfterNumbers;
-}
-
-bool textKeyBefore(const RowKey& a, const RowKey& b) {
-    return sortkeys::compareKeyTexts(a.text, a.position, b.text, b.position, kValueSeparator) < 0;
 }
 
 // The column numbers of a column list; nothing where an entry does not read as one.
@@ -221,10 +234,21 @@ public:
     // Its text form as a view (valid until the next read), the empty text where there is
     // none.
     vb::StringView text(int64_t position, std::optional<int32_t> column) {
+        return textOf(value(position, column));
+    }
+
+    vb::StringView textOf(const vb::Variant* v) {
         vb::StringView view;
-        const vb::Variant* v = value(position, column);
         if (!v || !arrayrules::textView(*v, view, textScratch_)) return {};
         return view;
+    }
+
+    // The text of a value read last as a view that lasts as long as the data: the text in
+    // the data itself where it is one, else a copy kept in `owned`.
+    vb::StringView lasting(const vb::Variant* v, std::deque<vb::String>& owned) {
+        if (v && v->isString() && v != &scratch_) return v->str();
+        owned.emplace_back(textOf(v));
+        return owned.back();
     }
 
 private:
@@ -248,95 +272,112 @@ std::optional<double> numberOfKey(vb::StringView t) {
 
 }  // namespace
 
-// The source positions in the order of mySort函数; empty when no key can be made.
-std::vector<int64_t> sortedRowPositions(const vb::Variant& data,
-                                        const std::vector<vb::Variant>& columns, int16_t code) {
-    std::vector<int64_t> positions;
-    if (code < 1 || code > 4) return positions;
+RowOrder sortRows(const vb::Variant& data, const std::vector<vb::Variant>& columns, int16_t code) {
+    RowOrder out;
+    if (code < 1 || code > 4) return out;
     const int16_t kind = myArray().arr_get_具体数组种类(data).integer();
-    if (kind != kKindVector && kind != kKindTable && kind != kKindVectorOfArrays) return positions;
+    if (kind != kKindVector && kind != kKindTable && kind != kKindVectorOfArrays) return out;
 
     std::vector<std::optional<int32_t>> cols = columnNumbers(columns);
     if (cols.empty()) {
-        if (kind != kKindVector) return positions;
+        if (kind != kKindVector) return out;
         cols.emplace_back();  // a vector's key is its element, whatever the columns say
     }
     const int64_t first = kind == kKindTable ? 1 : 0;
     const int64_t last = data.array().ubound(1);
-    if (last < first) return positions;
+    if (last < first) return out;
     RowReader reader(data, kind);
     const bool severalColumns = kind != kKindVector && cols.size() > 1;
     const bool byNumber = code >= 3;
+    const size_t n = size_t(last - first + 1);
 
-    std::vector<RowKey> keys(size_t(last - first + 1));
-    for (int64_t p = first; p <= last; ++p) {
-        RowKey& key = keys[size_t(p - first)];
-        key.position = p;
-        bool leadDone = false;
-        if (byNumber) {
+    // The key part of each row as text (text codes; number codes: the text that follows the
+    // number, or the whole key part of a value that is no number).
+    std::vector<vb::StringView> texts(n);
+    auto restOfRow = [&](int64_t p, vb::StringView lead) {
+        vb::String joinedText(lead);
+        for (size_t j = 1; j < cols.size(); ++j) joinedText.append(reader.text(p, cols[j]));
+        out.owned.push_back(std::move(joinedText));
+        return vb::StringView(out.owned.back());
+    };
+
+    std::vector<uint32_t> order;
+    if (!byNumber) {
+        for (size_t i = 0; i < n; ++i) {
+            const int64_t p = first + int64_t(i);
+            if (severalColumns) {
+                texts[i] = restOfRow(p, reader.text(p, cols[0]));
+            } else {
+                texts[i] = reader.lasting(reader.value(p, cols[0]), out.owned);
+            }
+        }
+        order = sortkeys::orderOfKeyTexts(texts, first, kValueSeparator);
+    } else {
+        // Numbers among themselves by value; a text key keeps the place its key text has
+        // against the numbers' keys. A text key that begins like a number key (possible only
+        // when an empty first column leaves the further columns in front) follows the numbers
+        // of its band, so that the order stays a strict weak one. Group: the band, numbers
+        // before texts.
+        std::vector<sortkeys::RadixItem> items(n);
+        std::vector<uint8_t> isText(n);
+        for (size_t i = 0; i < n; ++i) {
+            const int64_t p = first + int64_t(i);
+            std::optional<double> number;
             // A number's text begins with a digit, or "-" and a digit, whenever it is not a
             // date or a truth value; below 10^10 its rounded value is the one its text gives.
             const vb::Variant* v = reader.value(p, cols[0]);
             if (v && v->isNumber()) {
                 const double x = vb::valueOr([&] { return vb::CDbl(*v); }, 0.0);
-                if (std::fabs(x) < 1e10) {
-                    key.isNumber = true;
-                    key.number = sortkeys::roundedToFiveDecimals(x) + 0.0;
-                    leadDone = true;
-                }
+                if (std::fabs(x) < 1e10) number = sortkeys::roundedToFiveDecimals(x) + 0.0;
+            }
+            vb::StringView lead;
+            if (!number) {
+                lead = reader.textOf(v);
+                number = numberOfKey(lead);
+                if (number) lead = {};
+            }
+            if (severalColumns)
+                texts[i] = restOfRow(p, lead);
+            else if (!number)
+                texts[i] = reader.lasting(v, out.owned);
+            if (number) {
+                items[i] = sortkeys::RadixItem{sortkeys::orderedBits(*number), uint32_t(i),
+                                               uint8_t(2 * (*number < 0 ? kNegatives : kNonNegatives))};
+            } else {
+                isText[i] = 1;
+                items[i] = sortkeys::RadixItem{sortkeys::keyPrefix(texts[i], p, kValueSeparator),
+                                               uint32_t(i), uint8_t(2 * bandOfText(texts[i]) + 1)};
             }
         }
-        vb::StringView lead;
-        if (!leadDone) {
-            lead = reader.text(p, cols[0]);
-            if (byNumber) {
-                if (std::optional<double> n = numberOfKey(lead)) {
-                    key.isNumber = true;
-                    key.number = *n;
-                    lead = {};
-                }
-            }
-        }
-        key.text.assign(lead);
-        if (severalColumns)
-            for (size_t j = 1; j < cols.size(); ++j) key.text.append(reader.text(p, cols[j]));
-        if (byNumber)
-            key.band = key.isNumber ? uint8_t(key.number < 0 ? kNegatives : kNonNegatives)
-                                    : bandOfText(key.text);
-    }
-
-    std::vector<uint32_t> order(keys.size());
-    std::iota(order.begin(), order.end(), 0u);
-    if (byNumber) {
-        // Number codes. Numbers among themselves by value; a text key keeps the place its key text
-        // has against the numbers' keys. A text key that begins like a number key (possible only
-        // when an empty first column leaves the further columns in front) follows the numbers of
-        // its band, so that the order stays a strict weak one.
-        // The band and the number decide most comparisons: kept side by side for the sort.
-        struct Compact {
-            uint8_t band;
-            bool isText;
-            double number;
-            uint32_t index;
+        sortkeys::radixSort(items);
+        // Equal numbers and texts of equal beginnings: by their whole key texts. Equal
+        // numbers with nothing after them are in source order already.
+        auto before = [&](const sortkeys::RadixItem& a, const sortkeys::RadixItem& b) {
+            return sortkeys::compareKeyTexts(texts[a.index], first + a.index, texts[b.index],
+                                             first + b.index, kValueSeparator) < 0;
         };
-        std::vector<Compact> compact(keys.size());
-        for (uint32_t k = 0; k < keys.size(); ++k)
-            compact[k] = Compact{keys[k].band, !keys[k].isNumber, keys[k].number, k};
-        std::sort(compact.begin(), compact.end(), [&](const Compact& a, const Compact& b) {
-            if (a.band != b.band) return a.band < b.band;
-            if (a.isText != b.isText) return b.isText;
-            if (!a.isText && a.number != b.number) return a.number < b.number;
-            return textKeyBefore(keys[a.index], keys[b.index]);
-        });
-        for (size_t k = 0; k < compact.size(); ++k) order[k] = compact[k].index;
-    } else
-        std::sort(order.begin(), order.end(),
-                  [&](uint32_t a, uint32_t b) { return textKeyBefore(keys[a], keys[b]); });
+        for (size_t k = 0; k < n;) {
+            size_t end = k + 1;
+            bool rest = !texts[items[k].index].empty();
+            for (; end < n && items[end].key == items[k].key && items[end].group == items[k].group; ++end)
+                rest = rest || !texts[items[end].index].empty();
+            if (end - k > 1 && rest)
+                std::sort(items.begin() + ptrdiff_t(k), items.begin() + ptrdiff_t(end), before);
+            k = end;
+        }
+        order.resize(n);
+        for (size_t k = 0; k < n; ++k) order[k] = items[k].index;
+    }
     if (code == 2 || code == 4) std::reverse(order.begin(), order.end());
 
-    positions.reserve(order.size());
-    for (uint32_t k : order) positions.push_back(keys[k].position);
-    return positions;
+    out.positions.reserve(n);
+    for (uint32_t i : order) out.positions.push_back(first + int64_t(i));
+    // Text codes on a vector or one column: the key parts are the elements' or cells' texts.
+    if (!byNumber && !severalColumns && (kind == kKindVector || cols[0])) {
+        out.keyParts.reserve(n);
+        for (uint32_t i : order) out.keyParts.push_back(texts[i]);
+    }
+    return out;
 }
 
 
@@ -364,7 +405,7 @@ std::vector<vb::Variant> sortColumnList(const vb::Variant& spec) {
 
 vb::Variant MyArray::mySort函数(vb::Variant& data, const vb::Variant& arr_排序列, int16_t code,
                                 int16_t ByVal1ByRef2, int16_t 返子数组1仅返index2) {
-    const std::vector<int64_t> order = sortedRowPositions(data, sortColumnList(arr_排序列), code);
+    const std::vector<int64_t> order = sortRows(data, sortColumnList(arr_排序列), code).positions;
     std::vector<vb::Variant> items;
     items.reserve(order.size());
     for (int64_t p : order) items.emplace_back(double(p));

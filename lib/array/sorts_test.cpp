@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <numeric>
+#include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -105,6 +110,61 @@ TEST(SortJScript, ColumnsAndRowsOfTablesAndWriteBack) {
     Variant untouched = vec({u"b", u"a"});
     EXPECT_EQ(myArray().mySort_JScript(untouched, 1, 1, 3), Variant());
     EXPECT_EQ(untouched, vec({u"b", u"a"}));
+}
+
+// Thousands of values: the sorts then order compact keys and fall back to whole texts only
+// where the beginnings agree. Texts share long beginnings, repeat, and run short of the key's
+// separator; numbers repeat, with negatives and values that are no number.
+TEST(SortJScript, LongListsAgreeWithTheKeyModels) {
+    std::mt19937 rng(31);
+    const std::vector<vb::String> pieces = {u"", u"a", u"abcdefghij", u"abcdefgh", u"/", u"#",
+                                            u"-", u"0", u"中", u"\U0001F600", u"z"};
+    for (int n : {700, 3000}) {
+        std::vector<Variant> texts, numbers;
+        std::vector<double> numberOf;
+        for (int i = 0; i < n; ++i) {
+            vb::String t;
+            for (int k = int(rng() % 4); k > 0; --k) t += pieces[rng() % pieces.size()];
+            texts.emplace_back(i > 0 && rng() % 4 == 0 ? texts[rng() % size_t(i)] : Variant(t));
+            const double x = double(int(rng() % 201) - 100) / 4;
+            switch (rng() % 5) {
+                case 0: numbers.emplace_back(u"x"); numberOf.push_back(0); break;
+                case 1: numbers.emplace_back(vb::CStr(Variant(x))); numberOf.push_back(x); break;
+                default: numbers.emplace_back(x); numberOf.push_back(x); break;
+            }
+        }
+        std::vector<size_t> order(static_cast<size_t>(n));
+        std::iota(order.begin(), order.end(), size_t(0));
+        std::vector<vb::String> literal;
+        for (int i = 0; i < n; ++i) {
+            char pos[16];
+            std::snprintf(pos, sizeof pos, "%07d", i);
+            literal.push_back(vb::CStr(texts[size_t(i)]) + u"/#" + vb::fromUtf8(pos));
+        }
+        std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return literal[a] < literal[b]; });
+        Texts expected;
+        for (size_t i : order) expected.push_back(vb::fromUtf8(std::to_string(i)));
+        Variant data = Array::vector(texts);
+        EXPECT_EQ(textsOf(myArray().mySort_JScript(data, 1, 1).array().get(2)), expected) << n;
+
+        std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+            const double x = numberOf[a], y = numberOf[b];
+            if (x != y) return x < y;
+            return x < 0 ? a > b : a < b;
+        });
+        expected.clear();
+        Texts values;
+        for (size_t i : order) {
+            expected.push_back(vb::fromUtf8(std::to_string(i)));
+            values.push_back(vb::CStr(Variant(numberOf[i])));
+        }
+        data = Array::vector(numbers);
+        Variant r = myArray().mySort_JScript(data, 1, 3);
+        EXPECT_EQ(textsOf(r.array().get(2)), expected) << n;
+        EXPECT_EQ(textsOf(r.array().get(1)), values) << n;
+        std::reverse(expected.begin(), expected.end());
+        EXPECT_EQ(textsOf(myArray().mySort_JScript(data, 1, 4).array().get(2)), expected) << n;
+    }
 }
 
 }  // namespace
@@ -283,6 +343,71 @@ TEST(SortRows, AgreesWithTheKeyModelsOnRandomTables) {
         expected.clear();
         for (int r : order) expected.push_back(r + 1);
         EXPECT_EQ(positionsOf(table, vec({2, 3}), 3), expected) << "round " << round;
+    }
+}
+
+
+// Thousands of rows, as the long lists above: text columns with long shared beginnings;
+// a number column holding numbers, numeric texts and texts on every side of the numbers'
+// keys (" x" before them, "-x" between the signs, letters after them).
+TEST(SortRows, LongTablesAgreeWithTheKeyModels) {
+    std::mt19937 rng(17);
+    const std::vector<vb::String> pieces = {u"", u"a", u"abcdefghij", u"abcdefgh", u"|", u"^",
+                                            u"0", u"中", u"\U0001F600"};
+    const std::vector<vb::String> notNumbers = {u" x", u"-x", u"abc"};
+    const int rows = 2500;
+    std::vector<std::vector<Variant>> cells;
+    std::vector<std::optional<double>> numberOf;
+    for (int r = 0; r < rows; ++r) {
+        auto text = [&] {
+            vb::String t;
+            for (int k = int(rng() % 3); k > 0; --k) t += pieces[rng() % pieces.size()];
+            return t;
+        };
+        const double x = double(int(rng() % 81) - 40) / 4;
+        Variant number = x;
+        numberOf.emplace_back(x);
+        if (rng() % 3 == 0) number = vb::CStr(Variant(x));
+        if (rng() % 5 == 0) {
+            number = notNumbers[rng() % notNumbers.size()];
+            numberOf.back().reset();
+        }
+        cells.push_back({text(), number, text()});
+    }
+    const Variant table = tableOf(cells);
+    auto literal = [&](int r, std::initializer_list<int> columns) {
+        vb::String k;
+        for (int c : columns) k += vb::CStr(cells[size_t(r)][size_t(c - 1)]);
+        char pos[16];
+        std::snprintf(pos, sizeof pos, "%07d", r + 1);
+        return k + u"|^|" + vb::fromUtf8(pos);
+    };
+    auto check = [&](const Variant& columns, int16_t code, auto before) {
+        std::vector<int> order(static_cast<size_t>(rows));
+        std::iota(order.begin(), order.end(), 0);
+        std::sort(order.begin(), order.end(), before);
+        std::vector<double> expected;
+        for (int r : order) expected.push_back(r + 1);
+        EXPECT_EQ(positionsOf(table, columns, code), expected) << code;
+    };
+    check(1, 1, [&](int a, int b) { return literal(a, {1}) < literal(b, {1}); });
+    check(vec({1, 3}), 1, [&](int a, int b) { return literal(a, {1, 3}) < literal(b, {1, 3}); });
+    // Number codes: texts before the numbers, negative numbers, texts between the signs,
+    // numbers from 0, texts after the numbers.
+    auto rank = [&](int r) {
+        if (numberOf[size_t(r)]) return *numberOf[size_t(r)] < 0 ? 1 : 3;
+        const vb::String t = vb::CStr(cells[size_t(r)][1]);
+        return t == u" x" ? 0 : t == u"-x" ? 2 : 4;
+    };
+    for (bool rest : {false, true}) {
+        const std::initializer_list<int> restColumns = {3}, none = {};
+        const std::initializer_list<int> keyColumns = {2, 3}, keyColumn = {2};
+        check(rest ? vec({2, 3}) : Variant(2), 3, [&](int a, int b) {
+            if (rank(a) != rank(b)) return rank(a) < rank(b);
+            if (rank(a) % 2 == 0) return literal(a, rest ? keyColumns : keyColumn) < literal(b, rest ? keyColumns : keyColumn);
+            if (*numberOf[size_t(a)] != *numberOf[size_t(b)]) return *numberOf[size_t(a)] < *numberOf[size_t(b)];
+            return literal(a, rest ? restColumns : none) < literal(b, rest ? restColumns : none);
+        });
     }
 }
 
