@@ -1,5 +1,6 @@
 // The criteria filter: the items of a list or table whose text passes a test of the
 // condition language, with their positions.
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "lib/array/my_array.h"
 #include "lib/array/result_switch.h"
 #include "lib/array/value_rules.h"
+#include "lib/condition/host_access.h"
 #include "lib/condition/my_class_condition.h"
 #include "lib/files/my_class_files.h"
 #include "runtime/convert.h"
@@ -23,11 +25,13 @@ vb::Variant pairOf(vb::Variant values, vb::Variant positions) {
     return vb::Variant(std::move(pair));
 }
 
-// The working copy: a range's values, or the data itself. Without data the system reads the
-// spreadsheet host's selection; no host is reachable from the library, which leaves the
-// copy empty (nothing is kept).
+// Data not given (or an error value) stands for the cells selected in the spreadsheet host.
+bool readsSelection(const vb::Variant& data1) { return data1.isError(); }
+
+// The working copy: a range's values, the data itself, or the host's selection. A host that
+// cannot be reached leaves the copy empty, so nothing is kept.
 vb::Variant workingCopy(const vb::Variant& data1) {
-    if (data1.isError()) return {};
+    if (readsSelection(data1)) return vb::valueOr([] { return evaluate::hostSelectionValue(); }, vb::Variant());
     return arrayrules::valuesOf(data1);
 }
 
@@ -39,13 +43,15 @@ vb::Variant MyArray::myFilter函数_筛选过滤数组(vb::Variant& data1, int16
                                                int16_t ByVal1ByRef2, bool 取反,
                                                int16_t direction) {
     vb::Variant a = workingCopy(data1);
+    const vb::Variant selection = readsSelection(data1) ? a : vb::Variant();
     if (arr_get_具体数组种类(data1).integer() == kKindEmpty) return {};
     const int16_t kind = arr_get_具体数组种类(a).integer();
     const bool vertical = direction == 1;
 
     auto deliver = [&](vb::Variant kept, vb::Variant positions) -> vb::Variant {
         if (ByVal1ByRef2 == 1) return pairOf(std::move(kept), std::move(positions));
-        if (ByVal1ByRef2 == 2 && !data1.isError()) deliverResult(data1, std::move(kept), 2);
+        // Data not given has no variable to write into.
+        if (ByVal1ByRef2 == 2 && !data1.isMissing()) deliverResult(data1, std::move(kept), 2);
         return {};
     };
     // Data of another kind (a single value, a List, a table of arrays, no host): nothing is
@@ -83,7 +89,9 @@ vb::Variant MyArray::myFilter函数_筛选过滤数组(vb::Variant& data1, int16
 
         if (No != 3 && No != 4 && No != 5 && myClassFiles().is_Missing(arg)) {
             if (ByVal1ByRef2 != 1) return {};
-            return pairOf(data1, get_Array创建数组(int32_t(last - first + 1), 0, 1, u"", 1, 1));
+            // The data as given; for the selection, the values the positions count.
+            return pairOf(readsSelection(data1) ? selection : data1,
+                          get_Array创建数组(int32_t(last - first + 1), 0, 1, u"", 1, 1));
         }
         if (No == 1 && arg.isString() && arg.str() == u"\"\"") arg = vb::Variant(u"");
 
@@ -95,36 +103,51 @@ vb::Variant MyArray::myFilter函数_筛选过滤数组(vb::Variant& data1, int16
         else if (No >= 1 && No <= 15)
             condition = arg;
 
-        // The texts tested: a cell that cannot be read, or has no text, is the empty text.
-        std::vector<vb::String> texts;
+        // The texts tested: a cell that cannot be read, or has no text, is the empty text. A
+        // cell that holds a text is handed on as it is, without a copy of its characters.
+        std::vector<vb::Variant> texts;
         if (last >= first) texts.reserve(size_t(last - first + 1));
+        auto addText = [&texts](const vb::Variant& v) {
+            if (v.isString())
+                texts.push_back(v);
+            else
+                texts.emplace_back(arrayrules::textOrEmpty(v));
+        };
+        const vb::Array& cells = a.array();
+        // A table's tested line lies inside it or not at all: checked once, not per cell.
+        const bool lineInside = kind == kKindTable && last >= first &&
+                                (vertical ? arr::addressable(cells, first, index_筛选) && arr::addressable(cells, last, index_筛选)
+                                          : arr::addressable(cells, index_筛选, first) && arr::addressable(cells, index_筛选, last));
         for (int64_t i = first; i <= last; ++i) {
-            vb::Variant v;
             if (kind == kKindVector) {
-                v = arr::cellAt(a.array(), i);
+                addText(arr::cellAt(cells, i));
             } else if (kind == kKindTable) {
-                v = vertical ? arr::cellAt(a.array(), i, index_筛选) : arr::cellAt(a.array(), index_筛选, i);
+                if (lineInside)
+                    addText(vertical ? cells.cat(int32_t(i), index_筛选) : cells.cat(index_筛选, int32_t(i)));
+                else
+                    addText(vb::Variant());
             } else {
-                const vb::Variant row = arr::cellAt(a.array(), vertical ? i : int64_t(index_筛选) - 1);
-                if (row.isArray())
-                    v = arr::cellAt(row.array(), vertical ? int64_t(index_筛选) - 1 : i);
+                const vb::Variant row = arr::cellAt(cells, vertical ? i : int64_t(index_筛选) - 1);
+                addText(row.isArray() ? arr::cellAt(row.array(), vertical ? int64_t(index_筛选) - 1 : i)
+                                      : vb::Variant());
             }
-            texts.push_back(arrayrules::textOrEmpty(v));
         }
 
         std::vector<vb::Variant> hits;
         if (!texts.empty()) {
             const vb::Variant results = vb::valueOr(
                 [&] {
-                    return kj::IsMatchAnyParam(vb::Array::strings(std::move(texts)), condition,
+                    return kj::IsMatchAnyParam(vb::Array::vector(std::move(texts)), condition,
                                                int16_t(No), 3, u",", 2, 1, 0, 取反);
                 },
                 vb::Variant());
             if (results.isArray()) {
                 const vb::Array& r = results.array();
-                for (int64_t i = first; i <= last; ++i)
-                    if (arr::addressable(r, i - first) && isMatchTrue(arr::cellAt(r, i - first)))
-                        hits.emplace_back(int32_t(i));
+                // One result per text, from 0; a shorter or shifted answer keeps what it covers.
+                const int64_t lower = r.dims() == 1 && !r.empty() ? std::max<int64_t>(r.lbound(), 0) : 1;
+                const int64_t upper = r.dims() == 1 && !r.empty() ? std::min<int64_t>(r.ubound(), last - first) : 0;
+                for (int64_t k = lower; k <= upper; ++k)
+                    if (isMatchTrue(r.cat(int32_t(k)))) hits.emplace_back(int32_t(first + k));
             } else if (isMatchTrue(results)) {
                 hits.emplace_back(int32_t(first));
             }

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
+#include "assistant/environment/my_class_environment.h"
+#include "assistant/environment/testing/fake_host.h"
 #include "lib/array/my_array.h"
 #include "lib/array/table_builders.h"
 #include "lib/array/test_fakes.h"
@@ -106,10 +109,9 @@ TEST(CriteriaFilter, EmptyDataAndOtherKinds) {
     EXPECT_EQ(myArray().myFilter函数_筛选过滤数组(empty, 1, u"a"), Variant());
     Variant unsized = Array();
     EXPECT_EQ(myArray().myFilter函数_筛选过滤数组(unsized, 1, u"a"), Variant());
-    // A single value, a List, a table of arrays, and no data without a host: nothing kept,
-    // even where the empty text would pass.
-    for (Variant other : {Variant(u""), Variant(vb::makeRef<FakeList>()),
-                          tableOf({{Variant(vec({1}))}}), Variant::missing()}) {
+    // A single value, a List, a table of arrays: nothing kept, even where the empty text
+    // would pass.
+    for (Variant other : {Variant(u""), Variant(vb::makeRef<FakeList>()), tableOf({{Variant(vec({1}))}})}) {
         Variant r = myArray().myFilter函数_筛选过滤数组(other, 1, u"\"\"", u"", 2, 1);
         ASSERT_TRUE(r.isArray());
         EXPECT_EQ(r.array().get(1), Variant());
@@ -118,6 +120,79 @@ TEST(CriteriaFilter, EmptyDataAndOtherKinds) {
     // A range: its values.
     Kept k = filter(rangeOf(tableOf({{u"a"}, {u"b"}})), u"b", 1);
     EXPECT_EQ(k.positions, (Items{2}));
+}
+
+// Data not given: the cells selected in the spreadsheet host the user works in.
+class CriteriaFilterSelection : public ::testing::Test {
+protected:
+    void SetUp() override { xlApp = Variant(); }
+    void TearDown() override { xlApp = Variant(); }
+
+    Variant run(Variant& data, Variant condition, int16_t ByVal1ByRef2 = 1, int16_t index = 1) {
+        return myArray().myFilter函数_筛选过滤数组(data, index, condition, u"", 2, 2, ByVal1ByRef2);
+    }
+    bool selectionRead() const {
+        return std::find(host->calls.begin(), host->calls.end(), u"Selection.Value") != host->calls.end();
+    }
+
+    testing::HostRegistration hosts;
+    testing::FakeHostRef host = testing::FakeHost::excel();
+};
+
+TEST_F(CriteriaFilterSelection, FiltersTheRowsOfTheRunningHostsSelection) {
+    host->selectionValue = tableOf({{u"apple", 1}, {u"Pear", 2}, {u"grape", 3}});
+    hosts.running(u"Excel.Application", host);
+    Variant notGiven = Variant::missing();
+    Variant r = run(notGiven, u"AP");
+    ASSERT_TRUE(r.isArray());
+    EXPECT_EQ(rowsOf(r.array().get(1)), (Rows{{u"apple", 1}, {u"grape", 3}}));
+    EXPECT_EQ(itemsOf(r.array().get(2)), (Items{1, 3}));
+    EXPECT_TRUE(selectionRead());
+    EXPECT_TRUE(xlApp.isObject());  // the host chosen stays in xlApp
+
+    // Written back: there is no variable, so nothing reaches the caller.
+    EXPECT_EQ(run(notGiven, u"AP", 2), Variant());
+    EXPECT_TRUE(notGiven.isMissing());
+
+    // No condition: everything, with the selection's values rather than the missing data.
+    r = run(notGiven, Variant::missing());
+    EXPECT_EQ(rowsOf(r.array().get(1)), (Rows{{u"apple", 1}, {u"Pear", 2}, {u"grape", 3}}));
+    EXPECT_EQ(itemsOf(r.array().get(2)), (Items{0, 1, 2}));
+
+    // One selected cell is a single value: nothing kept.
+    host->selectionValue = Variant(u"apple");
+    r = run(notGiven, u"AP");
+    EXPECT_EQ(r.array().get(1), Variant());
+    EXPECT_EQ(r.array().get(2), Variant());
+}
+
+TEST_F(CriteriaFilterSelection, NoHostOrAFailingOneKeepsNothing) {
+    // Nothing runs and nothing can be created.
+    Variant notGiven = Variant::missing();
+    Variant r = run(notGiven, u"\"\"");
+    ASSERT_TRUE(r.isArray());
+    EXPECT_EQ(r.array().get(1), Variant());
+    EXPECT_EQ(r.array().get(2), Variant());
+    EXPECT_EQ(run(notGiven, u"a", 2), Variant());
+    EXPECT_TRUE(notGiven.isMissing());
+
+    // A host whose selection cannot be read.
+    host->failing.insert(u"Selection");
+    hosts.running(u"Excel.Application", host);
+    r = run(notGiven, u"\"\"");
+    EXPECT_EQ(r.array().get(1), Variant());
+    EXPECT_EQ(r.array().get(2), Variant());
+}
+
+TEST_F(CriteriaFilterSelection, GivenDataNeverConsultsTheHost) {
+    host->selectionValue = tableOf({{u"apple"}});
+    hosts.running(u"Excel.Application", host);
+    Variant empty;
+    EXPECT_EQ(run(empty, u"a"), Variant());
+    Variant data = vec({u"apple"});
+    EXPECT_EQ(itemsOf(run(data, u"a").array().get(2)), (Items{0}));
+    EXPECT_TRUE(host->calls.empty());
+    EXPECT_TRUE(xlApp.isEmpty());
 }
 
 TEST(CriteriaFilter, GroupedMatchingAndTypeTwentyOneWithoutComma) {

@@ -446,7 +446,9 @@ public:
     // ignored, negated by `取反`. ByVal1ByRef2 1: an array 1 to 2 of the kept values and
     // their positions (vectors from 0, tables from 1, after rebasing), both Empty when
     // nothing is kept; 2: the kept values into `data1` (erased when nothing is kept). A
-    // missing condition keeps everything. Data of another kind keeps nothing.
+    // missing condition keeps everything. Data of another kind keeps nothing. `data1` not
+    // given (Missing, or another error value): the values of the spreadsheet host's current
+    // selection, nothing written back into a Missing `data1`; without a host nothing is kept.
     vb::Variant myFilter函数_筛选过滤数组(vb::Variant& data1, int16_t index_筛选, vb::Variant& arg_比较文本,
                                           const vb::String& pattern1 = {}, int16_t num_字符数 = 2,
                                           int16_t No = 2, int16_t ByVal1ByRef2 = 1, bool 取反 = false,

@@ -32,4 +32,10 @@ vb::Variant hostWorksheet(vb::StringView member, std::initializer_list<vb::Strin
     return hostWorksheet(xlApp, member, args);
 }
 
+vb::Variant hostSelectionValue() {
+    myClassEnvironment().get_xls(0, true);
+    const vb::Variant selection = vb::callByName(xlApp, u"Selection", vb::CallKind::Get, {});
+    return vb::callByName(selection, u"Value", vb::CallKind::Get, {});
+}
+
 }  // namespace qm::evaluate

@@ -1,5 +1,5 @@
-// How the evaluators reach the spreadsheet host: xlApp, attached on demand, and its
-// Evaluate behind the gate.
+// How the libraries reach the spreadsheet host: xlApp, attached on demand, its Evaluate
+// behind the gate, its worksheet functions and its current selection.
 #pragma once
 
 #include <initializer_list>
@@ -21,5 +21,9 @@ vb::Variant hostEvaluate(vb::StringView formula);
 vb::Variant hostWorksheet(const vb::Variant& host, vb::StringView member,
                           std::initializer_list<vb::String> args);
 vb::Variant hostWorksheet(vb::StringView member, std::initializer_list<vb::String> args);
+// The Value of the current selection of the host the user works in (get_xls with mode 0
+// and ShowMode true chooses it first): a table from 1, or the one cell's value. Raises when
+// there is no host, nothing selected, or the host fails.
+vb::Variant hostSelectionValue();
 
 }  // namespace qm::evaluate

@@ -26,7 +26,11 @@ vb::String readBackTokens(const vb::String& term, const vb::String& separator, b
 
 // The contains test of one term: a group "a;b" (when `groups`) needs every member; "\!x"
 // needs "!x"; "!x" needs x absent; anything else needs the term present.
-bool containsTerm(const vb::String& w, const vb::String& t, bool groups);
+bool containsTerm(vb::StringView w, vb::StringView t, bool groups);
+
+// Every term read back (readBackTokens); empty when no term holds a token.
+std::vector<vb::String> readBackAll(const std::vector<vb::String>& terms, const vb::String& separator,
+                                    bool fullWidth);
 
 // The walk over the terms under the combination found (1 any, 2 all) for kinds 1, 2 and 4
 // to 11, with the results of ResultMode 1 (texts) and the
@@ -34,5 +38,9 @@ bool containsTerm(const vb::String& w, const vb::String& t, bool groups);
 vb::Variant combineTerms(const std::vector<vb::String>& terms, int combination, int16_t kind,
                          const vb::String& w, const vb::String& separator, bool fullWidth,
                          int16_t No3, bool negate, MyClassCondition* self);
+// The same over terms already read back (`readBack` as readBackAll gives it).
+vb::Variant combineReadTerms(const std::vector<vb::String>& terms, const std::vector<vb::String>& readBack,
+                             int combination, int16_t kind, vb::StringView w, int16_t No3, bool negate,
+                             MyClassCondition* self);
 
 }  // namespace qm

@@ -1,5 +1,6 @@
 // The matcher of MyClass: the match-parameter grammar, the parse cache, the walk over the
 // values, the match kinds and the regular-expression engine mode; and IsMatchAnyParam.
+#include <algorithm>
 #include <optional>
 
 #include "lib/array/my_array.h"
@@ -31,7 +32,7 @@ Variant truthText(bool match, bool negate) { return (match != negate) ? kTrue : 
 bool contains(StringView s, StringView part) { return s.find(part) != StringView::npos; }
 
 // A number as the host reads one from text (IsNumeric), else nothing.
-std::optional<double> numberOf(const String& s) {
+std::optional<double> numberOf(StringView s) {
     try {
         const Variant v(s);
         if (!vb::IsNumeric(v)) return std::nullopt;
@@ -43,7 +44,7 @@ std::optional<double> numberOf(const String& s) {
 
 // A date for kinds 10 and 11: the text as a number or a date, through the date texts' reader
 // (form 5). Nothing when it is neither.
-std::optional<double> dateOf(MyClassCondition& self, const String& s) {
+std::optional<double> dateOf(MyClassCondition& self, StringView s) {
     try {
         const auto n = numberOf(s);
         Variant v = n ? Variant(*n) : Variant(s);
@@ -56,7 +57,7 @@ std::optional<double> dateOf(MyClassCondition& self, const String& s) {
 }
 
 // What a term's verdict does to the combination.
-bool kindOneTerm(MyClassCondition& self, int16_t kind, const String& w, const String& t) {
+bool kindOneTerm(MyClassCondition& self, int16_t kind, StringView w, const String& t) {
     switch (kind) {
         case 1: return w == t;
         case 4:
@@ -88,9 +89,9 @@ bool kindOneTerm(MyClassCondition& self, int16_t kind, const String& w, const St
 }
 
 // One member of a kind-2 test: "\!x" needs "!x", "!x" needs x absent, anything else present.
-bool containsMember(const String& w, const String& m) {
-    if (m.size() >= 2 && m[0] == u'\\' && m[1] == u'!') return contains(w, StringView(m).substr(1));
-    if (!m.empty() && m[0] == u'!') return !contains(w, StringView(m).substr(1));
+bool containsMember(StringView w, StringView m) {
+    if (m.size() >= 2 && m[0] == u'\\' && m[1] == u'!') return contains(w, m.substr(1));
+    if (!m.empty() && m[0] == u'!') return !contains(w, m.substr(1));
     return contains(w, m);
 }
 
@@ -118,41 +119,62 @@ String readBackTokens(const String& term, const String& separator, bool fullWidt
     return t;
 }
 
-bool containsTerm(const String& w, const String& t, bool groups) {
+bool containsTerm(StringView w, StringView t, bool groups) {
     if (groups && contains(t, u";")) {
-        const vb::Array members = vb::Split(t, u";");
-        for (size_t k = 0; k < members.size(); ++k)
-            if (!containsMember(w, members.getLinear(k).str())) return false;
-        return true;
+        // The members between the ";", empty ones included, each tested where it lies.
+        size_t start = 0;
+        for (;;) {
+            const size_t end = t.find(u';', start);
+            if (!containsMember(w, t.substr(start, end == StringView::npos ? StringView::npos : end - start)))
+                return false;
+            if (end == StringView::npos) return true;
+            start = end + 1;
+        }
     }
     return containsMember(w, t);
 }
 
-Variant combineTerms(const std::vector<String>& terms, int combination, int16_t kind,
-                     const String& w, const String& separator, bool fullWidth, int16_t No3,
-                     bool negate, MyClassCondition* self) {
+std::vector<String> readBackAll(const std::vector<String>& terms, const String& separator,
+                                bool fullWidth) {
+    std::vector<String> out;
+    bool tokens = false;
+    for (const String& t : terms)
+        if (std::count(t.begin(), t.end(), u'|') >= 2) tokens = true;
+    if (!tokens) return out;
+    out.reserve(terms.size());
+    for (const String& t : terms) out.push_back(readBackTokens(t, separator, fullWidth));
+    return out;
+}
+
+Variant combineReadTerms(const std::vector<String>& terms, const std::vector<String>& tokensReadBack,
+                         int combination, int16_t kind, StringView w, int16_t No3, bool negate,
+                         MyClassCondition* self) {
+    const std::vector<String>& readBack = tokensReadBack.empty() ? terms : tokensReadBack;
     auto verdict = [&](const String& t) {
         if (kind == 2) return containsTerm(w, t, combination != 2);
         return kindOneTerm(*self, kind, w, t);
     };
     if (combination == 2) {
-        for (const String& parsed : terms) {
-            if (!verdict(readBackTokens(parsed, separator, fullWidth))) {
-                return No3 == 1 ? truthText(false, negate) : Variant(parsed);
-            }
+        for (size_t k = 0; k < terms.size(); ++k) {
+            if (!verdict(readBack[k])) return No3 == 1 ? truthText(false, negate) : Variant(terms[k]);
         }
         return No3 == 1 ? truthText(true, negate) : Variant(String());
     }
-    String last;
     for (size_t k = 0; k < terms.size(); ++k) {
-        last = readBackTokens(terms[k], separator, fullWidth);
-        if (verdict(last)) {
+        if (verdict(readBack[k])) {
             if (No3 == 1) return truthText(true, negate);
-            return vb::Array::vector({Variant(int32_t(k)), Variant(last)});
+            return vb::Array::vector({Variant(int32_t(k)), Variant(readBack[k])});
         }
     }
     if (No3 == 1) return truthText(false, negate);
-    return vb::Array::vector({Variant(int32_t(terms.size())), terms.empty() ? Variant() : Variant(last)});
+    return vb::Array::vector({Variant(int32_t(terms.size())), terms.empty() ? Variant() : Variant(readBack.back())});
+}
+
+Variant combineTerms(const std::vector<String>& terms, int combination, int16_t kind,
+                     const String& w, const String& separator, bool fullWidth, int16_t No3,
+                     bool negate, MyClassCondition* self) {
+    return combineReadTerms(terms, readBackAll(terms, separator, fullWidth), combination, kind, w,
+                            No3, negate, self);
 }
 
 namespace {
@@ -286,35 +308,53 @@ Variant MyClassCondition::is_True_文本与参数判断(const Variant& text_arr,
             state_.combination = 1;
         }
     }
-    const std::vector<Variant> values = valueList(text_arr);
-    std::vector<Variant> results(values.size());
     if (No == 13 || No == 14) {
-        results = largestOrSmallest(values, No, 取反);
+        std::vector<Variant> results = largestOrSmallest(valueList(text_arr), No, 取反);
         if (results.size() == 1) return results[0];
         return vb::Array::vector(std::move(results));
     }
     const bool known = (No >= 1 && No <= 15);
     const String condition12 = (No == 12 && !state_.terms.empty()) ? state_.terms[0] : String();
-    for (size_t k = 0; k < values.size(); ++k) {
+    // The terms as this walk compares them, read back once for the walk. Kinds 1, 2 and 4
+    // to 11 call nothing that parses again, so the parse stays in place while they walk.
+    Walk walk{state_.terms, {}, state_.combination, {}};
+    if (No != 3 && No < 12) walk.readBack = readBackAll(state_.terms, 分隔符, false);
+    std::vector<Variant> results;
+    auto test = [&](const Variant& value, size_t k) {
         if (!known) {
-            results[k] = truthText(false, 取反);
-            continue;
+            results.push_back(truthText(false, 取反));
+            return;
         }
         // The evaluator may choose the spreadsheet host, whose process test runs the matcher
         // again and replaces its parse: the condition expression is restored for each value.
         if (No == 12) state_.terms = {condition12};
-        results[k] = testValue(values[k], int32_t(k), No, 分隔符, No2, No3, 取反);
+        results.push_back(testValue(value, int32_t(k), No, No2, No3, 取反, walk));
+    };
+    if (text_arr.isArray() && text_arr.array().dims() == 1 && text_arr.array().elemType() != vb::vbByte) {
+        // A vector is its own value list: walked in place, its handle held for the walk.
+        const vb::Array a = text_arr.array();
+        const int32_t lower = a.lbound(), upper = a.ubound();
+        results.reserve(a.size());
+        for (int32_t i = lower; i <= upper; ++i) test(a.cat(i), size_t(i - lower));
+    } else {
+        const std::vector<Variant> values = valueList(text_arr);
+        results.reserve(values.size());
+        for (size_t k = 0; k < values.size(); ++k) test(values[k], k);
     }
     if (results.size() == 1) return results[0];
     return vb::Array::vector(std::move(results));
 }
 
 Variant MyClassCondition::testValue(const Variant& value, int32_t position, int16_t No,
-                                    const String& 分隔符, int16_t No2, int16_t No3, bool 取反) {
+                                    int16_t No2, int16_t No3, bool 取反, Walk& walk) {
     if (No == 3) return testKind3(value, No3, 取反);
-    String w;
+    // The value's text, in a buffer that the walk reuses from value to value.
+    String& w = walk.text;
     try {
-        w = vb::CStr(value);
+        if (value.isString())
+            w.assign(value.str());
+        else
+            w = vb::CStr(value);
     } catch (const vb::Error&) {
         // No text form: the value does not match.
         if (No3 == 1 || No == 15) return truthText(false, 取反);
@@ -331,7 +371,8 @@ Variant MyClassCondition::testValue(const Variant& value, int32_t position, int1
         const bool m = vb::valueOr([&] { return vb::CBool(result); }, false);
         return truthText(m, 取反);
     }
-    if (No2 == 2) w = vb::LCase(w);
+    if (No2 == 2)
+        for (char16_t& c : w) c = vb::lowerChar(c);  // LCase, in place
     if (No == 15) {
         const String p = state_.terms.empty() ? String() : state_.terms[0];
         if (No3 != 1) return Variant(p);
@@ -343,7 +384,7 @@ Variant MyClassCondition::testValue(const Variant& value, int32_t position, int1
         }
         return truthText(m, 取反);
     }
-    return combineTerms(state_.terms, state_.combination, No, w, 分隔符, false, No3, 取反, this);
+    return combineReadTerms(walk.terms, walk.readBack, walk.combination, No, w, No3, 取反, this);
 }
 
 std::vector<Variant> MyClassCondition::largestOrSmallest(const std::vector<Variant>& values,

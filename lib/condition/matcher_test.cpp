@@ -7,6 +7,7 @@
 #include "runtime/convert.h"
 #include "runtime/dictionary.h"
 #include "runtime/test_support.h"
+#include "runtime/text.h"
 
 namespace {
 
@@ -172,6 +173,43 @@ TEST_F(Matcher, WalkOverATableWithItemsAsThePosition) {
         got.push_back(match(table.array().get(r, 1), Variant(u"excel,wps"), 2, 3, u",", 2, 1, r - 1));
     }
     EXPECT_EQ(got, (std::vector<Variant>{F, T, F, T}));
+}
+
+// A walk over a vector gives, at each position, what the value alone gives: the terms are
+// read back and the value texts lower-cased once per walk, not per value.
+TEST_F(Matcher, AVectorWalkAgreesWithOneValueAtATime) {
+    const std::vector<Variant> values = {
+        Variant(u"AB;c"), Variant(u"x,Y"), Variant(u"a!b"), Variant(u""), Variant(int32_t(12)),
+        Variant(vb::null), Variant::nothing(), Variant(u"Ünïcode Ab"), Variant(u"a|b"), Variant(2.5)};
+    struct Condition {
+        const char16_t* text;
+        int16_t kind;
+        const char16_t* sep = u",";
+        int16_t combine = 3;
+    };
+    const Condition conditions[] = {
+        {u"ab", 2}, {u"x[,]y,zz", 2}, {u"a;;c", 2}, {u"!ab,\\!b", 2}, {u"a[;]b", 2},
+        {u"a|^|b", 2, u"|", 1}, {u"x;y", 2}, {u"12,ab;c", 1}, {u"2,9", 6}, {u"ü", 8}, {u"*ab", 15},
+        {u"ab;c", 2, u",", 2}};
+    for (const Condition& c : conditions) {
+        for (int16_t result : {int16_t(1), int16_t(2)}) {
+            SCOPED_TRACE(vb::toUtf8(c.text) + " kind " + std::to_string(c.kind) + " result " + std::to_string(result));
+            std::vector<Variant> expected;
+            for (const Variant& v : values) expected.push_back(match(v, Variant(c.text), c.kind, c.combine, c.sep, 2, result));
+            // From 1, as a Variant() and as a String() of the texts.
+            EXPECT_EQ(match(Variant(vb::Array::vector(values, 1)), Variant(c.text), c.kind, c.combine, c.sep, 2, result),
+                      vec(expected));
+            std::vector<String> texts;
+            std::vector<Variant> textResults;
+            for (size_t k = 0; k < values.size(); ++k) {
+                if (!values[k].isString()) continue;
+                texts.push_back(values[k].str());
+                textResults.push_back(expected[k]);
+            }
+            EXPECT_EQ(match(Variant(vb::Array::strings(texts)), Variant(c.text), c.kind, c.combine, c.sep, 2, result),
+                      vec(textResults));
+        }
+    }
 }
 
 TEST_F(Matcher, EngineModeTwo) {

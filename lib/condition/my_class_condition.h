@@ -130,8 +130,16 @@ private:
                                                int16_t No, bool 取反);
     void parseKind3(const vb::Variant& cond, int16_t No2);
     vb::Variant testKind3(const vb::Variant& value, int16_t No3, bool 取反);
-    vb::Variant testValue(const vb::Variant& value, int32_t position, int16_t No,
-                          const vb::String& 分隔符, int16_t No2, int16_t No3, bool 取反);
+    // What one walk over the values keeps: the terms compared (as parsed, and read back
+    // where they hold tokens; empty when none does) and the buffer of the value text.
+    struct Walk {
+        const std::vector<vb::String>& terms;
+        std::vector<vb::String> readBack;
+        int combination = 1;
+        vb::String text;
+    };
+    vb::Variant testValue(const vb::Variant& value, int32_t position, int16_t No, int16_t No2,
+                          int16_t No3, bool 取反, Walk& walk);
 
     MatchState state_;
 };
