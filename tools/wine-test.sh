@@ -103,6 +103,9 @@ if ! timeout 120 "${wine_locale[@]}" wine cmd /c exit >/dev/null 2>&1 </dev/null
     exit 1
 fi
 
+# Wine reports names that start with a dot as hidden; on NTFS C:\.zolv is a plain folder.
+"${wine_locale[@]}" wine reg add 'HKCU\Software\Wine' /v ShowDotFiles /d Y /f >/dev/null 2>&1 </dev/null
+
 rm -rf "$build/test-results"
 status=0
 "${wine_locale[@]}" ctest --test-dir "$build" --output-on-failure -j"$(nproc)" "$@" </dev/null ||

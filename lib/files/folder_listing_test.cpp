@@ -72,6 +72,16 @@ TEST_F(Listing, KindFourPairsNamesWithCreationTimes) {
     EXPECT_EQ(dates.array().get(0).str().size(), 19u);  // "2024-01-05 13:04:05"
 }
 
+// The assistant's own folder, C:\.zolv, is a plain folder on NTFS: a leading dot hides
+// nothing (the Windows-target tests' Wine prefix is set up to agree).
+TEST(ListingEdges, DotNamedEntriesAreListed) {
+    platform::TestFolder t;
+    t.folder(u".zolv");
+    t.file(u".dotted.txt", "1");
+    vb::String p = t.path();
+    EXPECT_EQ(myFolder().get_Filelist(p, 1), names({u".dotted.txt", u".zolv"}));
+}
+
 TEST(ListingEdges, MissingEmptyAndCancelledFolders) {
     platform::TestFolder t;
     EXPECT_EQ(myFolder().get_Filelist(vb::String(t.path())), Variant());
