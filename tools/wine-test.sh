@@ -79,6 +79,17 @@ fi
 
 trap stop_server EXIT
 
+# Wine links the prefix's shell folders (Desktop, Documents, Downloads, ...) to the host's
+# home folder. The tests get folders of the prefix's own instead: their C: then holds
+# nothing of the host's, and a walk of C: (a drive's size) does not read the home folder
+# once per link.
+while IFS= read -r -d '' link; do
+    case $(readlink "$link") in
+        "$WINEPREFIX"/*) ;;
+        /*) rm -f "$link" && mkdir -p "$link" ;;
+    esac
+done < <(find "$WINEPREFIX/drive_c/users" -type l -print0 2>/dev/null)
+
 # Start the prefix's server and its background processes (services.exe, explorer.exe, ...)
 # now, with every stream on /dev/null. Started by the first test instead, they would
 # inherit ctest's output pipes, outlive the test, and ctest would wait for EOF forever.

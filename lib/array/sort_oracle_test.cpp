@@ -96,10 +96,11 @@ TEST(SortOracle, TextOrdersMatchTheScriptEngine) {
     if (!nodeAvailable()) GTEST_SKIP() << "node is not installed";
     std::mt19937 rng(20240105);
     std::string script = "var keys;\n", ours;
-    for (int round = 0; round < 40; ++round) {
+    for (int round = 0; round <= 40; ++round) {
         std::vector<Variant> values;
         std::vector<vb::String> texts;
-        const int n = 1 + int(rng() % 60);
+        // The last round is long: the sorts then take their way for long lists.
+        const int n = round == 40 ? 3000 : 1 + int(rng() % 60);
         for (int i = 0; i < n; ++i) {
             // Repeats are frequent: half of the values copy an earlier one.
             vb::String t = (i > 0 && rng() % 2) ? texts[rng() % texts.size()] : randomText(rng);
@@ -130,10 +131,11 @@ TEST(SortOracle, NumberOrdersMatchTheScriptEngine) {
         " var t = Math.abs(w).toFixed(12).replace(/^0\\./, '.');"
         " return (w < 0 ? '-' : '') + t; }\nvar keys;\n";
     std::string ours;
-    for (int round = 0; round < 40; ++round) {
+    for (int round = 0; round <= 40; ++round) {
         std::vector<Variant> values;
         std::vector<double> numbers;  // what the keys are made of: 0 for what is no number
-        const int n = 1 + int(rng() % 60);
+        // The last round is long: the sorts then take their way for long lists.
+        const int n = round == 40 ? 3000 : 1 + int(rng() % 60);
         for (int i = 0; i < n; ++i) {
             const int pick = int(rng() % 6);
             double v = double(int(rng() % 41) - 20) / 4;  // small: ties, negatives, fractions

@@ -2,11 +2,13 @@
 
 #include <cstdio>
 #include <fstream>
+#include <optional>
 
 #include "lib/array/my_array.h"
 #include "lib/files/kj_files.h"
 #include "lib/files/my_folder.h"
 #include "platform/dialogs.h"
+#include "platform/env.h"
 #include "platform/paths.h"
 #include "platform/test_folder.h"
 #include "runtime/test_support.h"
@@ -83,15 +85,23 @@ TEST(ListingEdges, MissingEmptyAndCancelledFolders) {
 }
 
 TEST(ListingEdges, TheListingStopsAt20001Entries) {
-    platform::TestFolder t;
-    // Written directly: the replacing write's flush per file would make this take minutes.
-    const auto folder = platform::toNative(t.path());
-    for (int i = 0; i < 20002; ++i) {
-        char name[16];
-        std::snprintf(name, sizeof name, "f%05d", i);
-        std::ofstream(folder / name).put('x');
+    // 20,002 files f00000 to f20001. Under Wine writing them takes minutes (each new name
+    // is first searched for in the whole folder in another case), so there ctest has the
+    // host make them (QM_MANY_FILES, see lib/CMakeLists.txt).
+    vb::String folder = platform::envOrEmpty(u"QM_MANY_FILES");
+    std::optional<platform::TestFolder> t;
+    if (folder.empty()) {
+        t.emplace();
+        folder = t->path();
+        // Written directly: the replacing write's flush per file would make this take minutes.
+        const auto native = platform::toNative(folder);
+        for (int i = 0; i < 20002; ++i) {
+            char name[16];
+            std::snprintf(name, sizeof name, "f%05d", i);
+            std::ofstream(native / name).put('x');
+        }
     }
-    const Variant r = myFolder().get_Filelist(vb::String(t.path()), 1);
+    const Variant r = myFolder().get_Filelist(vb::String(folder), 1);
     ASSERT_TRUE(r.isArray());
     EXPECT_EQ(r.array().ubound(), 20000);
     EXPECT_EQ(r.array().get(20000), Variant(u"f20000"));
