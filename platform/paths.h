@@ -33,8 +33,9 @@ vb::String fromNative(const std::filesystem::path& nativePath);
 std::vector<char16_t> existingDrives();
 bool driveExists(char16_t letter);
 
-// Linux: the folder holding the drive folders (read from the environment on each call, so
-// that tests can point it elsewhere with platform::setEnv). Windows: empty.
+// Linux: the folder holding the drive folders. It follows the environment: a change of the
+// variables it comes from (tests point it elsewhere with platform::setEnv) takes effect at
+// the next call. Windows: empty.
 std::filesystem::path drivesRoot();
 
 }  // namespace platform
