@@ -105,51 +105,56 @@ vb::Variant MyArray::myFilter函数_筛选过滤数组(vb::Variant& data1, int16
 
         // The texts tested: a cell that cannot be read, or has no text, is the empty text. A
         // cell that holds a text is handed on as it is, without a copy of its characters.
-        std::vector<vb::Variant> texts;
-        if (last >= first) texts.reserve(size_t(last - first + 1));
-        auto addText = [&texts](const vb::Variant& v) {
-            if (v.isString())
-                texts.push_back(v);
-            else
-                texts.emplace_back(arrayrules::textOrEmpty(v));
-        };
         const vb::Array& cells = a.array();
         // A table's tested line lies inside it or not at all: checked once, not per cell.
         const bool lineInside = kind == kKindTable && last >= first &&
                                 (vertical ? arr::addressable(cells, first, index_筛选) && arr::addressable(cells, last, index_筛选)
                                           : arr::addressable(cells, index_筛选, first) && arr::addressable(cells, index_筛选, last));
-        for (int64_t i = first; i <= last; ++i) {
+        auto textAt = [&](int64_t i) -> vb::Variant {
+            vb::Variant v;
             if (kind == kKindVector) {
-                addText(arr::cellAt(cells, i));
+                v = arr::cellAt(cells, i);
             } else if (kind == kKindTable) {
-                if (lineInside)
-                    addText(vertical ? cells.cat(int32_t(i), index_筛选) : cells.cat(index_筛选, int32_t(i)));
-                else
-                    addText(vb::Variant());
+                if (lineInside) {
+                    const vb::Variant& cell = vertical ? cells.cat(int32_t(i), index_筛选) : cells.cat(index_筛选, int32_t(i));
+                    if (cell.isString()) return cell;
+                    v = cell;
+                }
             } else {
                 const vb::Variant row = arr::cellAt(cells, vertical ? i : int64_t(index_筛选) - 1);
-                addText(row.isArray() ? arr::cellAt(row.array(), vertical ? int64_t(index_筛选) - 1 : i)
-                                      : vb::Variant());
+                if (row.isArray()) v = arr::cellAt(row.array(), vertical ? int64_t(index_筛选) - 1 : i);
             }
-        }
+            return v.isString() ? v : vb::Variant(arrayrules::textOrEmpty(v));
+        };
 
+        // Where a text's verdict depends on that text alone, the texts go to the matcher a
+        // block at a time: a block's cells are still in cache when the matcher reads them and
+        // when the block is dropped. The largest and smallest n weigh every text against the
+        // others and condition expressions count positions: they see all texts in one call.
+        const int64_t count = last >= first ? last - first + 1 : 0;
+        const int64_t block = (No == 12 || No == 13 || No == 14) ? count : std::min<int64_t>(count, 4096);
         std::vector<vb::Variant> hits;
-        if (!texts.empty()) {
+        for (int64_t start = first; start <= last; start += block) {
+            const int64_t end = std::min(last, start + block - 1);
+            std::vector<vb::Variant> texts;
+            texts.reserve(size_t(end - start + 1));
+            for (int64_t i = start; i <= end; ++i) texts.push_back(textAt(i));
             const vb::Variant results = vb::valueOr(
                 [&] {
                     return kj::IsMatchAnyParam(vb::Array::vector(std::move(texts)), condition,
                                                int16_t(No), 3, u",", 2, 1, 0, 取反);
                 },
                 vb::Variant());
+            // One result per text, from 0 (a shorter or shifted answer keeps what it covers);
+            // a single result that is no array stands for the block's first text.
             if (results.isArray()) {
                 const vb::Array& r = results.array();
-                // One result per text, from 0; a shorter or shifted answer keeps what it covers.
                 const int64_t lower = r.dims() == 1 && !r.empty() ? std::max<int64_t>(r.lbound(), 0) : 1;
-                const int64_t upper = r.dims() == 1 && !r.empty() ? std::min<int64_t>(r.ubound(), last - first) : 0;
+                const int64_t upper = r.dims() == 1 && !r.empty() ? std::min<int64_t>(r.ubound(), end - start) : 0;
                 for (int64_t k = lower; k <= upper; ++k)
-                    if (isMatchTrue(r.cat(int32_t(k)))) hits.emplace_back(int32_t(first + k));
+                    if (isMatchTrue(r.cat(int32_t(k)))) hits.emplace_back(int32_t(start + k));
             } else if (isMatchTrue(results)) {
-                hits.emplace_back(int32_t(first));
+                hits.emplace_back(int32_t(start));
             }
         }
         if (!hits.empty()) positions = vb::Array::vector(std::move(hits));

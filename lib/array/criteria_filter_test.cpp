@@ -122,6 +122,46 @@ TEST(CriteriaFilter, EmptyDataAndOtherKinds) {
     EXPECT_EQ(k.positions, (Items{2}));
 }
 
+// Long lists reach the matcher in parts where a verdict depends on the text alone; the
+// answer is the whole list's, also at the seams and for a last part of one text, and the
+// largest n and position tests still see every text at its own position.
+TEST(CriteriaFilter, LongListsGiveTheWholeListsAnswer) {
+    const int n = 8193;
+    std::vector<Variant> words, numbers;
+    Items expected;
+    for (int i = 0; i < n; ++i) {
+        const bool hit = i % 997 == 0 || i == 4095 || i == 4096 || i == 8191 || i == 8192;
+        words.emplace_back(vb::String(hit ? u"xAb" : u"xy") + vb::CStr(Variant(i)));
+        if (hit) expected.emplace_back(i);
+        numbers.emplace_back(int32_t((i * 7919) % n));  // a permutation of 0 .. n - 1
+    }
+    const Variant list = Array::vector(words);
+    EXPECT_EQ(filter(list, u"ab").positions, expected);
+    Items rest;
+    for (int i = 0, k = 0; i < n; ++i) {
+        if (k < int(expected.size()) && vb::CLng(expected[size_t(k)]) == i) {
+            ++k;
+            continue;
+        }
+        rest.emplace_back(i);
+    }
+    EXPECT_EQ(filter(list, u"ab", 2, true).positions, rest);
+
+    // The three largest numbers, wherever they lie; the text at position 4100.
+    Items largest;
+    for (int i = 0; i < n; ++i)
+        if ((i * 7919) % n >= n - 3) largest.emplace_back(i);
+    EXPECT_EQ(filter(Array::vector(numbers), u"3", 13).positions, largest);
+    {
+        // A host already attached: the expressions need none, and none is looked for.
+        testing::HostRegistration hosts;
+        xlApp = Variant(testing::FakeHost::excel());
+        const Variant head = Array::vector(std::vector<Variant>(words.begin(), words.begin() + 4101));
+        EXPECT_EQ(filter(head, u"@#=4101", 12).positions, (Items{4100}));
+        xlApp = Variant();
+    }
+}
+
 // Data not given: the cells selected in the spreadsheet host the user works in.
 class CriteriaFilterSelection : public ::testing::Test {
 protected:
