@@ -122,15 +122,18 @@ Filtered filter(Variant data, vb::String criteria, const vb::String& modes, int1
 // Positions compared by their numbers (the hash table reports texts, generated lists numbers).
 std::string positions(const Variant& v) { return loose(v.isArray() ? Variant(myArray().get_一维数组_转换元素数据类型(v, 1, 1, 2, 5)) : v); }
 
+// One call and what it should keep.
+struct CriteriaCase {
+    const char* what;
+    vb::String criteria, modes;
+    int16_t negate;
+    Variant rows;
+    std::string positions;
+};
+
 TEST(FilterRowsByCriteria, OneCode) {
     const Variant files = vec({u"a.xlsm", u"b.txt", u"c.xlsm", u"ax"});
-    struct Case {
-        const char* what;
-        vb::String criteria, modes;
-        int16_t negate;
-        Variant rows;
-        std::string positions;
-    } cases[] = {
+    const CriteriaCase cases[] = {
         {"contains", u"xlsm", u"2", 0, vec({u"a.xlsm", u"c.xlsm"}), "[0, 2]"},
         {"29: contains, negated", u"xlsm", u"29", 0, vec({u"b.txt", u"ax"}), "[1, 3]"},
         {"2 with the negation flag", u"xlsm", u"2", 1, vec({u"b.txt", u"ax"}), "[1, 3]"},
@@ -141,7 +144,7 @@ TEST(FilterRowsByCriteria, OneCode) {
         {"several pieces of one criterion: any", u"txt,ax", u"2", 0, vec({u"b.txt", u"ax"}), "[1, 3]"},
         {"matches nothing", u"zzz", u"2", 0, Variant(Array::vector({})), "[]"},
     };
-    for (const Case& c : cases) {
+    for (const CriteriaCase& c : cases) {
         SCOPED_TRACE(c.what);
         const Filtered f = filter(files, c.criteria, c.modes, c.negate);
         EXPECT_EQ(loose(f.rows), loose(c.rows));
@@ -151,13 +154,7 @@ TEST(FilterRowsByCriteria, OneCode) {
 
 TEST(FilterRowsByCriteria, SeveralCodesOnATable) {
     const Variant e;
-    struct Case {
-        const char* what;
-        vb::String criteria, modes;
-        int16_t negate;
-        Variant rows;
-        std::string positions;
-    } cases[] = {
+    const CriteriaCase cases[] = {
         {"2,2: a and b", u"a\nb", u"2,2", 0, keyedRows({1, 5}), "[1, 5]"},
         {"29,2: a or b", u"a\nb", u"29,2", 0, keyedRows({1, 2, 3, 5}), "[1, 2, 3, 5]"},
         {"2,29 is the same", u"a\nb", u"2,29", 0, keyedRows({1, 2, 3, 5}), "[1, 2, 3, 5]"},
@@ -173,7 +170,7 @@ TEST(FilterRowsByCriteria, SeveralCodesOnATable) {
         {"under negation: every row has a, b or c", u"a\nb\nc", u"29,2,2", 0, keyed(), "[1, 2, 3, 4, 5]"},
         {"under negation: no row has y or z", u"y\nz", u"29,2", 0, e, "Empty"},
     };
-    for (const Case& c : cases) {
+    for (const CriteriaCase& c : cases) {
         SCOPED_TRACE(c.what);
         const Filtered f = filter(keyed(), c.criteria, c.modes, c.negate);
         if (kind(c.rows) == -1) {
