@@ -205,12 +205,15 @@ vb::Variant MyArray::get_数据类型转换_数组元素(vb::Variant& data_range
         }
     } else if (shape == 2 && w.isArray() && convertsSomething(code) && code != 21) {
         const std::optional<vb::Bound> rows = arrayrules::boundsOf(w, 1), cols = arrayrules::boundsOf(w, 2);
+        // Made the caller's own copy once; cells are then read in place, not copied out.
+        vb::Array& a = w.arrayMut();
+        vb::Variant scratch;
         auto convertCell = [&](int64_t r, int64_t c) {
             if (r < INT32_MIN || r > INT32_MAX || c < INT32_MIN || c > INT32_MAX) return;
-            std::optional<vb::Variant> x = arrayrules::cell(w, int32_t(r), int32_t(c));
+            const vb::Variant* x = arrayrules::peekCell(w, r, c, scratch);
             if (!x) return;
             if (std::optional<vb::Variant> v = convertedInPlace(*x, code, false))
-                vb::resume([&] { w.arrayMut().set(int32_t(r), int32_t(c), std::move(*v)); });
+                vb::resume([&] { a.set(int32_t(r), int32_t(c), std::move(*v)); });
         };
         if (rows && cols) {
             std::vector<std::optional<int64_t>> chosen;  // nothing: every column
