@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "assistant/environment/my_class_environment.h"
-#include "assistant/environment/testing/fake_host.h"
+#include "lib/environment/my_class_environment.h"
+#include "lib/environment/testing/fake_host.h"
 #include "lib/condition/my_class_condition.h"
 #include "lib/condition/my_class_evaluate.h"
 #include "platform/processes.h"

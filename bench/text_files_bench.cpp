@@ -15,7 +15,7 @@
 
 #include "lib/files/kj_text.h"
 #include "lib/files/my_class_files.h"
-#include "platform/codepage.h"
+#include "runtime/codepage.h"
 #include "platform/paths.h"
 #include "runtime/variant.h"
 
@@ -36,9 +36,9 @@ const std::string& sample(const char* iconvName) {
     if (!out.empty()) return out;
     String unit = u"报关单号 123456789, 中文測試 ABCdef\r\n";
     if (std::string(iconvName) != "UTF-8") unit = u"關稅 123456789, 中文 ABCdef\r\n";  // in both GBK and Big5
-    const std::string bytes = std::string(iconvName) == "UTF-8" ? platform::encode(unit, 65001)
-                              : std::string(iconvName) == "GBK" ? platform::encode(unit, 936)
-                                                                 : platform::encode(unit, 950);
+    const std::string bytes = std::string(iconvName) == "UTF-8" ? vb::codepage::encode(unit, 65001)
+                              : std::string(iconvName) == "GBK" ? vb::codepage::encode(unit, 936)
+                                                                 : vb::codepage::encode(unit, 950);
     while (out.size() < kBig) out += bytes;
     return out;
 }
@@ -71,7 +71,7 @@ void BM_TextRead_Baseline_Ifstream(benchmark::State& state) {
 BENCHMARK(BM_TextRead_Baseline_Ifstream)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_TextWrite_Ours_Utf8(benchmark::State& state) {
-    const String text = platform::decode(sample("UTF-8"), 65001);
+    const String text = vb::codepage::decode(sample("UTF-8"), 65001);
     const String path = platform::fromNative(scratch("w8.txt"));
     for (auto _ : state) qm::myClassFiles().txtFile_写入文本(path, text, 1, u"UTF-8");
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kBig));

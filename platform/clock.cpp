@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <atomic>
 
-#include "platform/backend.h"
+#include "platform/clock_backend.h"
 
 namespace platform {
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/backend.h"
+#include "platform/com_backend.h"
 #include "runtime/error.h"
 
 namespace platform {

@@ -9,7 +9,7 @@
 
 #include "runtime/collection.h"
 #include "runtime/error.h"
-#include "runtime/test_support.h"
+#include "runtime/testing/test_support.h"
 #include "runtime/variant.h"
 
 namespace {

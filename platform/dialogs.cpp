@@ -4,7 +4,7 @@
 #include <mutex>
 #include <optional>
 
-#include "platform/backend.h"
+#include "platform/dialogs_backend.h"
 #include "platform/env.h"
 #include "platform/processes.h"
 

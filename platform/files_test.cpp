@@ -11,7 +11,7 @@
 #include "platform/clock.h"
 #include "runtime/datetime.h"
 
-#include "platform/test_folder.h"
+#include "platform/testing/test_folder.h"
 
 namespace platform {
 namespace {

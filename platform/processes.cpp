@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "platform/backend.h"
+#include "platform/processes_backend.h"
 
 namespace platform {
 

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/codepage.h"
+#include "runtime/codepage.h"
 #include "platform/paths.h"
 
 namespace {
@@ -42,7 +42,7 @@ struct Scenario {
     const char* ownFile = nullptr;
 };
 
-std::string gbk(const char* utf8) { return platform::encode(vb::fromUtf8(utf8), 936); }
+std::string gbk(const char* utf8) { return vb::codepage::encode(vb::fromUtf8(utf8), 936); }
 
 const std::string k300 = std::string(254, 'x') + gbk("中") + std::string(44, 'y');
 

@@ -3,22 +3,24 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/codepage.h"
+#include "runtime/codepage.h"
 
 namespace platform::profile {
+
+namespace codepage = vb::codepage;
 
 namespace {
 
 struct Layout {
-    unsigned codePage = kAnsiCodePage;
+    unsigned codePage = codepage::kAnsiCodePage;
     size_t bom = 0;   // bytes of the byte-order mark
     size_t unit = 1;  // bytes per code unit (2 for UTF-16)
 };
 
 Layout layoutOf(std::string_view f) {
     auto starts = [&](std::string_view m) { return f.substr(0, m.size()) == m; };
-    if (starts("\xEF\xBB\xBF")) return {kCodePageUtf8, 3, 1};
-    if (starts("\xFF\xFE")) return {kCodePageUtf16Le, 2, 2};
+    if (starts("\xEF\xBB\xBF")) return {codepage::kCodePageUtf8, 3, 1};
+    if (starts("\xFF\xFE")) return {codepage::kCodePageUtf16Le, 2, 2};
     if (starts("\xFE\xFF")) return {1201, 2, 2};
     return {};
 }
@@ -53,7 +55,8 @@ vb::StringView leadTrimmed(vb::StringView s) {
 char16_t unitAt(std::string_view f, size_t i, const Layout& l) {
     if (l.unit == 1) return char16_t(uint8_t(f[i]));
     const auto b0 = uint8_t(f[i]), b1 = uint8_t(f[i + 1]);
-    return l.codePage == kCodePageUtf16Le ? char16_t(b1 << 8 | b0) : char16_t(b0 << 8 | b1);
+    return l.codePage == codepage::kCodePageUtf16Le ? char16_t(b1 << 8 | b0)
+                                                     : char16_t(b0 << 8 | b1);
 }
 
 void parseContent(Line& line, vb::StringView text) {
@@ -101,7 +104,7 @@ std::vector<Line> parse(std::string_view f, const Layout& l) {
             if (cr && j < n && unitAt(f, j, l) == u'\n') j += l.unit;
         }
         line.next = j;
-        parseContent(line, decode(f.substr(line.begin, line.end - line.begin), l.codePage));
+        parseContent(line, codepage::decode(f.substr(line.begin, line.end - line.begin), l.codePage));
         lines.push_back(std::move(line));
         i = j;
     }
@@ -161,7 +164,7 @@ std::optional<std::string> update(std::string_view file, vb::StringView section,
     const Layout l = layoutOf(file);
     const std::vector<Line> lines = parse(file, l);
     const vb::StringView newValue = leadTrimmed(value);
-    auto bytes = [&](vb::StringView text) { return encode(text, l.codePage); };
+    auto bytes = [&](vb::StringView text) { return codepage::encode(text, l.codePage); };
     const std::string crlf = bytes(u"\r\n");
 
     std::string out;

@@ -4,7 +4,7 @@
 
 #include <climits>
 
-#include "runtime/test_support.h"
+#include "runtime/testing/test_support.h"
 #include "runtime/variant.h"
 
 namespace vb {

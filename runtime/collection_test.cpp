@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "runtime/test_support.h"
+#include "runtime/testing/test_support.h"
 
 namespace vb {
 namespace {

@@ -12,7 +12,7 @@
 #include "runtime/convert.h"
 #include "runtime/datetime.h"
 #include "runtime/number_text.h"
-#include "runtime/test_support.h"
+#include "runtime/testing/test_support.h"
 
 namespace vb {
 namespace {

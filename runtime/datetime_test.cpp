@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "runtime/test_support.h"
+#include "runtime/testing/test_support.h"
 
 namespace vb {
 namespace {

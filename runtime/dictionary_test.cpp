@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "runtime/collection.h"
-#include "runtime/test_support.h"
+#include "runtime/testing/test_support.h"
 
 namespace vb {
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/members.h"
-#include "runtime/test_support.h"
+#include "runtime/testing/test_support.h"
 #include "runtime/variant.h"
 
 namespace vb {

@@ -8,7 +8,7 @@
 
 #include "runtime/convert.h"
 #include "runtime/operators.h"
-#include "runtime/test_support.h"
+#include "runtime/testing/test_support.h"
 
 namespace vb {
 namespace {

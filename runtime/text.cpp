@@ -5,7 +5,7 @@
 #include <new>
 #include <vector>
 
-#include "platform/codepage.h"
+#include "runtime/codepage.h"
 #include "runtime/convert.h"
 #include "runtime/error.h"
 
@@ -370,7 +370,7 @@ int16_t Asc(StringView s) {
     // A surrogate pair is one character to the converter (which has no bytes for it).
     const size_t units = (s.size() > 1 && s[0] >= 0xD800 && s[0] < 0xDC00 && s[1] >= 0xDC00 &&
                           s[1] < 0xE000) ? 2 : 1;
-    const std::string bytes = platform::encode(s.substr(0, units), platform::kAnsiCodePage);
+    const std::string bytes = codepage::encode(s.substr(0, units), codepage::kAnsiCodePage);
     if (bytes.empty()) return int16_t(u'?');
     const auto b0 = uint8_t(bytes[0]);
     if (isLeadByte(b0) && bytes.size() >= 2) return int16_t(uint16_t(b0 << 8 | uint8_t(bytes[1])));
@@ -388,7 +388,7 @@ String Chr(int32_t code) {
         if (!isLeadByte(lead) || !isTrailByte(trail)) invalidArgument();
         bytes = {char(lead), char(trail)};
     }
-    String text = platform::decode(bytes, platform::kAnsiCodePage);
+    String text = codepage::decode(bytes, codepage::kAnsiCodePage);
     if (text.size() != 1) invalidArgument();
     return text;
 }

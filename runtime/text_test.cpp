@@ -5,7 +5,7 @@
 #include <random>
 #include <vector>
 
-#include "runtime/test_support.h"
+#include "runtime/testing/test_support.h"
 #include "runtime/variant.h"
 
 namespace vb {

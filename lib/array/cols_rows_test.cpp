@@ -2,7 +2,7 @@
 
 #include <random>
 
-#include "lib/array/array_test_util.h"
+#include "lib/array/testing/array_test_util.h"
 #include "lib/array/my_array.h"
 
 namespace qm {

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "lib/array/my_array.h"
-#include "lib/array/table_builders.h"
-#include "lib/array/test_fakes.h"
+#include "lib/array/testing/table_builders.h"
+#include "lib/array/testing/test_fakes.h"
 #include "runtime/convert.h"
-#include "runtime/test_support.h"
+#include "runtime/testing/test_support.h"
 
 namespace qm {
 namespace {

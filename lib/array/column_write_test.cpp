@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "lib/array/array_test_util.h"
+#include "lib/array/testing/array_test_util.h"
 #include "lib/array/my_array.h"
 
 namespace qm {

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <vector>
 
-#include "assistant/environment/my_class_environment.h"
-#include "assistant/environment/testing/fake_host.h"
+#include "lib/environment/my_class_environment.h"
+#include "lib/environment/testing/fake_host.h"
 #include "lib/array/my_array.h"
-#include "lib/array/table_builders.h"
-#include "lib/array/test_fakes.h"
+#include "lib/array/testing/table_builders.h"
+#include "lib/array/testing/test_fakes.h"
 #include "lib/condition/my_class_condition.h"
 #include "runtime/convert.h"
-#include "runtime/test_support.h"
+#include "runtime/testing/test_support.h"
 #include "runtime/text.h"
 
 namespace qm {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "lib/array/result_switch.h"
-#include "lib/array/test_fakes.h"
-#include "runtime/test_support.h"
+#include "lib/array/testing/test_fakes.h"
+#include "runtime/testing/test_support.h"
 #include "runtime/variant.h"
 
 namespace qm {

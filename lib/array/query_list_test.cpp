@@ -3,7 +3,7 @@
 
 #include "lib/array/my_array.h"
 #include "runtime/convert.h"
-#include "runtime/test_support.h"
+#include "runtime/testing/test_support.h"
 #include "runtime/text.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "lib/array/my_array.h"
-#include "lib/array/table_builders.h"
+#include "lib/array/testing/table_builders.h"
 #include "runtime/convert.h"
-#include "runtime/test_support.h"
+#include "runtime/testing/test_support.h"
 
 namespace qm {
 namespace {

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "assistant/environment/my_class_environment.h"
-#include "assistant/environment/testing/fake_host.h"
+#include "lib/environment/my_class_environment.h"
+#include "lib/environment/testing/fake_host.h"
 #include "lib/condition/evaluate_gate.h"
 #include "lib/condition/my_class_condition.h"
 #include "lib/condition/my_class_evaluate.h"

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "assistant/environment/my_class_environment.h"
-#include "assistant/environment/testing/fake_host.h"
+#include "lib/environment/my_class_environment.h"
+#include "lib/environment/testing/fake_host.h"
 #include "lib/condition/evaluate_gate.h"
 #include "lib/condition/my_class_condition.h"
 #include "lib/condition/my_class_evaluate.h"

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "assistant/environment/my_class_environment.h"
+#include "lib/environment/my_class_environment.h"
 #include "lib/condition/evaluate_gate.h"
 
 namespace qm::evaluate {

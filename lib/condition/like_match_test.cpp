@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "lib/condition/my_class_condition.h"
-#include "runtime/test_support.h"
+#include "runtime/testing/test_support.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "lib/condition/my_class_condition.h"
 #include "runtime/convert.h"
 #include "runtime/datetime.h"
-#include "runtime/test_support.h"
+#include "runtime/testing/test_support.h"
 
 namespace {
 

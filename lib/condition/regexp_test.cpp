@@ -15,7 +15,7 @@
 #include "platform/com.h"
 #include "runtime/convert.h"
 #include "runtime/error.h"
-#include "runtime/test_support.h"
+#include "runtime/testing/test_support.h"
 
 // Rows name only the fields they need.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"

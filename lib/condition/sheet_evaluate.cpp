@@ -1,6 +1,6 @@
 #include <array>
 
-#include "assistant/environment/my_class_environment.h"
+#include "lib/environment/my_class_environment.h"
 #include "lib/condition/arith.h"
 #include "lib/condition/host_access.h"
 #include "lib/condition/my_class_evaluate.h"

@@ -2,8 +2,8 @@
 // a fake host.
 #include <gtest/gtest.h>
 
-#include "assistant/environment/my_class_environment.h"
-#include "assistant/environment/testing/fake_host.h"
+#include "lib/environment/my_class_environment.h"
+#include "lib/environment/testing/fake_host.h"
 #include "lib/condition/evaluate_gate.h"
 #include "lib/condition/my_class_evaluate.h"
 #include "runtime/convert.h"

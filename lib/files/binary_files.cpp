@@ -5,7 +5,7 @@
 #include "lib/files/my_class_files.h"
 #include "lib/files/my_folder.h"
 #include "platform/clock.h"
-#include "platform/codepage.h"
+#include "runtime/codepage.h"
 #include "platform/files.h"
 #include "runtime/byte_string.h"
 #include "runtime/resume.h"
@@ -57,7 +57,7 @@ Variant MyClassFiles::get_Binary二进制写入文件(Variant& BinaryStr, String
 
 Variant MyClassFiles::get_change_StringToBinary(StringView VarString, int16_t mode) {
     if (VarString.empty()) return {};
-    if (mode == 1) return byteArray(platform::encode(VarString, platform::kAnsiCodePage));
+    if (mode == 1) return byteArray(vb::codepage::encode(VarString, vb::codepage::kAnsiCodePage));
     if (mode != 2) return {};
     std::string bytes;
     bytes.reserve(VarString.size() * 2);
@@ -79,7 +79,7 @@ Variant MyClassFiles::get_change_StringToBinary(StringView VarString, int16_t mo
 String MyClassFiles::get_change_BinaryToString(const Variant& BinaryStr, int16_t mode) {
     if (BinaryStr.isNull()) return {};
     const std::string bytes = bytesOf(BinaryStr).value_or(std::string());
-    if (mode == 1) return platform::decode(bytes, platform::kAnsiCodePage);
+    if (mode == 1) return vb::codepage::decode(bytes, vb::codepage::kAnsiCodePage);
     if (mode != 2) return {};
     String out;
     for (size_t i = 0; i < bytes.size(); ++i) {

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "lib/array/test_fakes.h"
+#include "lib/array/testing/test_fakes.h"
 #include "lib/files/kj_text.h"
 #include "lib/files/my_class_files.h"
 #include "platform/dialogs.h"
 #include "runtime/collection.h"
 #include "runtime/dictionary.h"
-#include "runtime/test_support.h"
+#include "runtime/testing/test_support.h"
 #include "runtime/variant.h"
 
 namespace qm {

@@ -2,7 +2,7 @@
 
 #include "lib/files/my_class_files.h"
 #include "lib/files/my_folder.h"
-#include "runtime/test_support.h"
+#include "runtime/testing/test_support.h"
 #include "runtime/variant.h"
 
 namespace qm {

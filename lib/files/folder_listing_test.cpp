@@ -10,8 +10,8 @@
 #include "platform/dialogs.h"
 #include "platform/env.h"
 #include "platform/paths.h"
-#include "platform/test_folder.h"
-#include "runtime/test_support.h"
+#include "platform/testing/test_folder.h"
+#include "runtime/testing/test_support.h"
 
 namespace qm {
 namespace {

@@ -3,8 +3,8 @@
 #include "lib/files/kj_files.h"
 #include "lib/files/my_folder.h"
 #include "platform/clock.h"
-#include "platform/test_folder.h"
-#include "runtime/test_support.h"
+#include "platform/testing/test_folder.h"
+#include "runtime/testing/test_support.h"
 
 namespace qm {
 namespace {

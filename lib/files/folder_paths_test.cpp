@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "lib/files/my_folder.h"
-#include "platform/test_folder.h"
-#include "runtime/test_support.h"
+#include "platform/testing/test_folder.h"
+#include "runtime/testing/test_support.h"
 
 namespace qm {
 namespace {

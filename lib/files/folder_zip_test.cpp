@@ -7,8 +7,8 @@
 #include "platform/env.h"
 #include "platform/files.h"
 #include "platform/paths.h"
-#include "platform/test_folder.h"
-#include "runtime/test_support.h"
+#include "platform/testing/test_folder.h"
+#include "runtime/testing/test_support.h"
 
 namespace qm {
 namespace {

@@ -3,7 +3,7 @@
 #include <array>
 #include <optional>
 
-#include "assistant/environment/my_class_environment.h"
+#include "lib/environment/my_class_environment.h"
 #include "lib/array/my_array.h"
 #include "lib/files/my_class_files.h"
 #include "lib/files/my_folder.h"

@@ -3,11 +3,11 @@
 #include <string>
 
 #include "lib/files/my_class_files.h"
-#include "platform/codepage.h"
+#include "runtime/codepage.h"
 #include "platform/files.h"
 #include "platform/profile.h"
-#include "platform/test_folder.h"
-#include "runtime/test_support.h"
+#include "platform/testing/test_folder.h"
+#include "runtime/testing/test_support.h"
 #include "runtime/variant.h"
 
 namespace qm {
@@ -21,7 +21,7 @@ using vb::vec;
 MyClassFiles& mc() { return myClassFiles(); }
 
 std::string fileText(const String& path) {
-    return vb::toUtf8(platform::decode(platform::readFile(path).value_or(""), 936));
+    return vb::toUtf8(vb::codepage::decode(platform::readFile(path).value_or(""), 936));
 }
 
 Variant strings(std::vector<String> items) { return Variant(Array::strings(std::move(items))); }

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/codepage.h"
+#include "runtime/codepage.h"
 #include "platform/profile_text.h"
 
 namespace {
@@ -21,7 +21,7 @@ void namesOf(std::string_view file, std::vector<vb::String>& sections, std::vect
         size_t end = file.find_first_of("\r\n", start);
         if (end == std::string_view::npos) end = file.size();
         const std::string_view line = file.substr(start, end - start);
-        const vb::String text = platform::decode(line, platform::kAnsiCodePage);
+        const vb::String text = vb::codepage::decode(line, vb::codepage::kAnsiCodePage);
         if (!text.empty() && text.front() == u'[') {
             sections.push_back(text.substr(1, text.find(u']') - 1 < text.size() ? text.find(u']') - 1 : text.size()));
         } else if (const size_t eq = text.find(u'='); eq != vb::String::npos) {

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "lib/array/test_fakes.h"
+#include "lib/array/testing/test_fakes.h"
 #include "runtime/variant.h"
 
 namespace qm {

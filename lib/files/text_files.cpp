@@ -6,7 +6,7 @@
 #include <string>
 
 #include "lib/files/my_class_files.h"
-#include "platform/codepage.h"
+#include "runtime/codepage.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "runtime/convert.h"
@@ -27,8 +27,8 @@ constexpr StringView kConverterNames[] = {u"GB2312", u"GBK", u"UTF-8", u"Unicode
 // The bytes a charset's marked files begin with.
 std::string_view bomOf(unsigned codePage) {
     switch (codePage) {
-        case platform::kCodePageUtf8: return "\xEF\xBB\xBF";
-        case platform::kCodePageUtf16Le: return "\xFF\xFE";
+        case vb::codepage::kCodePageUtf8: return "\xEF\xBB\xBF";
+        case vb::codepage::kCodePageUtf16Le: return "\xFF\xFE";
         case 1201: return "\xFE\xFF";
         default: return {};
     }
@@ -37,21 +37,21 @@ std::string_view bomOf(unsigned codePage) {
 // The text of a file's bytes in a named charset; a mark of that charset is not text. A
 // "Unicode" file marked big-endian is read as such. Nothing for a name no layer knows.
 std::optional<String> decodeNamed(std::string_view bytes, StringView charset) {
-    unsigned cp = platform::codePageFromCharset(charset);
+    unsigned cp = vb::codepage::codePageFromCharset(charset);
     if (cp == 0) return std::nullopt;
-    if (cp == platform::kCodePageUtf16Le && bytes.substr(0, 2) == "\xFE\xFF") cp = 1201;
+    if (cp == vb::codepage::kCodePageUtf16Le && bytes.substr(0, 2) == "\xFE\xFF") cp = 1201;
     const std::string_view bom = bomOf(cp);
     if (!bom.empty() && bytes.substr(0, bom.size()) == bom) bytes.remove_prefix(bom.size());
-    return platform::decode(bytes, cp);
+    return vb::codepage::decode(bytes, cp);
 }
 
 // The bytes of a text written in a named charset: UTF-8 and UTF-16 files begin with their
 // mark. With `exact`, nothing when a character has no form in the charset.
 std::optional<std::string> encodeNamed(StringView text, StringView charset, bool exact) {
-    const unsigned cp = platform::codePageFromCharset(charset);
+    const unsigned cp = vb::codepage::codePageFromCharset(charset);
     if (cp == 0) return std::nullopt;
     std::optional<std::string> body =
-        exact ? platform::encodeExact(text, cp) : std::optional<std::string>(platform::encode(text, cp));
+        exact ? vb::codepage::encodeExact(text, cp) : std::optional<std::string>(vb::codepage::encode(text, cp));
     if (!body) return std::nullopt;
     body->insert(0, bomOf(cp));
     return body;

@@ -5,11 +5,11 @@
 #include "lib/files/my_class_files.h"
 #include "platform/chinese.h"
 #include "platform/files.h"
-#include "platform/test_folder.h"
+#include "platform/testing/test_folder.h"
 #include "runtime/byte_string.h"
 #include "runtime/collection.h"
 #include "runtime/convert.h"
-#include "runtime/test_support.h"
+#include "runtime/testing/test_support.h"
 #include "runtime/variant.h"
 
 namespace qm {

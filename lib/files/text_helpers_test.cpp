@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "lib/files/my_class_files.h"
-#include "runtime/test_support.h"
+#include "runtime/testing/test_support.h"
 #include "runtime/variant.h"
 
 namespace qm {

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "platform/codepage.h"
+#include "runtime/codepage.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 
@@ -198,8 +198,8 @@ std::optional<Archive> Archive::open(std::unique_ptr<Source> source) {
         }
         pos += 46 + nameLen + extraLen + commentLen;
 
-        e.name = (e.flags & 0x0800) ? platform::decode(rawName, platform::kCodePageUtf8)
-                                     : platform::decode(rawName, platform::kCodePageGbk);
+        e.name = (e.flags & 0x0800) ? vb::codepage::decode(rawName, vb::codepage::kCodePageUtf8)
+                                     : vb::codepage::decode(rawName, vb::codepage::kCodePageGbk);
         if (e.flags & 0x0001) return std::nullopt;                 // encrypted
         if (e.method != 0 && e.method != 8) return std::nullopt;   // another method
         const bool unixHost = (madeBy >> 8) == 3;

@@ -14,7 +14,7 @@
 #include "platform/env.h"
 #include "platform/files.h"
 #include "platform/paths.h"
-#include "platform/test_folder.h"
+#include "platform/testing/test_folder.h"
 
 namespace qm::zip {
 namespace {

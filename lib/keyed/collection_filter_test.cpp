@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "runtime/test_support.h"
+#include "runtime/testing/test_support.h"
 #include "runtime/variant.h"
 
 namespace qm {

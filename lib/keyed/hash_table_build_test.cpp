@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "lib/array/my_array.h"
-#include "lib/keyed/keyed_test_support.h"
+#include "lib/keyed/testing/keyed_test_support.h"
 #include "lib/keyed/my_hash_table.h"
 #include "runtime/convert.h"
-#include "runtime/test_support.h"
+#include "runtime/testing/test_support.h"
 #include "runtime/variant.h"
 
 namespace qm {

@@ -11,7 +11,7 @@
 #include "runtime/collection.h"
 #include "runtime/datetime.h"
 #include "runtime/dictionary.h"
-#include "runtime/test_support.h"
+#include "runtime/testing/test_support.h"
 #include "runtime/variant.h"
 
 namespace qm {

@@ -4,7 +4,7 @@
 
 #include "runtime/collection.h"
 #include "runtime/list.h"
-#include "runtime/test_support.h"
+#include "runtime/testing/test_support.h"
 #include "runtime/variant.h"
 
 namespace qm {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "lib/keyed/keyed_test_support.h"
-#include "runtime/test_support.h"
+#include "lib/keyed/testing/keyed_test_support.h"
+#include "runtime/testing/test_support.h"
 #include "runtime/variant.h"
 
 namespace qm {

@@ -1,4 +1,4 @@
-#include "platform/backend.h"
+#include "platform/com_backend.h"
 #include "runtime/dictionary.h"
 #include "runtime/list.h"
 

@@ -1,5 +1,5 @@
 
-#include "platform/backend.h"
+#include "platform/dialogs_backend.h"
 
 namespace platform::backend {
 

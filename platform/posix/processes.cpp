@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/backend.h"
+#include "platform/processes_backend.h"
 #include "platform/paths.h"
 
 namespace platform {

@@ -1,7 +1,7 @@
 #include <windows.h>
 #include <mmsystem.h>
 
-#include "platform/backend.h"
+#include "platform/clock_backend.h"
 #include "platform/clock.h"
 
 namespace platform {

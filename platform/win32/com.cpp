@@ -1,7 +1,7 @@
 #include <windows.h>
 #include <objbase.h>
 
-#include "platform/backend.h"
+#include "platform/com_backend.h"
 #include "platform/win32/variant_com.h"
 
 namespace platform::backend {

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/backend.h"
+#include "platform/dialogs_backend.h"
 
 namespace platform::backend {
 

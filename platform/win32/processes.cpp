@@ -1,6 +1,6 @@
 #include "platform/processes.h"
 
-#include "platform/backend.h"
+#include "platform/processes_backend.h"
 
 #include <windows.h>
 #include <tlhelp32.h>

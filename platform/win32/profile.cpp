@@ -2,16 +2,18 @@
 
 #include <string>
 
-#include "platform/codepage.h"
+#include "runtime/codepage.h"
 #include "platform/profile.h"
 
 namespace platform {
+
+namespace codepage = vb::codepage;
 
 namespace {
 
 // kernel32's A functions take texts in the ANSI code page; the path goes through the same
 // code page, as the callers have always passed it.
-std::string ansi(vb::StringView s) { return encode(s, CP_ACP); }
+std::string ansi(vb::StringView s) { return codepage::encode(s, CP_ACP); }
 
 }  // namespace
 
@@ -30,7 +32,7 @@ vb::String readProfileString(vb::StringView section, vb::StringView key, vb::Str
         }
         buf.assign(buf.size() * 4, '\0');
     }
-    return decode(buf, CP_ACP);
+    return codepage::decode(buf, CP_ACP);
 }
 
 bool writeProfileString(vb::StringView section, vb::StringView key, vb::StringView value,

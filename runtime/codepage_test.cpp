@@ -1,16 +1,16 @@
-#include "platform/codepage.h"
+#include "runtime/codepage.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "runtime/error.h"
-#include "runtime/test_support.h"
+#include "runtime/testing/test_support.h"
 
 namespace {
 
-using platform::decode;
-using platform::encode;
+using vb::codepage::decode;
+using vb::codepage::encode;
 
 struct Case {
     const char* name;
@@ -120,20 +120,20 @@ TEST(CodePage, CharsetNames) {
     };
     for (const auto& [name, cp] : cases) {
         SCOPED_TRACE(vb::toUtf8(name));
-        EXPECT_EQ(platform::codePageFromCharset(name), cp);
+        EXPECT_EQ(vb::codepage::codePageFromCharset(name), cp);
     }
 }
 
 // Writers that must not change a text learn when a character has no exact form.
 TEST(CodePage, ExactEncodingRefusesWhatWouldChange) {
-    EXPECT_EQ(platform::encodeExact(u"中文?€", 936), std::optional<std::string>("\xD6\xD0\xCE\xC4?\x80"));
-    EXPECT_EQ(platform::encodeExact(u"中\u00C0", 936), std::nullopt);  // best fit "à"
-    EXPECT_EQ(platform::encodeExact(u"\u20A9", 936), std::nullopt);    // no form: "?"
-    EXPECT_EQ(platform::encodeExact(u"體", 936), std::optional<std::string>("\xF3\x77"));
-    EXPECT_EQ(platform::encodeExact(u"这", 950), std::nullopt);
-    EXPECT_EQ(platform::encodeExact(u"𪚥", 65001), std::optional<std::string>("\xF0\xAA\x9A\xA5"));
-    EXPECT_EQ(platform::encodeExact(std::u16string(1, char16_t(0xD800)), 65001), std::nullopt);
-    EXPECT_EQ(platform::encodeExact(u"", 936), std::optional<std::string>(""));
+    EXPECT_EQ(vb::codepage::encodeExact(u"中文?€", 936), std::optional<std::string>("\xD6\xD0\xCE\xC4?\x80"));
+    EXPECT_EQ(vb::codepage::encodeExact(u"中\u00C0", 936), std::nullopt);  // best fit "à"
+    EXPECT_EQ(vb::codepage::encodeExact(u"\u20A9", 936), std::nullopt);    // no form: "?"
+    EXPECT_EQ(vb::codepage::encodeExact(u"體", 936), std::optional<std::string>("\xF3\x77"));
+    EXPECT_EQ(vb::codepage::encodeExact(u"这", 950), std::nullopt);
+    EXPECT_EQ(vb::codepage::encodeExact(u"𪚥", 65001), std::optional<std::string>("\xF0\xAA\x9A\xA5"));
+    EXPECT_EQ(vb::codepage::encodeExact(std::u16string(1, char16_t(0xD800)), 65001), std::nullopt);
+    EXPECT_EQ(vb::codepage::encodeExact(u"", 936), std::optional<std::string>(""));
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 
 #include <filesystem>
 
-#include "assistant/environment/my_class_environment.h"
+#include "lib/environment/my_class_environment.h"
 #include "platform/processes.h"
 
 extern char** environ;

@@ -18,12 +18,12 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/backend.h"
-#include "platform/codepage.h"
-#include "platform/posix/codepage_tables.h"
+#include "runtime/codepage_backend.h"
+#include "runtime/codepage.h"
+#include "runtime/posix/codepage_tables.h"
 #include "runtime/error.h"
 
-namespace platform::backend {
+namespace vb::codepage::backend {
 
 namespace {
 
@@ -146,7 +146,7 @@ std::string encodeDbcs(vb::StringView text, const Dbcs& t) {
 
 vb::String decodeBytes(std::string_view bytes, unsigned codePage) {
     switch (codePage) {
-    case kCodePageUtf8: return shared::decodeUtf8(bytes);
+    case kCodePageUtf8: return detail::decodeUtf8(bytes);
     case kCodePageGbk:
     case kCodePageBig5: return decodeDbcs(bytes, table(codePage));
     default: vb::raise(vb::err::InvalidProcedureCall);
@@ -155,11 +155,11 @@ vb::String decodeBytes(std::string_view bytes, unsigned codePage) {
 
 std::string encodeText(vb::StringView text, unsigned codePage) {
     switch (codePage) {
-    case kCodePageUtf8: return shared::encodeUtf8(text);
+    case kCodePageUtf8: return detail::encodeUtf8(text);
     case kCodePageGbk:
     case kCodePageBig5: return encodeDbcs(text, table(codePage));
     default: vb::raise(vb::err::InvalidProcedureCall);
     }
 }
 
-}  // namespace platform::backend
+}  // namespace vb::codepage::backend

@@ -11,7 +11,7 @@
 #include "lib/files/my_class_files.h"
 #include "platform/files.h"
 #include "platform/paths.h"
-#include "platform/test_folder.h"
+#include "platform/testing/test_folder.h"
 
 extern char** environ;
 

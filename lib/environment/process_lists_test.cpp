@@ -2,7 +2,7 @@
 // process has.
 #include <gtest/gtest.h>
 
-#include "assistant/environment/my_class_environment.h"
+#include "lib/environment/my_class_environment.h"
 #include "platform/processes.h"
 #include "runtime/text.h"
 #include "runtime/variant.h"

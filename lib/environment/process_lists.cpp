@@ -1,7 +1,7 @@
 // The running processes as lists of names, paths and ids, filtered by image name.
 #include <vector>
 
-#include "assistant/environment/my_class_environment.h"
+#include "lib/environment/my_class_environment.h"
 #include "lib/array/my_array.h"
 #include "platform/processes.h"
 #include "runtime/text.h"

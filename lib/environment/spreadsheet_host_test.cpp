@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "assistant/environment/my_class_environment.h"
-#include "assistant/environment/testing/fake_host.h"
+#include "lib/environment/my_class_environment.h"
+#include "lib/environment/testing/fake_host.h"
 #include "platform/dialogs.h"
 #include "platform/processes.h"
 #include "runtime/text.h"

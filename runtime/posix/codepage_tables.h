@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <span>
 
-namespace platform::backend::tables {
+namespace vb::codepage::backend::tables {
 
 // `count` consecutive pairs from `bytes` (lead << 8 | trail, within one lead byte's row)
 // decode to consecutive characters from `unicode`.
@@ -304,4 +304,4 @@ inline const CodePageData& cp950() {
     return data;
 }
 
-}  // namespace platform::backend::tables
+}  // namespace vb::codepage::backend::tables

@@ -2,10 +2,10 @@
 
 #include <climits>
 
-#include "platform/backend.h"
+#include "runtime/codepage_backend.h"
 #include "runtime/error.h"
 
-namespace platform::backend {
+namespace vb::codepage::backend {
 
 namespace {
 
@@ -65,4 +65,4 @@ std::string encodeText(vb::StringView text, unsigned codePage) {
     return out;
 }
 
-}  // namespace platform::backend
+}  // namespace vb::codepage::backend

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 
-#include "assistant/environment/my_class_environment.h"
+#include "lib/environment/my_class_environment.h"
 #include "platform/clock.h"
 #include "platform/processes.h"
 #include "runtime/text.h"

@@ -1,11 +1,11 @@
-#include "platform/codepage.h"
+#include "runtime/codepage.h"
 
 #include <array>
 
-#include "platform/backend.h"
+#include "runtime/codepage_backend.h"
 #include "runtime/error.h"
 
-namespace platform {
+namespace vb::codepage {
 
 namespace {
 
@@ -97,7 +97,7 @@ unsigned codePageFromCharset(vb::StringView name) {
     return 0;
 }
 
-namespace shared {
+namespace detail {
 
 vb::String decodeUtf8(std::string_view in) {
     vb::String out;
@@ -147,6 +147,6 @@ vb::String decodeUtf8(std::string_view in) {
 
 std::string encodeUtf8(vb::StringView text) { return vb::toUtf8(text); }
 
-}  // namespace shared
+}  // namespace detail
 
-}  // namespace platform
+}  // namespace vb::codepage

@@ -7,12 +7,12 @@
 #include <utility>
 #include <vector>
 
-#include "lib/array/test_fakes.h"
+#include "lib/array/testing/test_fakes.h"
 #include "runtime/array.h"
 #include "runtime/convert.h"
 #include "runtime/members.h"
 #include "runtime/object.h"
-#include "runtime/test_support.h"
+#include "runtime/testing/test_support.h"
 #include "runtime/variant.h"
 
 namespace qm::testing {

@@ -1,7 +1,7 @@
 #include <optional>
 
-#include "assistant/environment/my_class_environment.h"
-#include "assistant/environment/process_match.h"
+#include "lib/environment/my_class_environment.h"
+#include "lib/environment/process_match.h"
 #include "platform/clock.h"
 #include "platform/processes.h"
 #include "runtime/array.h"

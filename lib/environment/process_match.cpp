@@ -1,4 +1,4 @@
-#include "assistant/environment/process_match.h"
+#include "lib/environment/process_match.h"
 
 #include "lib/condition/my_class_condition.h"
 

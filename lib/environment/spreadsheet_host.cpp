@@ -1,4 +1,4 @@
-#include "assistant/environment/my_class_environment.h"
+#include "lib/environment/my_class_environment.h"
 #include "lib/condition/my_regexp.h"
 #include "lib/files/kj_text.h"
 #include "platform/com.h"

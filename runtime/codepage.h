@@ -1,5 +1,10 @@
 // Code pages at the edges: the users' ANSI code page is 936 (GBK); files and APIs also
 // meet 950 (Big5), UTF-8 and UTF-16LE. GB2312 is read as 936, its superset.
+//
+// The one operating-system service that lives in the runtime, with posix/ and win32/ backends
+// of its own: the runtime's text functions (Asc, Chr, the byte strings) convert through the
+// ANSI code page, and the runtime sits below the platform seam, which converts through this
+// header in turn. Keeping it here lets the runtime link nothing of ours.
 #pragma once
 
 #include <optional>
@@ -8,7 +13,7 @@
 
 #include "runtime/string.h"
 
-namespace platform {
+namespace vb::codepage {
 
 constexpr unsigned kCodePageGbk = 936;
 constexpr unsigned kCodePageBig5 = 950;
@@ -39,4 +44,4 @@ std::optional<std::string> encodeExact(vb::StringView text, unsigned codePage);
 // big endian", "ANSI": the ANSI code page), ignoring case; 0 when the name is unknown.
 unsigned codePageFromCharset(vb::StringView name);
 
-}  // namespace platform
+}  // namespace vb::codepage

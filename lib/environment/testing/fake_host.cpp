@@ -1,4 +1,4 @@
-#include "assistant/environment/testing/fake_host.h"
+#include "lib/environment/testing/fake_host.h"
 
 #include <cmath>
 

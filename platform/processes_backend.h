@@ -1,0 +1,14 @@
+// The operating system's side of processes.h: one implementation in posix/, one in win32/.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "platform/processes.h"
+
+namespace platform::backend {
+
+// The running processes of the system (the fakes of tests are added by the caller).
+std::optional<std::vector<ProcessEntry>> systemProcessSnapshot(bool withFullPaths);
+
+}  // namespace platform::backend
