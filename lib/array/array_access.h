@@ -12,10 +12,11 @@
 
 namespace qm::arr {
 
-// True when `v` holds an object (not Nothing) whose type name is `name`.
-bool hasTypeName(const vb::Variant& v, vb::StringView name) noexcept;
-inline bool isRange(const vb::Variant& v) noexcept { return hasTypeName(v, u"Range"); }
-inline bool isList(const vb::Variant& v) noexcept { return hasTypeName(v, u"List"); }
+// True when `v` holds an object (not Nothing) whose type name is `name`; an object that
+// raises a run-time error when asked for its type name is none of them.
+bool hasTypeName(const vb::Variant& v, vb::StringView name);
+inline bool isRange(const vb::Variant& v) { return hasTypeName(v, u"Range"); }
+inline bool isList(const vb::Variant& v) { return hasTypeName(v, u"List"); }
 
 // A range's Value, read once. Raises what the host raises.
 vb::Variant rangeValue(const vb::Variant& range);
