@@ -386,7 +386,7 @@ std::vector<vb::Variant> sortColumnList(const vb::Variant& spec) {
     vb::Variant list;
     if (spec.isArray()) {
         list = myArray().get_取一维simple(vb::Variant(spec), 1, 3, 1, 1);
-    } else if (std::optional<vb::String> t = arrayrules::textForm(spec); t && t->find(u',') != vb::String::npos) {
+    } else if (std::optional<vb::String> t = vb::TryCStr(spec); t && t->find(u',') != vb::String::npos) {
         list = vb::Split(*t, u",");
     } else {
         list = vb::Array::vector({spec});
@@ -435,7 +435,7 @@ vb::Variant MyArray::mySort(vb::Variant& data, const vb::Variant& RowColumn,
     // A value is its text, or the leading number of its text; what has no text adds nothing.
     auto add = [&](const std::optional<vb::Variant>& v) {
         if (!v) return;
-        std::optional<vb::String> t = arrayrules::textForm(*v);
+        std::optional<vb::String> t = vb::TryCStr(*v);
         if (!t) return;
         if (!byNumber) {
             texts.push_back(std::move(*t));
@@ -479,7 +479,7 @@ vb::Variant MyArray::mySort(vb::Variant& data, const vb::Variant& RowColumn,
                 bool whole = true;
                 for (size_t j = 0; j < lines.size() && whole; ++j) {
                     std::optional<vb::Variant> c = cellOf(k, lines[j]);
-                    std::optional<vb::String> t = c ? arrayrules::textForm(*c) : std::nullopt;
+                    std::optional<vb::String> t = c ? vb::TryCStr(*c) : std::nullopt;
                     if (!t) whole = false;
                     else joinedText += (j ? 分隔符 : vb::String()) + *t;
                 }
