@@ -49,6 +49,16 @@ inline vb::Variant vectorOf(std::vector<vb::Variant> values) {
     return vb::Variant(vb::Array::vector(std::move(values)));
 }
 
+// A Variant() of two values at `lower` and `lower` + 1: the "array 1 to 2" of data and
+// positions that filters and sorts return, and the two halves of a cut text.
+inline vb::Variant pairOf(vb::Variant first, vb::Variant second, int32_t lower = 1) {
+    std::vector<vb::Variant> two;
+    two.reserve(2);
+    two.push_back(std::move(first));
+    two.push_back(std::move(second));
+    return vb::Variant(vb::Array::vector(std::move(two), lower));
+}
+
 // The number of elements of dimension `dim` (upper - lower + 1), or -1 when it cannot be
 // read.
 int64_t extent(const vb::Array& a, int dim = 1) noexcept;

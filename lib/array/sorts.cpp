@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "lib/array/array_access.h"
 #include "lib/array/my_array.h"
 #include "lib/array/result_switch.h"
 #include "lib/array/sort_columns.h"
@@ -414,12 +415,7 @@ vb::Variant MyArray::mySort函数(vb::Variant& data, const vb::Variant& arr_排�
     if (返子数组1仅返index2 == 2) return positions;
     if (返子数组1仅返index2 != 1) return {};
     vb::Variant sorted = get_Array_index过滤(data, positions, 1, 0, 1);
-    if (ByVal1ByRef2 == 1) {
-        vb::Array result(vb::vbVariant, {vb::Bound{1, 2}});
-        result.at(1) = std::move(sorted);
-        result.at(2) = std::move(positions);
-        return vb::Variant(std::move(result));
-    }
+    if (ByVal1ByRef2 == 1) return arr::pairOf(std::move(sorted), std::move(positions));
     return deliverResult(data, std::move(sorted), ByVal1ByRef2);
 }
 
