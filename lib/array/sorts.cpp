@@ -1,7 +1,7 @@
-// The sorts of the array library. The system's sorts were described through an outside
-// script engine and the browser component's List, with text keys that end in the source
-// position; here they run natively with comparators that give the same orders (see
-// sort_keys.h).
+// The sorts of the array library: values ordered by a key text (UTF-16 code units; several
+// columns join into one key) or by the leading number of their text, ascending or
+// descending, with equal keys in the order of their source positions. sort_keys.h holds the
+// comparators that give these orders.
 #include <algorithm>
 #include <charconv>
 #include <cmath>
