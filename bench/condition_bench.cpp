@@ -11,6 +11,7 @@
 #include "lib/condition/my_regexp.h"
 #include "lib/condition/regexp.h"
 #include "runtime/convert.h"
+#include "runtime/error.h"
 #include "runtime/text.h"
 
 namespace {
@@ -130,6 +131,103 @@ void BM_StdWregex(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_StdWregex)->DenseRange(0, 4);
+
+// ---- Long texts without a match ----
+// Each call must answer "no match" well within 100 ms at 100,000 characters. std::wregex
+// answers the same rows too, at 5,000 characters only: it takes about a second there and
+// grows with the square of the length.
+
+struct NoMatchRow {
+    const char* name;
+    String pattern;
+    char16_t fill;  // the subject is this code unit repeated, or JSON records without "title" (0)
+    bool dashAtEnd = false;
+    bool compareSplit = false;
+};
+
+const std::vector<NoMatchRow>& noMatchRows() {
+    static const std::vector<NoMatchRow> r = {
+        {"a.*?c", u"a.*?c", u'a'},
+        {"a.*c", u"a.*c", u'a'},
+        {"(\\d+)-(\\d+)", u"(\\d+)-(\\d+)", u'1'},
+        {"\\w+@\\w+\\.com", u"\\w+@\\w+\\.com", u'a'},
+        {"\\d+x", u"\\d+x", u'1'},
+        {"records without title", u"\"(id\": \".*?)\",.*?\"(title\": \".*?)\"", 0},
+        {"(\\d+)-(\\d+), dash at the end", u"(\\d+)-(\\d+)", u'1', true},
+        {"comparison over a run of @", u"([^(),=<>]+?[=<>]{1,2}[^,()=<>]+)", u'@', false, true},
+    };
+    return r;
+}
+
+String noMatchSubject(const NoMatchRow& r, size_t n) {
+    String s;
+    if (r.fill == 0) {
+        s = u"[";
+        for (int i = 0; s.size() < n; ++i) {
+            if (i) s.append(u", ");
+            s.append(u"{\"id\": \"").append(vb::fromUtf8(std::to_string(i))).append(u"\", \"x\": 2, \"name\": \"n\"}");
+        }
+        s.append(u"]");
+        return s;
+    }
+    if (r.compareSplit) s.append(u">");
+    s.append(n, r.fill);
+    if (r.dashAtEnd) s.append(u"-");
+    return s;
+}
+
+// Arguments: row, length, call (0 Test, 1 Execute, 2 Execute with Global, 3 Replace,
+// 4 Replace with Global).
+void BM_RegExpNoMatch(benchmark::State& state) {
+    const NoMatchRow& r = noMatchRows()[size_t(state.range(0))];
+    const String subject = noMatchSubject(r, size_t(state.range(1)));
+    const int call = int(state.range(2));
+    static const char* const kCalls[] = {"Test", "Execute", "Execute Global", "Replace", "Replace Global"};
+    state.SetLabel(std::string(r.name) + " " + kCalls[call]);
+    auto re = qm::RegExp::create();
+    re->setPattern(r.pattern);
+    re->setGlobal(call == 2 || call == 4);
+    for (auto _ : state) {
+        if (call == 0) benchmark::DoNotOptimize(re->test(subject));
+        else if (call <= 2) benchmark::DoNotOptimize(re->execute(subject));
+        else benchmark::DoNotOptimize(re->replace(subject, u"<$1>"));
+    }
+}
+BENCHMARK(BM_RegExpNoMatch)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 7, 1), {5'000, 100'000}, benchmark::CreateDenseRange(0, 4, 1)})
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_StdWregexNoMatch(benchmark::State& state) {
+    const NoMatchRow& r = noMatchRows()[size_t(state.range(0))];
+    const String subject = noMatchSubject(r, size_t(state.range(1)));
+    state.SetLabel(r.name);
+    const std::wstring p(r.pattern.begin(), r.pattern.end());
+    const std::wstring s(subject.begin(), subject.end());
+    const std::wregex re(p, std::regex::ECMAScript);
+    for (auto _ : state) {
+        std::wsmatch m;
+        benchmark::DoNotOptimize(std::regex_search(s, m, re));
+    }
+}
+BENCHMARK(BM_StdWregexNoMatch)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 7, 1), {5'000}})
+    ->Unit(benchmark::kMicrosecond);
+
+// A call that ends on the runaway guard: a nested loop over 30 characters followed by what
+// every match needs, then no digit.
+void BM_RegExpRunawayGuard(benchmark::State& state) {
+    auto re = qm::RegExp::create();
+    re->setPattern(u"(a*)*b\\d");
+    const String subject = String(30, u'a') + u"b";
+    for (auto _ : state) {
+        try {
+            benchmark::DoNotOptimize(re->test(subject));
+        } catch (const vb::Error& e) {
+            benchmark::DoNotOptimize(e.number());
+        }
+    }
+}
+BENCHMARK(BM_RegExpRunawayGuard)->Unit(benchmark::kMillisecond);
 
 // ---- The translation cache ----
 

@@ -2,6 +2,10 @@
 // process test against a bare walk over a snapshot.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -11,6 +15,10 @@
 #include "lib/condition/my_class_evaluate.h"
 #include "platform/processes.h"
 #include "runtime/text.h"
+
+// The evaluate fuzz target itself, so that the corpus below is timed through exactly the
+// calls the fuzzer makes for each input.
+#include "lib/condition/evaluate_fuzz.cpp"
 
 namespace {
 
@@ -62,5 +70,29 @@ void BM_BareSnapshotWalk(benchmark::State& state) {
 }
 BENCHMARK(BM_ProcessInfoNoMatch)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareSnapshotWalk)->Unit(benchmark::kMicrosecond);
+
+// Every input of the evaluate fuzz corpus through the fuzz target, one benchmark per input
+// (BM_EvaluateCorpus/<file>): each must return within 10 ms.
+void evaluateCorpusInput(benchmark::State& state, const std::vector<uint8_t>& bytes) {
+    for (auto _ : state) benchmark::DoNotOptimize(LLVMFuzzerTestOneInput(bytes.data(), bytes.size()));
+}
+
+const bool kCorpusRegistered = [] {
+    const auto dir = std::filesystem::path(__FILE__).parent_path().parent_path() / "lib" / "condition" /
+                     "testdata" / "evaluate_corpus";
+    std::error_code ec;
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec))
+        if (entry.is_regular_file()) files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    for (const auto& path : files) {
+        std::ifstream in(path, std::ios::binary);
+        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        benchmark::RegisterBenchmark(("BM_EvaluateCorpus/" + path.filename().string()).c_str(), evaluateCorpusInput,
+                                     std::move(bytes))
+            ->Unit(benchmark::kMillisecond);
+    }
+    return true;
+}();
 
 }  // namespace

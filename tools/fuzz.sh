@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Runs one libFuzzer program for a bounded time, with its corpus in the folder's testdata/.
 # New inputs that libFuzzer finds interesting are written to a scratch corpus under build/;
-# a crash input is written to the current folder: add it to the corpus (it becomes a
-# regression test of the normal suite) once it is fixed.
+# a crash input, or one that takes more than 5 seconds (-timeout=5: a slow input is a
+# finding too), is written to the current folder: add it to the corpus (it becomes a
+# regression test of the normal suite) once it is fixed. Options given after SECONDS come
+# later on the command line and win (e.g. -timeout=20).
 #
 #   tools/fuzz.sh NAME [SECONDS] [libFuzzer options...]     e.g. tools/fuzz.sh json 300
 set -euo pipefail
@@ -20,4 +22,4 @@ seeds=$(dirname "$src")/testdata/${name}_corpus
 scratch=build/fuzz/corpus/$name
 mkdir -p "$seeds" "$scratch"
 bin=$(find build/fuzz -type f -name "${name}_fuzz" | head -n 1)
-exec "$bin" -max_total_time="$seconds" "$@" "$scratch" "$seeds"
+exec "$bin" -max_total_time="$seconds" -timeout=5 "$@" "$scratch" "$seeds"

@@ -2,6 +2,8 @@
 // replacing a matched piece only where it stands as a whole unit.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 
@@ -9,6 +11,16 @@
 #include "runtime/variant.h"
 
 namespace qm::evaluate {
+
+// The longest text a worksheet function gives: a longer result is the spreadsheet's #VALUE!
+// error, a failed step here.
+constexpr size_t kMaxCellText = 32767;
+
+// Whether `count` copies of a text of `length` code units fit in a cell (a count below 1
+// gives the empty text, which fits).
+constexpr bool repeatFitsCell(size_t length, int64_t count) {
+    return count < 1 || length == 0 || uint64_t(count) <= kMaxCellText / length;
+}
 
 // A text that converts completely to a number (blanks around, sign, decimal point,
 // exponent, thousands separators); "" is not numeric.

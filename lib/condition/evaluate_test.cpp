@@ -239,6 +239,22 @@ TEST_F(ConditionEvaluator, FunctionsDirectly) {
     EXPECT_EQ(e.get_解析单个函数(u"search(z,abc)"), Variant());  // the host's function fails
 }
 
+// rept keeps to what a cell holds: a result longer than 32,767 characters is a failed step,
+// before any of it is built.
+TEST_F(ConditionEvaluator, RepeatStopsAtTheLengthOfACell) {
+    vb::String longest;
+    for (int i = 0; i < 16383; ++i) longest += u"ab";
+    EXPECT_EQ(eval(u"rept(ab,16383)"), Variant(longest));
+    EXPECT_EQ(eval(u"rept(ab,16384)"), Variant(u""));
+    EXPECT_EQ(eval(u"len(rept(ab,16383))"), Variant(u"32766"));
+    EXPECT_EQ(eval(u"len(rept(ab,16384))"), Variant(u"0"));
+    EXPECT_EQ(eval(u"len(rept(@@,4000000))>3", u"ab"), Variant(u"False"));
+    // The two slow inputs the fuzzer found: the second builds nothing now, the first no
+    // longer spends the regular-expression budget on its run of "@".
+    EXPECT_EQ(eval(u">rept(@,1111)"), Variant(u">" + vb::String(1111, u'@')));
+    EXPECT_EQ(eval(u">\x16rept(@,4D06,\x01)\x08"), Variant(u">\x16\x08"));
+}
+
 TEST_F(ConditionEvaluator, KindTwelveInTheMatcher) {
     auto& matcher = qm::myClassCondition();
     const Variant list = vb::Array::vector({Variant(u"abcd"), Variant(u"ab"), Variant(u"Google Chrome"), Variant(5.5)});

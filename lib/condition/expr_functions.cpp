@@ -20,10 +20,6 @@ namespace {
 
 using evaluate::numberArg;
 
-// The longest text a function builds (rept): beyond it the step fails instead of trying
-// to allocate gigabytes.
-constexpr size_t kMaxBuiltText = size_t(1) << 24;
-
 [[noreturn]] void fail() { vb::raise(vb::err::InvalidProcedureCall); }
 
 double number(vb::StringView text) {
@@ -180,7 +176,7 @@ vb::Variant MyClassEvaluate::get_解析单个函数(vb::StringView func) {
         if (name == u"rept") {
             vb::Variant text(arg(a, 0));
             const int32_t n = whole32(arg(a, 1));
-            if (n > 0 && a[0].size() > kMaxBuiltText / size_t(n)) fail();
+            if (!evaluate::repeatFitsCell(a[0].size(), n)) fail();
             return myClassFiles().myRept(text, n, 1);
         }
         if (name == u"right") return vb::Right(arg(a, 0), whole32(arg(a, 1)));

@@ -54,7 +54,7 @@ void runEngine(const vb::String& pattern, const vb::String& subject, bool global
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1 || size > 4096) return 0;
     // Every call ends within a small budget.
-    qm::RegExp::setBudget(200'000, 50);
+    qm::RegExp::setBudget(200'000, 2);
     const uint8_t flags = data[0];
     const std::string_view rest(reinterpret_cast<const char*>(data + 1), size - 1);
     const size_t nl = rest.find('\n');

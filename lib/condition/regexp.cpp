@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <limits>
+#include <mutex>
+#include <optional>
 #include <utility>
 
 #include "runtime/error.h"
@@ -474,7 +476,7 @@ enum class Op : uint8_t {
 struct Inst {
     Op op;
     bool flag = false;  // Look: negative; RepLoop: greedy; RepNext: check progress
-    int32_t x = 0, y = 0, z = 0, w = 0;
+    int32_t x = 0, y = 0, z = 0, w = 0;  // Split: z is its memo slot (-1 none)
 };
 
 bool nullable(const Node& n) {
@@ -496,6 +498,20 @@ bool nullable(const Node& n) {
     }
 }
 
+// A text that every match holds at or after its start position: a search ends as soon as
+// the rest of the subject lacks it. `atStart` marks the one that every match begins with,
+// so that start positions can jump from one of its occurrences to the next.
+struct Needle {
+    String text;
+    bool atStart = false;
+};
+
+// One thing the first code unit of a match can be.
+struct StartItem {
+    Op op;          // Char, Any or Set
+    int32_t x = 0;  // Char: the code unit; Set: the set index
+};
+
 }  // namespace
 
 struct RegProgram {
@@ -503,8 +519,17 @@ struct RegProgram {
     std::vector<CharSet> sets;
     int groups = 0;
     int registers = 0;
-    bool anchored = false;   // every match starts at position 0
-    int32_t firstChar = -1;  // a literal that every match starts with
+    bool anchored = false;  // every match starts at position 0
+    std::vector<Needle> needles;
+    // When no match can be empty: what its first code unit can be, and that answer for
+    // every ASCII code unit (by IgnoreCase off/on), so that start positions that cannot
+    // begin a match are skipped without running the program.
+    bool startKnown = false;
+    std::vector<StartItem> startItems;
+    uint64_t startAscii[2][2] = {{0, 0}, {0, 0}};
+    // Split instructions whose outcome depends only on the position (their `z` is a slot,
+    // else -1): a failure there is remembered for the rest of the call.
+    int32_t memoSlots = 0;
     bool valid = true;
 };
 
@@ -613,22 +638,224 @@ private:
     RegProgram& p_;
 };
 
-// The literal every match must start with, or -1.
-int32_t firstLiteral(const Node& n) {
+// ---- what every match needs -------------------------------------------------------------
+
+constexpr size_t kMaxNeedle = 256;
+constexpr size_t kMaxNeedles = 4;
+constexpr size_t kMaxStartItems = 16;
+
+// The text a node always matches, when it matches one fixed text.
+std::optional<String> literalText(const Node& n) {
     switch (n.kind) {
-        case NodeKind::Char: return n.ch;
-        case NodeKind::Group: return firstLiteral(*n.kids[0]);
-        case NodeKind::Concat:
+        case NodeKind::Empty: return String();
+        case NodeKind::Char: return String(1, n.ch);
+        case NodeKind::Group: return literalText(*n.kids[0]);
+        case NodeKind::Concat: {
+            String out;
             for (const auto& k : n.kids) {
-                if (k->kind == NodeKind::Group && k->index > 0) return firstLiteral(*k);
-                if (k->kind == NodeKind::Char) return k->ch;
-                if (k->kind == NodeKind::Group) return firstLiteral(*k);
-                if (k->kind == NodeKind::Repeat && k->min >= 1) return firstLiteral(*k->kids[0]);
-                return -1;
+                auto part = literalText(*k);
+                if (!part || out.size() + part->size() > kMaxNeedle) return std::nullopt;
+                out += *part;
             }
-            return -1;
-        case NodeKind::Repeat: return n.min >= 1 ? firstLiteral(*n.kids[0]) : -1;
-        default: return -1;
+            return out;
+        }
+        case NodeKind::Repeat: {
+            if (n.min != n.max) return std::nullopt;
+            auto part = literalText(*n.kids[0]);
+            if (!part || part->size() * size_t(n.min) > kMaxNeedle) return std::nullopt;
+            String out;
+            for (int32_t k = 0; k < n.min; ++k) out += *part;
+            return out;
+        }
+        default: return std::nullopt;
+    }
+}
+
+// Collects the runs of literal text that every match holds, in pattern order: a run ends
+// where something of variable text (a class, an optional part, alternatives) comes between.
+// Zero-width parts (anchors, word boundaries, lookaheads) do not end a run; the runs inside
+// a positive lookahead count too, since its text lies at or after the start as well.
+class NeedleFinder {
+public:
+    std::vector<Needle> runs;
+
+    void walk(const Node& n) {
+        switch (n.kind) {
+            case NodeKind::Empty:
+            case NodeKind::Bol:
+            case NodeKind::Eol:
+            case NodeKind::WordB:
+            case NodeKind::NotWordB: break;
+            case NodeKind::Char: append(String(1, n.ch)); break;
+            case NodeKind::Group: walk(*n.kids[0]); break;
+            case NodeKind::Concat:
+                for (const auto& k : n.kids) walk(*k);
+                break;
+            case NodeKind::Look:
+                if (!n.negative) {
+                    NeedleFinder inner;
+                    inner.consumed_ = true;
+                    inner.walk(*n.kids[0]);
+                    inner.close();
+                    runs.insert(runs.end(), inner.runs.begin(), inner.runs.end());
+                }
+                break;
+            case NodeKind::Repeat: repeat(n); break;
+            case NodeKind::Any:
+            case NodeKind::Set:
+            case NodeKind::BackRef:
+            case NodeKind::Alt: variable(); break;
+        }
+    }
+
+    void close() {
+        if (!cur_.empty()) runs.push_back({cur_, curAtStart_});
+        cur_.clear();
+    }
+
+private:
+    void append(const String& text) {
+        if (cur_.empty()) curAtStart_ = !consumed_;
+        if (cur_.size() + text.size() <= kMaxNeedle) cur_ += text;
+        consumed_ = true;
+    }
+
+    void variable() {
+        close();
+        consumed_ = true;
+    }
+
+    void repeat(const Node& n) {
+        if (n.max == 0) return;  // matches the empty text
+        if (n.min == 0) {
+            variable();
+            return;
+        }
+        const Node& body = *n.kids[0];
+        const auto lit = literalText(body);
+        if (lit && !lit->empty()) {
+            if (n.min == n.max) {
+                for (int32_t k = 0; k < n.min && cur_.size() + lit->size() <= kMaxNeedle; ++k) append(*lit);
+                if (cur_.size() + lit->size() > kMaxNeedle) close();
+                return;
+            }
+            // The first round joins what comes before, the last one what comes after.
+            append(*lit);
+            close();
+            append(*lit);
+            return;
+        }
+        walk(body);  // the first round joins what comes before
+        if (n.max != 1) variable();
+    }
+
+    String cur_;
+    bool curAtStart_ = false;
+    bool consumed_ = false;  // whether text may have been matched before the current run
+};
+
+std::vector<Needle> needlesOf(const Node& root) {
+    NeedleFinder f;
+    f.walk(root);
+    f.close();
+    std::vector<Needle> out;
+    for (const Needle& r : f.runs)
+        if (r.atStart) out.push_back(r);
+    std::vector<Needle> rest;
+    for (const Needle& r : f.runs) {
+        if (r.atStart) continue;
+        bool seen = false;
+        for (const Needle& o : rest) seen = seen || o.text == r.text;
+        if (!seen) rest.push_back(r);
+    }
+    // The longest are the rarest, as a rule.
+    std::stable_sort(rest.begin(), rest.end(),
+                     [](const Needle& a, const Needle& b) { return a.text.size() > b.text.size(); });
+    for (const Needle& r : rest) {
+        if (out.size() >= kMaxNeedles) break;
+        out.push_back(r);
+    }
+    return out;
+}
+
+// Adds what can begin a match of `n`; returns whether `n` can match the empty text.
+// `unknown` is set where the first code unit cannot be told (a back-reference).
+bool firstItems(const Node& n, std::vector<StartItem>& items, bool& unknown) {
+    switch (n.kind) {
+        case NodeKind::Char: items.push_back({Op::Char, n.ch}); return false;
+        case NodeKind::Any: items.push_back({Op::Any}); return false;
+        case NodeKind::Set: items.push_back({Op::Set, n.index}); return false;
+        case NodeKind::BackRef: unknown = true; return true;
+        case NodeKind::Group: return firstItems(*n.kids[0], items, unknown);
+        case NodeKind::Concat:
+            for (const auto& k : n.kids)
+                if (!firstItems(*k, items, unknown)) return false;
+            return true;
+        case NodeKind::Alt: {
+            bool empty = false;
+            for (const auto& k : n.kids) empty = firstItems(*k, items, unknown) || empty;
+            return empty;
+        }
+        case NodeKind::Repeat:
+            if (n.max == 0) return true;
+            return firstItems(*n.kids[0], items, unknown) || n.min == 0;
+        default: return true;  // zero-width: what follows begins the match
+    }
+}
+
+bool sameUnit(char16_t a, char16_t b, bool icase) {
+    return a == b || (icase && vb::upperChar(a) == vb::upperChar(b));
+}
+
+bool startItemTakes(const RegProgram& p, const StartItem& it, char16_t c, bool icase) {
+    switch (it.op) {
+        case Op::Char: return sameUnit(c, char16_t(it.x), icase);
+        case Op::Any: return !isLineTerminator(c);
+        default: return p.sets[size_t(it.x)].matches(c, icase);
+    }
+}
+
+void findStart(RegProgram& p, const Node& root) {
+    bool unknown = false;
+    std::vector<StartItem> items;
+    const bool empty = firstItems(root, items, unknown);
+    if (empty || unknown || items.size() > kMaxStartItems) return;
+    p.startKnown = true;
+    p.startItems = std::move(items);
+    for (int icase = 0; icase < 2; ++icase)
+        for (char16_t c = 0; c < 128; ++c)
+            for (const StartItem& it : p.startItems)
+                if (startItemTakes(p, it, c, icase != 0)) {
+                    p.startAscii[icase][c >> 6] |= uint64_t(1) << (c & 63);
+                    break;
+                }
+}
+
+// Gives a memo slot to every Split whose continuation depends on the position alone: not
+// inside a counted loop (its count lives in a register) nor inside a lookahead (its end
+// returns to where the lookahead began), and none at all when a back-reference makes the
+// outcome depend on what the groups hold.
+void assignMemoSlots(RegProgram& p) {
+    const size_t n = p.code.size();
+    bool backRef = false;
+    std::vector<int32_t> depth(n + 1, 0);
+    for (size_t pc = 0; pc < n; ++pc) {
+        const Inst& in = p.code[pc];
+        if (in.op == Op::BackRef) backRef = true;
+        size_t end = pc;
+        if (in.op == Op::RepInit) end = size_t(p.code[pc + 1].w);
+        else if (in.op == Op::LookBegin) end = size_t(in.x);
+        if (end > pc) {
+            ++depth[pc];
+            --depth[end];
+        }
+    }
+    int32_t inside = 0;
+    for (size_t pc = 0; pc < n; ++pc) {
+        inside += depth[pc];
+        Inst& in = p.code[pc];
+        if (in.op != Op::Split) continue;
+        in.z = (backRef || inside > 0) ? -1 : p.memoSlots++;
     }
 }
 
@@ -658,7 +885,9 @@ std::shared_ptr<const RegProgram> compile(StringView pattern) {
         c.emit({Op::Save, false, 1});
         c.emit({Op::Match});
         prog->anchored = startsAnchored(*root);
-        prog->firstChar = firstLiteral(*root);
+        prog->needles = needlesOf(*root);
+        findStart(*prog, *root);
+        assignMemoSlots(*prog);
     } catch (const SyntaxError&) {
         prog = std::make_shared<RegProgram>();
         prog->valid = false;
@@ -668,10 +897,25 @@ std::shared_ptr<const RegProgram> compile(StringView pattern) {
 
 // ---- matching ---------------------------------------------------------------------------
 
-std::atomic<int64_t> gBudgetBase{50'000'000};
-std::atomic<int64_t> gBudgetPerUnit{200};
+constexpr int64_t kBudgetBase = 10'000'000;
+constexpr int64_t kBudgetPerUnit = 16;
+std::atomic<int64_t> gBudgetBase{kBudgetBase};
+std::atomic<int64_t> gBudgetPerUnit{kBudgetPerUnit};
 
-enum class FrameKind : int32_t { Branch, Cap, Reg, Look };
+// The pattern's share of the budget per code unit of text: its instruction count, within
+// bounds, so that a long pattern gets more room per position and a runaway one still ends.
+int64_t sizeFactor(const RegProgram& p) {
+    return std::clamp<int64_t>(int64_t(p.code.size()), 4, 32);
+}
+
+// The memo table of one call holds at most this many bits (8 MB); a call that needs more
+// searches without it.
+constexpr int64_t kMaxMemoBits = int64_t(1) << 26;
+
+// Branch: an alternative to try (pc, pos). MemoBranch: the same at a Split with a memo slot
+// (c); once its alternative has been taken the frame becomes a MemoMark, and popping that
+// means every way on from (Split, pos) failed.
+enum class FrameKind : int32_t { Branch, Cap, Reg, Look, MemoBranch, MemoMark };
 
 struct Frame {
     FrameKind kind;
@@ -682,23 +926,69 @@ struct Frame {
     vb::raise(regexp_err::Runaway, u"正则表达式运行超出步数限制");
 }
 
+// The backtracking stack and the memo table of the last call, kept for the next one: a
+// call over a text of some thousand characters would otherwise spend more time having the
+// system map and unmap their pages than matching. One spare set for the process; a call
+// that finds it taken (another thread) makes its own. Large ones are not kept.
+class SpareMemory {
+public:
+    static SpareMemory& instance() {
+        static SpareMemory s;
+        return s;
+    }
+    void take(std::vector<Frame>& stack, std::vector<uint64_t>& memo) {
+        const std::lock_guard<std::mutex> lock(m_);
+        stack.swap(stack_);
+        memo.swap(memo_);
+    }
+    void giveBack(std::vector<Frame>& stack, std::vector<uint64_t>& memo) {
+        stack.clear();
+        memo.clear();
+        const std::lock_guard<std::mutex> lock(m_);
+        if (stack.capacity() * sizeof(Frame) <= kKeptBytes && stack.capacity() > stack_.capacity()) stack.swap(stack_);
+        if (memo.capacity() * sizeof(uint64_t) <= kKeptBytes && memo.capacity() > memo_.capacity()) memo.swap(memo_);
+    }
+
+private:
+    static constexpr size_t kKeptBytes = size_t(4) << 20;
+    std::mutex m_;
+    std::vector<Frame> stack_;
+    std::vector<uint64_t> memo_;
+};
+
 class Matcher {
 public:
+    Matcher(const Matcher&) = delete;
+    Matcher& operator=(const Matcher&) = delete;
+    ~Matcher() { SpareMemory::instance().giveBack(stack_, memo_); }
+
     Matcher(const RegProgram& p, StringView text, bool icase)
         : p_(p), t_(text), icase_(icase), caps_(size_t(2 * (p.groups + 1)), -1),
           regCount_(size_t(p.registers), 0), regPos_(size_t(p.registers), -1) {
-        budget_ = gBudgetBase.load() + gBudgetPerUnit.load() * int64_t(text.size());
+        SpareMemory::instance().take(stack_, memo_);
+        budget_ = gBudgetBase.load() + gBudgetPerUnit.load() * sizeFactor(p) * int64_t(text.size());
         stackCap_ = std::max<size_t>(size_t(4'000'000), size_t(text.size()) * 8);
+        for (const Needle& nd : p.needles) {
+            String folded = nd.text;
+            if (icase_)
+                for (char16_t& c : folded) c = vb::upperChar(c);
+            needles_.push_back({std::move(folded), nd.atStart, -1});
+        }
     }
 
     // The leftmost match at or after `from`; caps() then holds its groups.
     bool search(int32_t from) {
         const int32_t n = int32_t(t_.size());
         for (int32_t start = from; start <= n; ++start) {
+            for (NeedleState& nd : needles_) {
+                const int32_t at = nextNeedle(nd, start);
+                if (at < 0) return false;  // the rest of the text lacks what every match holds
+                if (nd.atStart) start = at;
+            }
             if (p_.anchored && start > 0) return false;
-            if (p_.firstChar >= 0) {
-                start = nextCandidate(start);
-                if (start < 0) return false;
+            if (p_.startKnown) {
+                if (start == n) return false;
+                if (!canStart(t_[size_t(start)])) continue;
             }
             if (run(start)) return true;
         }
@@ -708,15 +998,58 @@ public:
     const std::vector<int32_t>& caps() const { return caps_; }
 
 private:
-    bool sameChar(char16_t a, char16_t b) const {
-        return a == b || (icase_ && vb::upperChar(a) == vb::upperChar(b));
+    struct NeedleState {
+        String text;  // upper-cased under IgnoreCase
+        bool atStart;
+        int32_t next;  // its first occurrence at or after the last start asked (-1 unknown, -2 none)
+    };
+
+    bool sameChar(char16_t a, char16_t b) const { return sameUnit(a, b, icase_); }
+
+    bool canStart(char16_t c) const {
+        if (c < 128) return (p_.startAscii[icase_][c >> 6] >> (c & 63)) & 1;
+        for (const StartItem& it : p_.startItems)
+            if (startItemTakes(p_, it, c, icase_)) return true;
+        return false;
     }
 
-    int32_t nextCandidate(int32_t start) const {
-        const char16_t fc = char16_t(p_.firstChar);
-        for (int32_t k = start; k < int32_t(t_.size()); ++k)
-            if (sameChar(t_[size_t(k)], fc)) return k;
-        return -1;
+    // The first occurrence of the needle at or after `start`, or -1. Starts only grow within
+    // a call, so each needle's scan moves forward through the text once.
+    int32_t nextNeedle(NeedleState& nd, int32_t start) {
+        if (nd.next == -2) return -1;
+        if (nd.next >= start) return nd.next;
+        const size_t m = nd.text.size();
+        size_t at = StringView::npos;
+        if (!icase_) {
+            at = t_.find(nd.text, size_t(start));
+        } else if (t_.size() >= m) {
+            for (size_t k = size_t(start); k + m <= t_.size() && at == StringView::npos; ++k) {
+                size_t j = 0;
+                while (j < m && vb::upperChar(t_[k + j]) == nd.text[j]) ++j;
+                if (j == m) at = k;
+            }
+        }
+        nd.next = at == StringView::npos ? -2 : int32_t(at);
+        return nd.next == -2 ? -1 : nd.next;
+    }
+
+    bool memoFailed(int32_t slot, int32_t pos) const {
+        if (memo_.empty()) return false;
+        const uint64_t bit = uint64_t(slot) * uint64_t(t_.size() + 1) + uint64_t(pos);
+        return (memo_[bit >> 6] >> (bit & 63)) & 1;
+    }
+
+    void memoMark(int32_t slot, int32_t pos) {
+        if (memo_.empty()) {
+            const int64_t bits = int64_t(p_.memoSlots) * (int64_t(t_.size()) + 1);
+            if (bits > kMaxMemoBits) {
+                memoOn_ = false;
+                return;
+            }
+            memo_.assign(size_t((bits + 63) / 64), 0);
+        }
+        const uint64_t bit = uint64_t(slot) * uint64_t(t_.size() + 1) + uint64_t(pos);
+        memo_[bit >> 6] |= uint64_t(1) << (bit & 63);
     }
 
     void push(FrameKind k, int32_t a, int32_t b, int32_t c = 0) {
@@ -760,7 +1093,12 @@ private:
                 case Op::WordB: ok = wordAt(pos - 1) != wordAt(pos); ++pc; break;
                 case Op::NotWordB: ok = wordAt(pos - 1) == wordAt(pos); ++pc; break;
                 case Op::Split:
-                    push(FrameKind::Branch, in.y, pos);
+                    if (in.z >= 0 && memoOn_) {
+                        if (memoFailed(in.z, pos)) { ok = false; break; }
+                        push(FrameKind::MemoBranch, in.y, pos, in.z);
+                    } else {
+                        push(FrameKind::Branch, in.y, pos);
+                    }
                     pc = in.x;
                     break;
                 case Op::Jmp: pc = in.x; break;
@@ -851,6 +1189,16 @@ private:
                     pos = f.b;
                     break;
                 }
+                if (f.kind == FrameKind::MemoBranch) {
+                    pc = f.a;
+                    pos = f.b;
+                    stack_.push_back({FrameKind::MemoMark, 0, f.b, f.c});
+                    break;
+                }
+                if (f.kind == FrameKind::MemoMark) {
+                    if (memoOn_) memoMark(f.c, f.b);
+                    continue;
+                }
                 if (f.kind == FrameKind::Look) {
                     if (p_.code[size_t(f.a)].flag) {
                         // The body of a negative lookahead failed: the lookahead holds.
@@ -880,6 +1228,9 @@ private:
     std::vector<int32_t> regCount_;
     std::vector<int32_t> regPos_;
     std::vector<Frame> stack_;
+    std::vector<NeedleState> needles_;
+    std::vector<uint64_t> memo_;  // slot x (text length + 1) bits, made at the first failure
+    bool memoOn_ = true;
     int64_t budget_ = 0;
     size_t stackCap_ = 0;
 };
@@ -949,6 +1300,7 @@ vb::String RegExp::replace(vb::StringView text, vb::StringView replacement) {
     const int groups = keep->groups;
     Matcher m(*keep, text, ignoreCase_);
     String out;
+    out.reserve(text.size());
     int32_t copied = 0;  // text before this position is in `out`
     int32_t from = 0;
     const int32_t n = int32_t(text.size());
@@ -995,7 +1347,7 @@ void RegExp::setBudget(int64_t base, int64_t perUnit) noexcept {
     gBudgetPerUnit = perUnit;
 }
 
-void RegExp::resetBudget() noexcept { setBudget(50'000'000, 200); }
+void RegExp::resetBudget() noexcept { setBudget(kBudgetBase, kBudgetPerUnit); }
 
 int32_t regexpSyntaxError(vb::StringView pattern) {
     return compile(pattern)->valid ? 0 : regexp_err::Syntax;

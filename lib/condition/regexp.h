@@ -14,8 +14,12 @@
 //     Empty submatch, and a back-reference to it matches the empty text.
 //   - matching is leftmost, alternatives in order, by backtracking on a heap stack (no
 //     recursion that grows with the text); IgnoreCase folds by the runtime's case mapping.
-//   - every call (Test, Execute, Replace) has a step budget, scaled by the text; a pattern
-//     that runs away raises error 28 instead of hanging.
+//   - a search that finds nothing ends early where it can: when the rest of the text lacks
+//     a literal every match holds, start positions that cannot begin a match are skipped,
+//     and a branch point that failed at a position is not explored there again (outside
+//     counted loops and lookaheads, and only in patterns without back-references).
+//   - every call (Test, Execute, Replace) has a step budget, scaled by the text's length and
+//     the pattern's size; a pattern that runs away raises error 28 instead of hanging.
 #pragma once
 
 #include <cstdint>
@@ -68,8 +72,9 @@ public:
     // The number of parenthesised capturing groups; 5017 for an invalid pattern.
     int groupCount();
 
-    // The step budget of one call is base + perUnit x the text's length. Tests make it small
-    // to see a runaway pattern end; resetBudget restores the defaults.
+    // The step budget of one call is base + perUnit x the text's length x the pattern's size
+    // (its instruction count, from 4 to 32). Tests make it small to see a runaway pattern
+    // end; resetBudget restores the defaults.
     static void setBudget(int64_t base, int64_t perUnit) noexcept;
     static void resetBudget() noexcept;
 

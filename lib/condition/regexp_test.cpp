@@ -202,15 +202,112 @@ TEST(RegExpConformance, LazyPatternOverAMillionCharacters) {
     EXPECT_EQ(got[0].subMatches[1], Variant(u"title\": \"tab one"));
 }
 
+// Long texts that hold no match: every call answers "no match" (Test False, Execute empty,
+// Replace unchanged), Global on and off, where a search that retried every start position
+// in full would spend the budget.
+String jsonRecordsWithoutTitle(size_t atLeast) {
+    String s = u"[";
+    for (int i = 0; s.size() < atLeast; ++i)
+        s += (i ? u", " : u"") + (u"{\"id\": \"" + vb::fromUtf8(std::to_string(i)) + u"\", \"x\": 2, \"name\": \"n\"}");
+    return s + u"]";
+}
+
+TEST(RegExpLongText, NoMatchRowsEnd) {
+    struct NoMatch {
+        const char* name;
+        String pattern;
+        String (*subject)(size_t n);
+    };
+    const std::vector<NoMatch> rows = {
+        {"lazy dot to a missing c", u"a.*?c", [](size_t n) { return String(n, u'a'); }},
+        {"greedy dot to a missing c", u"a.*c", [](size_t n) { return String(n, u'a'); }},
+        {"digit groups without a dash", u"(\\d+)-(\\d+)", [](size_t n) { return String(n, u'1'); }},
+        {"mail address without @", u"\\w+@\\w+\\.com", [](size_t n) { return String(n, u'a'); }},
+        {"digits without x", u"\\d+x", [](size_t n) { return String(n, u'1'); }},
+        {"records without a title", u"\"(id\": \".*?)\",.*?\"(title\": \".*?)\"", jsonRecordsWithoutTitle},
+        // The literal is there, the match still fails: failed branch points are not retried.
+        {"digit groups with a dash at the end", u"(\\d+)-(\\d+)",
+         [](size_t n) { return String(n, u'1') + u"-"; }},
+        {"comparison split over a run of @", u"([^(),=<>]+?[=<>]{1,2}[^,()=<>]+)",
+         [](size_t n) { return u">" + String(n, u'@'); }},
+        {"ignoring case, lazy dot to a missing C", u"A.*?C", [](size_t n) { return String(n, u'a'); }},
+    };
+    for (const NoMatch& r : rows) {
+        for (size_t n : {size_t(5'000), size_t(100'000)}) {
+            const String subject = r.subject(n);
+            for (bool global : {false, true}) {
+                SCOPED_TRACE(std::string(r.name) + ", " + std::to_string(n) + (global ? ", Global" : ""));
+                auto re = RegExp::create();
+                re->setPattern(r.pattern);
+                re->setGlobal(global);
+                re->setIgnoreCase(r.pattern == u"A.*?C");
+                EXPECT_FALSE(re->test(subject));
+                EXPECT_TRUE(re->execute(subject).empty());
+                EXPECT_EQ(re->replace(subject, u"<$1>"), subject);
+            }
+        }
+    }
+}
+
+// The shortcuts keep leftmost-first answers where the literal, the first code unit or a
+// failed branch point is near the match.
+TEST(RegExpLongText, ShortcutsKeepTheLeftmostMatch) {
+    const String many(100'000, u'a');
+    struct Case {
+        String pattern;
+        String subject;
+        const char* flags;
+        std::vector<M> matches;
+    };
+    const std::vector<Case> cases = {
+        {u"a.*?c", many + u"c", "", {{0, many + u"c", {}}}},
+        {u"a.*?c", u"c" + many + u"\nac", "g", {{100'002, u"ac", {}}}},
+        {u"(\\d+)-(\\d+)", String(5'000, u'1') + u"-x-12-3", "g",
+         {{5'003, u"12-3", {Variant(u"12"), Variant(u"3")}}}},
+        {u"\\d+x", u"12y345x6x", "g", {{3, u"345x", {}}, {7, u"6x", {}}}},
+        {u"b+c|a+d", u"aaabbbc", "", {{3, u"bbbc", {}}}},
+        {u"(?=\\w*z)\\w+", u"ab cz", "", {{3, u"cz", {}}}},
+        {u"TITLE", u"a title", "i", {{2, u"title", {}}}},
+        {u"^ab", u"xab", "", {}},
+        {u"x(a|ab)(c|bcd)y", u"xabcdy xacy", "g",
+         {{0, u"xabcdy", {Variant(u"a"), Variant(u"bcd")}}, {7, u"xacy", {Variant(u"a"), Variant(u"c")}}}},
+        {u"(a+)+b", String(40, u'a') + u"b", "", {{0, String(40, u'a') + u"b", {Variant(String(40, u'a'))}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(vb::toUtf8(c.pattern));
+        auto re = RegExp::create();
+        re->setPattern(c.pattern);
+        re->setGlobal(std::string(c.flags).find('g') != std::string::npos);
+        re->setIgnoreCase(std::string(c.flags).find('i') != std::string::npos);
+        const auto got = re->execute(c.subject);
+        ASSERT_EQ(got.size(), c.matches.size());
+        for (size_t k = 0; k < got.size(); ++k) {
+            EXPECT_EQ(got[k].firstIndex, c.matches[k].index);
+            EXPECT_EQ(got[k].value, c.matches[k].value);
+            if (!c.matches[k].subs.empty()) {
+                EXPECT_EQ(got[k].subMatches, c.matches[k].subs);
+            }
+        }
+    }
+}
+
 TEST(RegExpConformance, RunawayPatternEndsWithTheEngineError) {
-    RegExp::setBudget(200'000, 10);
     auto re = RegExp::create();
-    re->setPattern(u"(a|aa)*c");
-    const String subject(10'000, u'a');
+    // A text without the "b" every match needs is answered at once ...
+    re->setPattern(u"(a*)*b");
+    EXPECT_FALSE(re->test(String(30, u'a')));
+    // ... while one that has it leaves the nested loop to try every split of the a's.
+    re->setPattern(u"(a*)*b\\d");
+    const String subject = String(30, u'a') + u"b";
     EXPECT_EQ(vb::errorOf([&] { return re->test(subject); }), qm::regexp_err::Runaway);
+    EXPECT_EQ(vb::errorOf([&] { return re->replace(subject, u"x"); }), qm::regexp_err::Runaway);
+    // A back-reference turns off the memory of failed branch points: the budget ends it.
+    RegExp::setBudget(200'000, 1);
+    re->setPattern(u"(a|aa)*\\1c");
+    EXPECT_EQ(vb::errorOf([&] { return re->test(String(10'000, u'a') + u"!c"); }), qm::regexp_err::Runaway);
     RegExp::resetBudget();
     // A pattern that needs only a little work still runs under a small budget.
-    RegExp::setBudget(1'000, 10);
+    RegExp::setBudget(1'000, 1);
     re->setPattern(u"a+c");
     EXPECT_FALSE(re->test(u"aaab"));
     RegExp::resetBudget();

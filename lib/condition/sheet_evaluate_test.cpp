@@ -104,10 +104,14 @@ TEST_F(SheetFunctions, Table) {
         {u"concat(\"a\",\"b\")", Variant()},     // a quote: the host whole; refused
     };
     for (const auto& [call, expected] : rows) EXPECT_EQ(sheet(call), expected) << vb::toUtf8(call);
-    // Too long to build: a failed step.
+    // A result longer than a cell holds (32,767 characters) is a failed step.
+    vb::String longest;
+    for (int i = 0; i < 16383; ++i) longest += u"ab";
+    EXPECT_EQ(sheet(u"rept(ab,16383)"), Variant(longest));
+    EXPECT_EQ(sheet(u"rept(ab,16384)"), Variant());
     EXPECT_EQ(sheet(u"rept(" + vb::String(1000, u'x') + u",32767)"), Variant());
     for (const auto& text : host->evaluated) EXPECT_TRUE(qm::formulaPassesGate(text)) << vb::toUtf8(text);
-    EXPECT_EQ(hosts.created(u"Excel.Application"), int(std::size(rows)) + 1);  // one host per call
+    EXPECT_EQ(hosts.created(u"Excel.Application"), int(std::size(rows)) + 3);  // one host per call
 }
 
 TEST_F(SheetFunctions, FallbackThroughTheGate) {

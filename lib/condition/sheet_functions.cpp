@@ -199,7 +199,7 @@ vb::Variant MyClassEvaluate::get_解析单工作表函数(vb::String& func) {
             vb::String t;
             vb::resume([&] {
                 const int16_t n = vb::CInt(vb::Variant(number(a[1])));
-                if (n > 0 && a[0].size() * size_t(n) > (size_t(1) << 24)) fail();
+                if (!evaluate::repeatFitsCell(a[0].size(), n)) fail();
                 for (int16_t i = 0; i < n; ++i) t += a[0];
             });
             return resultRule(t);
