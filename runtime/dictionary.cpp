@@ -163,6 +163,10 @@ void Dictionary::add(const Variant& key, Variant item) {
     const KeyView k = keyView(key);
     const uint32_t hash = hashOf(k);
     if (slotOf(k, hash) != kNoSlot) raise(err::DuplicateKey);
+    insert(key, std::move(item), hash);
+}
+
+void Dictionary::insert(const Variant& key, Variant item, uint32_t hash) {
     if (slots_.size() >= size_t(kNoSlot) - 1) raise(err::OutOfMemory);
     // Room first, so that nothing below can fail half-way.
     const bool tabled = !table_.empty() || slots_.size() + 1 > kLinearLimit;
@@ -191,12 +195,12 @@ Variant* Dictionary::find(const Variant& key) {
 }
 
 void Dictionary::setItem(const Variant& key, Variant item) {
-    if (Variant* v = find(key)) {
-        // Swap first, release after: dropping the old item may run an object's teardown.
-        Variant old = std::exchange(*v, std::move(item));
-        return;
-    }
-    add(key, std::move(item));
+    const KeyView k = keyView(key);
+    const uint32_t hash = hashOf(k);
+    const uint32_t slot = slotOf(k, hash);
+    if (slot == kNoSlot) return insert(key, std::move(item), hash);
+    // Swap first, release after: dropping the old item may run an object's teardown.
+    Variant old = std::exchange(slots_[slot].entry.item, std::move(item));
 }
 
 void Dictionary::setKey(const Variant& key, const Variant& newKey) {

@@ -114,6 +114,8 @@ private:
     bool sameKey(const KeyView& a, const KeyView& b) const noexcept;
 
     static constexpr uint32_t kNoSlot = ~uint32_t(0);
+    // Adds an entry whose key is known to be missing.
+    void insert(const Variant& key, Variant item, uint32_t hash);
     // The slot of the live entry with this key, or kNoSlot.
     uint32_t slotOf(const KeyView& k, uint32_t hash) const noexcept;
     // The table: 0 is a free place, n is slot n - 1. Kept only above kLinearLimit slots;

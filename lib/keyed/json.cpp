@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <new>
 #include <string>
 #include <utility>
@@ -148,6 +149,28 @@ bool passesKeyFilter(const String& name, const String& keyFilter, int16_t& filte
     return vb::valueOr([&] { return vb::CBool(answer); }, false);
 }
 
+// A stack in blocks: growing it never moves what it holds, so a large object's members
+// are written once, where they wait until the object is complete.
+template <class T>
+class BlockStack {
+public:
+    size_t size() const { return size_; }
+    T& operator[](size_t i) { return blocks_[i / kBlock][i % kBlock]; }
+    void push(T value) {
+        if (size_ == blocks_.size() * kBlock) blocks_.push_back(std::make_unique<T[]>(kBlock));
+        (*this)[size_++] = std::move(value);
+    }
+    // Drops what stands above the first `n`.
+    void truncate(size_t n) {
+        while (size_ > n) (*this)[--size_] = T();
+    }
+
+private:
+    static constexpr size_t kBlock = 1024;
+    std::vector<std::unique_ptr<T[]>> blocks_;
+    size_t size_ = 0;
+};
+
 // One read over the working text, from a 0-based index. The tree is built bottom-up: the
 // members (items) of the objects (arrays) being read wait on a stack, and each container is
 // made once it is complete, at its final size.
@@ -205,8 +228,8 @@ private:
     size_t n_;
     size_t at_;
     int32_t depth_ = 0;
-    std::vector<vb::Dictionary::Entry> members_;
-    std::vector<Variant> items_;
+    BlockStack<vb::Dictionary::Entry> members_;
+    BlockStack<Variant> items_;
     // Member names met lately, by a hash of their text: a name that comes again (the same
     // members in every record) is one shared text rather than a copy per record.
     std::vector<Variant> names_;
@@ -384,13 +407,13 @@ Variant Reader::object(const String* keyFilter, int16_t* filterMode) {
             if (!passesKeyFilter(key.str(), *keyFilter, *filterMode)) continue;
             item = filteredValue(std::move(item));
         }
-        members_.push_back({std::move(key), std::move(item)});
+        members_.push({std::move(key), std::move(item)});
     }
     auto dict = vb::Dictionary::create(vb::CompareMethod::Binary);
     dict->reserve(int32_t(members_.size() - base));
     // A repeated name keeps its first place and its last value.
     for (size_t i = base; i < members_.size(); ++i) dict->setItem(members_[i].key, std::move(members_[i].item));
-    members_.resize(base);
+    members_.truncate(base);
     return Variant(dict);
 }
 
@@ -411,12 +434,12 @@ Variant Reader::array() {
             ++at_;
             skipBlanks();
         }
-        items_.push_back(value());
+        items_.push(value());
     }
     auto items = vb::Collection::create();
     items->reserve(int32_t(items_.size() - base));
     for (size_t i = base; i < items_.size(); ++i) items->add(std::move(items_[i]));
-    items_.resize(base);
+    items_.truncate(base);
     return Variant(items);
 }
 
