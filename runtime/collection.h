@@ -13,7 +13,7 @@
 
 namespace vb {
 
-class Collection : public Object {
+class Collection final : public Object {
     // A keyed item's key, where the key table finds the item: its position is kept current
     // as items before it come and go.
     struct Key {

@@ -22,7 +22,7 @@
 
 namespace vb {
 
-class Dictionary : public Object {
+class Dictionary final : public Object {
 public:
     struct Entry {
         Variant key;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -592,6 +593,23 @@ namespace {
 
 const char16_t kHex[] = u"0123456789abcdef";
 
+// What a JSON text holds only as an escape: the quote, the backslash, control characters,
+// and (when not paired) surrogates.
+bool needsEscape(char16_t c) { return c < 0x20 || c == u'"' || c == u'\\' || (c & 0xF800) == 0xD800; }
+
+// The first position from `from` on whose character needs an escape, or the length.
+size_t plainEnd(StringView s, size_t from) {
+    size_t i = from;
+    // Blocks without an early exit, which the compiler turns into vector compares.
+    for (; i + 16 <= s.size(); i += 16) {
+        unsigned hit = 0;
+        for (size_t k = 0; k < 16; ++k) hit |= unsigned(needsEscape(s[i + k]));
+        if (hit) break;
+    }
+    while (i < s.size() && !needsEscape(s[i])) ++i;
+    return i;
+}
+
 struct Layout {
     bool pretty = false;
     String unit;  // the indentation of one level
@@ -659,9 +677,8 @@ void Writer<Out>::writeEscaped(StringView s) {
     const size_t n = s.size();
     size_t run = 0;
     char16_t unicode[6] = {u'\\', u'u', 0, 0, 0, 0};
-    for (size_t i = 0; i < n; ++i) {
+    for (size_t i = plainEnd(s, 0); i < n; i = plainEnd(s, i + 1)) {
         const char16_t c = s[i];
-        if (c >= 0x20 && c != u'"' && c != u'\\' && (c < 0xD800 || c > 0xDFFF)) continue;
         StringView escape;
         switch (c) {
             case u'"': escape = u"\\\""; break;
@@ -811,8 +828,10 @@ void Writer<Out>::writeCollection(const vb::Collection& c, int32_t level) {
 
 template <class Out>
 void Writer<Out>::writeObject(const vb::Object& o, const Variant& v, int32_t level) {
-    if (auto* d = dynamic_cast<const vb::Dictionary*>(&o)) return writeDictionary(*d, level);
-    if (auto* c = dynamic_cast<const vb::Collection*>(&o)) return writeCollection(*c, level);
+    // Our own containers by their exact type (both are final): a cheaper test
+    // than a cast, for every object of a large tree, twice.
+    if (typeid(o) == typeid(vb::Dictionary)) return writeDictionary(static_cast<const vb::Dictionary&>(o), level);
+    if (typeid(o) == typeid(vb::Collection)) return writeCollection(static_cast<const vb::Collection&>(o), level);
     // Another maker's dictionary or collection, late-bound.
     const String type = o.typeName();
     if (type == u"Dictionary") {
