@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <random>
 #include <string>
 #include <unordered_map>
@@ -231,64 +232,45 @@ void trimHeap() {
     if (!warm) malloc_trim(0);
 }
 
-void readJson(benchmark::State& state, int id) {
-    JsonInputs& inputs = JsonInputs::of(id);
-    const String& text = inputs.utf16();
+// Times `run` once a pass; what it returns is released, and the heap trimmed, outside the
+// timing.
+template <class Run>
+void timePasses(benchmark::State& state, int64_t bytes, Run run) {
     trimHeap();
     for (auto _ : state) {
-        Variant tree = qm::JsonReadText(text);
-        benchmark::DoNotOptimize(tree);
+        std::optional<decltype(run())> result;
+        result.emplace(run());
+        benchmark::DoNotOptimize(*result);
         state.PauseTiming();
-        tree = Variant();
+        result.reset();
         trimHeap();
         state.ResumeTiming();
     }
-    state.SetBytesProcessed(state.iterations() * inputs.bytes());
+    state.SetBytesProcessed(state.iterations() * bytes);
+}
+
+void readJson(benchmark::State& state, int id) {
+    JsonInputs& inputs = JsonInputs::of(id);
+    const String& text = inputs.utf16();
+    timePasses(state, inputs.bytes(), [&] { return qm::JsonReadText(text); });
 }
 
 void parseNlohmann(benchmark::State& state, int id) {
     JsonInputs& inputs = JsonInputs::of(id);
     const std::string& text = inputs.utf8();
-    trimHeap();
-    for (auto _ : state) {
-        nlohmann::json tree = nlohmann::json::parse(text);
-        benchmark::DoNotOptimize(tree);
-        state.PauseTiming();
-        tree = nlohmann::json();
-        trimHeap();
-        state.ResumeTiming();
-    }
-    state.SetBytesProcessed(state.iterations() * inputs.bytes());
+    timePasses(state, inputs.bytes(), [&] { return nlohmann::json::parse(text); });
 }
 
 void writeJson(benchmark::State& state, int id) {
     JsonInputs& inputs = JsonInputs::of(id);
     const Variant& tree = inputs.ourTree();
-    trimHeap();
-    for (auto _ : state) {
-        String text = qm::JsonWriteValue(tree);
-        benchmark::DoNotOptimize(text);
-        state.PauseTiming();
-        String().swap(text);
-        trimHeap();
-        state.ResumeTiming();
-    }
-    state.SetBytesProcessed(state.iterations() * inputs.bytes());
+    timePasses(state, inputs.bytes(), [&] { return qm::JsonWriteValue(tree); });
 }
 
 void dumpNlohmann(benchmark::State& state, int id) {
     JsonInputs& inputs = JsonInputs::of(id);
     const nlohmann::json& tree = inputs.theirTree();
-    trimHeap();
-    for (auto _ : state) {
-        std::string text = tree.dump();
-        benchmark::DoNotOptimize(text);
-        state.PauseTiming();
-        std::string().swap(text);
-        trimHeap();
-        state.ResumeTiming();
-    }
-    state.SetBytesProcessed(state.iterations() * inputs.bytes());
+    timePasses(state, inputs.bytes(), [&] { return tree.dump(); });
 }
 
 // The argument is the document's size in MB.

@@ -215,6 +215,11 @@ private:
         Reader& r_;
     };
 
+    // The elements of an object or an array, from `open` to `close`, each read by `element`:
+    // a comma may stand before any element (the first too), and none is needed between two.
+    template <class Element>
+    void elements(char16_t open, char16_t close, StringView expectingOpen, Element element);
+
     bool startsWith(StringView word) const {
         return at_ <= n_ && n_ - at_ >= word.size() && StringView(s_ + at_, word.size()) == word;
     }
@@ -384,32 +389,39 @@ Variant Reader::value() {
     fail(u"Expecting a string, a number, null, true, false, '{' or '['");
 }
 
-Variant Reader::object(const String* keyFilter, int16_t* filterMode) {
-    Nesting nesting(*this);
+template <class Element>
+void Reader::elements(char16_t open, char16_t close, StringView expectingOpen, Element element) {
     skipBlanks();
-    if (peek() != u'{' || atEnd()) fail(u"Expecting '{'");
+    if (peek() != open || atEnd()) fail(expectingOpen);
     ++at_;
-    const bool filtered = keyFilter && !keyFilter->empty();
-    const size_t base = members_.size();
     for (;;) {
         skipBlanks();
         const char16_t c = peek();
-        if (c == u'}' && !atEnd()) {
+        if (c == close && !atEnd()) {
             ++at_;
-            break;
+            return;
         }
         if (c == u',' && !atEnd()) {
             ++at_;
             skipBlanks();
         }
+        element();
+    }
+}
+
+Variant Reader::object(const String* keyFilter, int16_t* filterMode) {
+    Nesting nesting(*this);
+    const bool filtered = keyFilter && !keyFilter->empty();
+    const size_t base = members_.size();
+    elements(u'{', u'}', u"Expecting '{'", [&] {
         Variant key = name();
         Variant item = value();
         if (filtered) {
-            if (!passesKeyFilter(key.str(), *keyFilter, *filterMode)) continue;
+            if (!passesKeyFilter(key.str(), *keyFilter, *filterMode)) return;
             item = filteredValue(std::move(item));
         }
         members_.push({std::move(key), std::move(item)});
-    }
+    });
     auto dict = vb::Dictionary::create(vb::CompareMethod::Binary);
     dict->reserve(int32_t(members_.size() - base));
     // A repeated name keeps its first place and its last value.
@@ -420,23 +432,8 @@ Variant Reader::object(const String* keyFilter, int16_t* filterMode) {
 
 Variant Reader::array() {
     Nesting nesting(*this);
-    skipBlanks();
-    if (peek() != u'[' || atEnd()) fail(u"Expecting '['");
-    ++at_;
     const size_t base = items_.size();
-    for (;;) {
-        skipBlanks();
-        const char16_t c = peek();
-        if (c == u']' && !atEnd()) {
-            ++at_;
-            break;
-        }
-        if (c == u',' && !atEnd()) {
-            ++at_;
-            skipBlanks();
-        }
-        items_.push(value());
-    }
+    elements(u'[', u']', u"Expecting '['", [&] { items_.push(value()); });
     auto items = vb::Collection::create();
     items->reserve(int32_t(items_.size() - base));
     for (size_t i = base; i < items_.size(); ++i) items->add(std::move(items_[i]));
@@ -507,54 +504,46 @@ String JsonErrorText(const String& text, int32_t position, StringView message) {
     return out;
 }
 
-String JsonReadString(const String& text, int32_t& position) {
+namespace {
+
+// One step of the reader at a routine's 1-based position, which then stands past it.
+template <class Step>
+auto readAt(const String& text, int32_t& position, Step step) {
     Reader r(text, indexOf(position));
-    String out = r.string();
+    auto out = step(r);
     position = r.position();
     return out;
+}
+
+}  // namespace
+
+String JsonReadString(const String& text, int32_t& position) {
+    return readAt(text, position, [](Reader& r) { return r.string(); });
 }
 
 Variant JsonReadNumber(const String& text, int32_t& position) {
-    Reader r(text, indexOf(position));
-    Variant out = r.number();
-    position = r.position();
-    return out;
+    return readAt(text, position, [](Reader& r) { return r.number(); });
 }
 
 String JsonReadKey(const String& text, int32_t& position) {
-    Reader r(text, indexOf(position));
-    Variant out = r.name();
-    position = r.position();
-    return out.str();
+    return readAt(text, position, [](Reader& r) { return r.name().str(); });
 }
 
 Variant JsonReadValue(const String& text, int32_t& position) {
-    Reader r(text, indexOf(position));
-    Variant out = r.value();
-    position = r.position();
-    return out;
+    return readAt(text, position, [](Reader& r) { return r.value(); });
 }
 
 Variant JsonReadObject(const String& text, int32_t& position) {
-    Reader r(text, indexOf(position));
-    Variant out = r.object();
-    position = r.position();
-    return out;
+    return readAt(text, position, [](Reader& r) { return r.object(); });
 }
 
 Variant JsonReadObject(const String& text, int32_t& position, const String& keyFilter,
                        int16_t& filterMode) {
-    Reader r(text, indexOf(position));
-    Variant out = r.object(&keyFilter, &filterMode);
-    position = r.position();
-    return out;
+    return readAt(text, position, [&](Reader& r) { return r.object(&keyFilter, &filterMode); });
 }
 
 Variant JsonReadArray(const String& text, int32_t& position) {
-    Reader r(text, indexOf(position));
-    Variant out = r.array();
-    position = r.position();
-    return out;
+    return readAt(text, position, [](Reader& r) { return r.array(); });
 }
 
 Variant JsonReadText(const String& text) {
@@ -661,6 +650,14 @@ private:
     void writeCollection(const vb::Collection& c, int32_t level);
     void writeObject(const vb::Object& o, const Variant& v, int32_t level);
     void writeArray(const vb::Array& a, int32_t level);
+    // A member's name (a key that is no text as its text) and the colon.
+    void writeName(const Variant& key) {
+        if (key.isString())
+            writeEscaped(key.str());
+        else
+            writeEscaped(vb::TextOf(key));
+        add(layout_.pretty ? StringView(u": ") : StringView(u":"));
+    }
     void openMember(bool& first, int32_t level) {
         if (!first) add(u',');
         first = false;
@@ -803,11 +800,7 @@ void Writer<Out>::writeDictionary(const vb::Dictionary& d, int32_t level) {
     bool first = true;
     for (const auto& e : d) {
         openMember(first, level + 1);
-        if (e.key.isString())
-            writeEscaped(e.key.str());
-        else
-            writeEscaped(vb::TextOf(e.key));
-        add(layout_.pretty ? StringView(u": ") : StringView(u":"));
+        writeName(e.key);
         writeMember(e.item, level + 1);
     }
     newline(level);
@@ -842,8 +835,7 @@ void Writer<Out>::writeObject(const vb::Object& o, const Variant& v, int32_t lev
             for (int32_t i = keys.array().lbound(1); i <= keys.array().ubound(1); ++i) {
                 const Variant key = keys.array().get(i);
                 openMember(first, level + 1);
-                writeEscaped(key.isString() ? key.str() : vb::TextOf(key));
-                add(layout_.pretty ? StringView(u": ") : StringView(u":"));
+                writeName(key);
                 writeMember(vb::callByName(v, u"Item", vb::CallKind::Get, {key}), level + 1);
             }
         newline(level);
