@@ -562,12 +562,11 @@ Variant JsonReadText(const String& text, const String& keyFilter, int16_t& filte
     if (!hasBreaks(text)) return readDocument(text, keyFilter, filterMode);
     String working;
     try {
-        working.reserve(text.size());
+        working = text;
     } catch (const std::bad_alloc&) {
         return Variant::nothing();
     }
-    for (char16_t c : text)
-        if (!isBreak(c)) working.push_back(c);
+    std::erase_if(working, isBreak);
     return readDocument(working, keyFilter, filterMode);
 }
 
@@ -601,7 +600,7 @@ size_t plainEnd(StringView s, size_t from) {
 
 struct Layout {
     bool pretty = false;
-    String unit;  // the indentation of one level
+    String unit;  // the indentation of one level: one character, or spaces
 };
 
 // The text a write makes, or only its length: the writer runs once with a Counter to learn
@@ -612,12 +611,14 @@ struct Counter {
     size_t length = 0;
     void add(StringView s) { length += s.size(); }
     void add(char16_t) { ++length; }
+    void add(size_t count, char16_t) { length += count; }
 };
 
 struct Appender {
     String text;
     void add(StringView s) { text.append(s); }
     void add(char16_t c) { text.push_back(c); }
+    void add(size_t count, char16_t c) { text.append(count, c); }
 };
 
 template <class Out>
@@ -635,7 +636,8 @@ private:
     void newline(int32_t level) {
         if (!layout_.pretty) return;
         add(u"\r\n");
-        for (int32_t k = 0; k < level; ++k) add(layout_.unit);
+        // The unit is one character, or spaces: the indentation is that character repeated.
+        if (!layout_.unit.empty()) out_.add(size_t(level) * layout_.unit.size(), layout_.unit[0]);
     }
     void writeMember(const Variant& v, int32_t level) {
         if (!write(v, level)) add(u"null");
