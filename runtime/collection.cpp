@@ -44,13 +44,10 @@ void Collection::add(Variant item, const Variant& key, const Variant& before,
         ++at;
     }
 
-    auto entry = std::make_unique<Entry>();
-    entry->item = std::move(item);
-    Entry* raw = entry.get();
+    Entry entry{std::move(item), nullptr};
     if (keyed) {
-        entry->key = key.str();
-        entry->keyed = true;
-        auto [it, inserted] = byKey_.try_emplace(upperCased(key.str()), raw);
+        entry.key = std::make_unique<Key>(Key{key.str(), at});
+        auto [it, inserted] = byKey_.try_emplace(upperCased(key.str()), entry.key.get());
         if (!inserted) raise(err::DuplicateKey);
         try {
             entries_.insert(entries_.begin() + std::ptrdiff_t(at), std::move(entry));
@@ -61,22 +58,22 @@ void Collection::add(Variant item, const Variant& key, const Variant& before,
     } else {
         entries_.insert(entries_.begin() + std::ptrdiff_t(at), std::move(entry));
     }
+    renumberFrom(at + 1);
+}
+
+void Collection::renumberFrom(size_t from) noexcept {
+    for (size_t i = from; i < entries_.size(); ++i)
+        if (entries_[i].key) entries_[i].key->position = i;
 }
 
 size_t Collection::insertionPoint(const Variant& where) const {
     if (where.isString()) {
         auto it = byKey_.find(upperCased(where.str()));
-        return it == byKey_.end() ? size_t(-1) : positionOfEntry(it->second);
+        return it == byKey_.end() ? size_t(-1) : it->second->position;
     }
     int32_t index = indexFrom(where);
     if (index < 1 || index > count()) return size_t(-1);
     return size_t(index - 1);
-}
-
-size_t Collection::positionOfEntry(const Entry* e) const {
-    for (size_t i = 0; i < entries_.size(); ++i)
-        if (entries_[i].get() == e) return i;
-    return size_t(-1);  // unreachable: every keyed entry is in entries_
 }
 
 size_t Collection::positionOf(const Variant& indexOrKey) const {
@@ -84,7 +81,7 @@ size_t Collection::positionOf(const Variant& indexOrKey) const {
     if (indexOrKey.isString()) {
         auto it = byKey_.find(upperCased(indexOrKey.str()));
         if (it == byKey_.end()) raise(err::InvalidProcedureCall);
-        return positionOfEntry(it->second);
+        return it->second->position;
     }
     int32_t index = indexFrom(indexOrKey);
     if (index < 1 || index > count()) raise(err::SubscriptOutOfRange);
@@ -96,29 +93,30 @@ const Variant& Collection::item(const Variant& indexOrKey) const {
     if (indexOrKey.isString()) {
         auto it = byKey_.find(upperCased(indexOrKey.str()));
         if (it == byKey_.end()) raise(err::InvalidProcedureCall);
-        return it->second->item;
+        return entries_[it->second->position].item;
     }
-    return entries_[positionOf(indexOrKey)]->item;
+    return entries_[positionOf(indexOrKey)].item;
 }
 
 const Variant* Collection::find(StringView key) const {
     auto it = byKey_.find(upperCased(key));
-    return it == byKey_.end() ? nullptr : &it->second->item;
+    return it == byKey_.end() ? nullptr : &entries_[it->second->position].item;
 }
 
 void Collection::remove(const Variant& indexOrKey) {
     size_t at = positionOf(indexOrKey);
     // The item is released only after the collection is consistent again: releasing an
     // object may run code that looks at this collection.
-    std::unique_ptr<Entry> gone = std::move(entries_[at]);
+    Entry gone = std::move(entries_[at]);
     entries_.erase(entries_.begin() + std::ptrdiff_t(at));
-    if (gone->keyed) byKey_.erase(upperCased(gone->key));
+    if (gone.key) byKey_.erase(upperCased(gone.key->text));
+    renumberFrom(at);
 }
 
 std::vector<Variant> Collection::items() const {
     std::vector<Variant> out;
     out.reserve(entries_.size());
-    for (const auto& e : entries_) out.push_back(e->item);
+    for (const auto& e : entries_) out.push_back(e.item);
     return out;
 }
 

@@ -13,13 +13,19 @@
 
 namespace vb {
 
-class Collection : public Object {
+class Collection final : public Object {
+    // A keyed item's key, where the key table finds the item: its position is kept current
+    // as items before it come and go.
+    struct Key {
+        String text;  // as given
+        size_t position = 0;
+    };
+    // Items sit in the array itself; only a keyed one has more.
     struct Entry {
         Variant item;
-        String key;  // as given; meaningful only when keyed
-        bool keyed = false;
+        std::unique_ptr<Key> key;
     };
-    using Entries = std::vector<std::unique_ptr<Entry>>;
+    using Entries = std::vector<Entry>;
 
 public:
     static Ref<Collection> create();
@@ -47,6 +53,8 @@ public:
     void remove(const Variant& indexOrKey);
 
     int32_t count() const noexcept { return int32_t(entries_.size()); }
+    // Room for `n` items in all, so that adding up to n at the end allocates nothing more.
+    void reserve(int32_t n) { if (n > 0) entries_.reserve(size_t(n)); }
 
     // For Each over the items, in order.
     class const_iterator {
@@ -54,8 +62,8 @@ public:
         using value_type = Variant;
         using difference_type = std::ptrdiff_t;
         const_iterator() = default;
-        const Variant& operator*() const { return (*it_)->item; }
-        const Variant* operator->() const { return &(*it_)->item; }
+        const Variant& operator*() const { return it_->item; }
+        const Variant* operator->() const { return &it_->item; }
         const_iterator& operator++() { ++it_; return *this; }
         const_iterator operator++(int) { auto t = *this; ++it_; return t; }
         friend bool operator==(const const_iterator&, const const_iterator&) = default;
@@ -77,12 +85,13 @@ private:
     size_t positionOf(const Variant& indexOrKey) const;
     // The 0-based position `before`/`after` name, or size_t(-1) when it names none.
     size_t insertionPoint(const Variant& where) const;
-    size_t positionOfEntry(const Entry* e) const;
+    // Brings the positions of the keyed items from `from` on up to date.
+    void renumberFrom(size_t from) noexcept;
 
     Entries entries_;
     // Keys as upperCased folds them, so that the hash and the equality agree with
     // equalsIgnoreCase.
-    std::unordered_map<String, Entry*> byKey_;
+    std::unordered_map<String, Key*> byKey_;
 };
 
 }  // namespace vb

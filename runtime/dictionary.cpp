@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <new>
 
 #include "runtime/convert.h"
 #include "runtime/members.h"
@@ -45,13 +46,8 @@ Ref<Dictionary> Dictionary::create(CompareMethod mode) {
     return Ref<Dictionary>(new Dictionary(mode));
 }
 
-size_t Dictionary::HashKeyHash::operator()(const HashKey& k) const noexcept {
-    size_t h = k.kind == kText ? std::hash<String>{}(k.text) : std::hash<uint64_t>{}(k.bits);
-    return h ^ (size_t(k.kind) * 0x9E3779B97F4A7C15ull);
-}
-
-Dictionary::HashKey Dictionary::hashKey(const Variant& key) const {
-    HashKey k;
+Dictionary::KeyView Dictionary::keyView(const Variant& key) const {
+    KeyView k;
     switch (key.type()) {
         case vbEmpty: k.kind = kEmpty; break;
         case vbNull: k.kind = kNull; break;
@@ -64,11 +60,7 @@ Dictionary::HashKey Dictionary::hashKey(const Variant& key) const {
         case vbCurrency: k.kind = kNumber; k.bits = numberBits(key.currency().toDouble()); break;
         case vbDate: k.kind = kNumber; k.bits = numberBits(key.date().days); break;
         case vbDecimal: k.kind = kNumber; k.bits = numberBits(decimalValue(key.decimal())); break;
-        case vbString:
-            k.kind = kText;
-            k.text = compareMode_ == int32_t(CompareMethod::Binary) ? key.str()
-                                                                     : upperCased(key.str());
-            break;
+        case vbString: k.kind = kText; k.text = key.str(); break;
         case vbObject:
             k.kind = kObject;
             k.bits = std::bit_cast<uintptr_t>(key.objectPtr());
@@ -79,25 +71,109 @@ Dictionary::HashKey Dictionary::hashKey(const Variant& key) const {
     return k;
 }
 
+uint32_t Dictionary::hashOf(const KeyView& k) const noexcept {
+    uint64_t h;
+    if (k.kind != kText) {
+        h = k.bits ^ (uint64_t(k.kind) << 56);
+    } else if (compareMode_ == int32_t(CompareMethod::Binary)) {
+        h = std::hash<StringView>{}(k.text);
+    } else {
+        // Texts equal ignoring case have equal folded forms, hence equal hashes.
+        h = 0xcbf29ce484222325ull;
+        for (char16_t c : k.text) h = (h ^ upperChar(c)) * 0x100000001b3ull;
+    }
+    h ^= uint64_t(k.kind) * 0x9E3779B97F4A7C15ull;
+    // The table uses the low bits: mix the high ones in (a Double's low bits are mostly 0).
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 33;
+    return uint32_t(h);
+}
+
+bool Dictionary::sameKey(const KeyView& a, const KeyView& b) const noexcept {
+    if (a.kind != b.kind) return false;
+    if (a.kind != kText) return a.bits == b.bits;
+    return compareMode_ == int32_t(CompareMethod::Binary) ? a.text == b.text
+                                                           : equalsIgnoreCase(a.text, b.text);
+}
+
+uint32_t Dictionary::slotOf(const KeyView& k, uint32_t hash) const noexcept {
+    if (table_.empty()) {
+        for (size_t i = 0; i < slots_.size(); ++i) {
+            const Slot& s = slots_[i];
+            if (s.live && s.hash == hash && sameKey(k, keyView(s.entry.key))) return uint32_t(i);
+        }
+        return kNoSlot;
+    }
+    const size_t mask = table_.size() - 1;
+    for (size_t at = hash & mask;; at = (at + 1) & mask) {
+        const uint32_t t = table_[at];
+        if (t == 0) return kNoSlot;
+        const Slot& s = slots_[t - 1];
+        if (s.hash == hash && sameKey(k, keyView(s.entry.key))) return t - 1;
+    }
+}
+
+void Dictionary::tableInsert(uint32_t slot) {
+    const size_t mask = table_.size() - 1;
+    size_t at = slots_[slot].hash & mask;
+    while (table_[at] != 0) at = (at + 1) & mask;
+    table_[at] = slot + 1;
+}
+
+void Dictionary::tableErase(uint32_t slot) {
+    const size_t mask = table_.size() - 1;
+    size_t hole = slots_[slot].hash & mask;
+    while (table_[hole] != slot + 1) hole = (hole + 1) & mask;
+    // Linear probing without tombstones: pull back each later entry of the run that may
+    // stand in the hole, so that no lookup stops early at it.
+    for (size_t at = (hole + 1) & mask; table_[at] != 0; at = (at + 1) & mask) {
+        const size_t home = slots_[table_[at] - 1].hash & mask;
+        const bool staysPut = hole <= at ? (home > hole && home <= at) : (home > hole || home <= at);
+        if (staysPut) continue;
+        table_[hole] = table_[at];
+        hole = at;
+    }
+    table_[hole] = 0;
+}
+
+void Dictionary::rebuildTable(size_t capacityFor) {
+    size_t capacity = 16;
+    while (capacity < 2 * capacityFor) capacity *= 2;
+    std::vector<uint32_t> fresh(capacity, 0);
+    table_.swap(fresh);
+    for (size_t i = 0; i < slots_.size(); ++i)
+        if (slots_[i].live) tableInsert(uint32_t(i));
+}
+
+void Dictionary::reserve(int32_t n) {
+    if (n <= 0 || size_t(n) <= slots_.size()) return;
+    slots_.reserve(size_t(n));
+    if (size_t(n) > kLinearLimit && table_.size() < 2 * size_t(n)) rebuildTable(size_t(n));
+}
+
 void Dictionary::setCompareMode(int32_t mode) {
     if (count() > 0) raise(err::InvalidProcedureCall);
     compareMode_ = mode;
-}
-
-size_t Dictionary::slotOf(const Variant& key) const {
-    auto it = index_.find(hashKey(key));
-    return it == index_.end() ? size_t(-1) : it->second;
+    // Hashes depend on the mode; removed entries' slots may still hold old ones.
+    removeAll();
 }
 
 void Dictionary::add(const Variant& key, Variant item) {
-    auto [it, inserted] = index_.try_emplace(hashKey(key), slots_.size());
-    if (!inserted) raise(err::DuplicateKey);
-    try {
-        slots_.push_back(Slot{Entry{key, std::move(item)}, true});
-    } catch (...) {
-        index_.erase(it);
-        throw;
-    }
+    const KeyView k = keyView(key);
+    const uint32_t hash = hashOf(k);
+    if (slotOf(k, hash) != kNoSlot) raise(err::DuplicateKey);
+    insert(key, std::move(item), hash);
+}
+
+void Dictionary::insert(const Variant& key, Variant item, uint32_t hash) {
+    if (slots_.size() >= size_t(kNoSlot) - 1) raise(err::OutOfMemory);
+    // Room first, so that nothing below can fail half-way.
+    const bool tabled = !table_.empty() || slots_.size() + 1 > kLinearLimit;
+    if (tabled && table_.size() < 2 * (size_t(live_) + 1)) rebuildTable(size_t(live_) + 1);
+    slots_.push_back(Slot{Entry{key, std::move(item)}, hash, true});
+    ++live_;
+    if (tabled) tableInsert(uint32_t(slots_.size() - 1));
 }
 
 Variant Dictionary::item(const Variant& key) {
@@ -107,82 +183,101 @@ Variant Dictionary::item(const Variant& key) {
 }
 
 const Variant* Dictionary::find(const Variant& key) const {
-    size_t s = slotOf(key);
-    return s == size_t(-1) ? nullptr : &slots_[s].entry.item;
+    const KeyView k = keyView(key);
+    const uint32_t s = slotOf(k, hashOf(k));
+    return s == kNoSlot ? nullptr : &slots_[s].entry.item;
 }
 
 Variant* Dictionary::find(const Variant& key) {
-    size_t s = slotOf(key);
-    return s == size_t(-1) ? nullptr : &slots_[s].entry.item;
+    const KeyView k = keyView(key);
+    const uint32_t s = slotOf(k, hashOf(k));
+    return s == kNoSlot ? nullptr : &slots_[s].entry.item;
 }
 
 void Dictionary::setItem(const Variant& key, Variant item) {
-    if (Variant* v = find(key)) {
-        // Swap first, release after: dropping the old item may run an object's teardown.
-        Variant old = std::exchange(*v, std::move(item));
-        return;
-    }
-    add(key, std::move(item));
+    const KeyView k = keyView(key);
+    const uint32_t hash = hashOf(k);
+    const uint32_t slot = slotOf(k, hash);
+    if (slot == kNoSlot) return insert(key, std::move(item), hash);
+    // Swap first, release after: dropping the old item may run an object's teardown.
+    Variant old = std::exchange(slots_[slot].entry.item, std::move(item));
 }
 
 void Dictionary::setKey(const Variant& key, const Variant& newKey) {
-    auto from = index_.find(hashKey(key));
-    if (from == index_.end()) raise(kElementNotFound);
-    HashKey to = hashKey(newKey);
-    if (to == from->first) {
+    const KeyView from = keyView(key);
+    const uint32_t slot = slotOf(from, hashOf(from));
+    if (slot == kNoSlot) raise(kElementNotFound);
+    const KeyView to = keyView(newKey);
+    const uint32_t toHash = hashOf(to);
+    if (sameKey(keyView(slots_[slot].entry.key), to)) {
         // The same key under the compare mode (e.g. another letter case): only the
         // spelling changes.
-        slots_[from->second].entry.key = newKey;
+        slots_[slot].entry.key = newKey;
         return;
     }
-    if (index_.contains(to)) raise(err::DuplicateKey);
-    size_t slot = from->second;
-    index_.erase(from);
-    index_.emplace(std::move(to), slot);
+    if (slotOf(to, toHash) != kNoSlot) raise(err::DuplicateKey);
+    if (!table_.empty()) tableErase(slot);
     slots_[slot].entry.key = newKey;
+    slots_[slot].hash = toHash;
+    if (!table_.empty()) tableInsert(slot);
 }
 
 void Dictionary::remove(const Variant& key) {
-    auto it = index_.find(hashKey(key));
-    if (it == index_.end()) raise(kElementNotFound);
-    Slot& slot = slots_[it->second];
-    index_.erase(it);
+    const KeyView k = keyView(key);
+    const uint32_t at = slotOf(k, hashOf(k));
+    if (at == kNoSlot) raise(kElementNotFound);
+    if (!table_.empty()) tableErase(at);
+    Slot& slot = slots_[at];
     Entry gone = std::move(slot.entry);
     slot.entry = Entry{};
     slot.live = false;
+    --live_;
     compactIfSparse();
     // `gone` is released here, once the dictionary is consistent again.
 }
 
 void Dictionary::compactIfSparse() {
-    size_t live = index_.size();
-    size_t holes = slots_.size() - live;
+    const size_t live = size_t(live_);
+    const size_t holes = slots_.size() - live;
     if (holes < 16 || holes <= live) return;
     Slots packed;
-    packed.reserve(live);
+    try {
+        packed.reserve(live);
+    } catch (const std::bad_alloc&) {
+        return;  // the holes stay until the next removal
+    }
     for (auto& s : slots_)
         if (s.live) packed.push_back(std::move(s));
     slots_ = std::move(packed);
-    // Positions moved: rebuild the map's slot numbers in the new order.
-    for (size_t i = 0; i < slots_.size(); ++i) index_[hashKey(slots_[i].entry.key)] = i;
+    // Positions moved: the table is made again for the new order, or dropped when the
+    // entries are few enough to compare in turn.
+    std::vector<uint32_t>().swap(table_);
+    if (slots_.size() > kLinearLimit) {
+        try {
+            rebuildTable(slots_.size());
+        } catch (const std::bad_alloc&) {
+            std::vector<uint32_t>().swap(table_);  // lookups compare in turn meanwhile
+        }
+    }
 }
 
 void Dictionary::removeAll() noexcept {
     Slots gone;
     gone.swap(slots_);
-    index_.clear();
+    std::vector<uint32_t>().swap(table_);
+    live_ = 0;
 }
 
 Array Dictionary::keys() const {
     std::vector<Variant> out;
-    out.reserve(index_.size());
+    out.reserve(size_t(live_));
     for (const auto& e : *this) out.push_back(e.key);
     return Array::vector(std::move(out));
 }
 
 Array Dictionary::items() const {
     std::vector<Variant> out;
-    out.reserve(index_.size());
+    out.reserve(size_t(live_));
     for (const auto& e : *this) out.push_back(e.item);
     return Array::vector(std::move(out));
 }

@@ -7,11 +7,12 @@
 //   - objects compare by identity;
 //   - arrays are no key (error 5).
 // Lookup is O(1) on average; Remove is O(1) amortised (a removed entry leaves a hole that
-// is squeezed out once holes outnumber entries).
+// is squeezed out once holes outnumber entries). The entries sit in one array in insertion
+// order; a dictionary of more than a few entries adds an open-addressing table of their
+// positions, so that an entry costs its key and item and a few bytes, and no key is copied.
 #pragma once
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "runtime/compare_method.h"
@@ -21,7 +22,7 @@
 
 namespace vb {
 
-class Dictionary : public Object {
+class Dictionary final : public Object {
 public:
     struct Entry {
         Variant key;
@@ -31,6 +32,7 @@ public:
 private:
     struct Slot {
         Entry entry;
+        uint32_t hash = 0;  // of the key under the compare mode
         bool live = false;
     };
     using Slots = std::vector<Slot>;
@@ -65,7 +67,9 @@ public:
     void remove(const Variant& key);
     void removeAll() noexcept;
 
-    int32_t count() const noexcept { return int32_t(index_.size()); }
+    int32_t count() const noexcept { return live_; }
+    // Room for `n` entries in all, so that adding up to n allocates nothing more.
+    void reserve(int32_t n);
     // Zero-based Variant() arrays in insertion order; an empty dictionary gives arrays with
     // upper bound -1.
     Array keys() const;
@@ -98,24 +102,34 @@ public:
 private:
     explicit Dictionary(CompareMethod mode) : compareMode_(int32_t(mode)) {}
 
-    // A key reduced to what decides equality under the current compare mode.
-    struct HashKey {
+    // A key reduced to what decides equality under the current compare mode; the text is
+    // the key's own (not copied).
+    struct KeyView {
         uint8_t kind = 0;
         uint64_t bits = 0;
-        String text;
-        friend bool operator==(const HashKey&, const HashKey&) = default;
+        StringView text;
     };
-    struct HashKeyHash {
-        size_t operator()(const HashKey& k) const noexcept;
-    };
+    KeyView keyView(const Variant& key) const;
+    uint32_t hashOf(const KeyView& k) const noexcept;
+    bool sameKey(const KeyView& a, const KeyView& b) const noexcept;
 
-    HashKey hashKey(const Variant& key) const;
-    size_t slotOf(const Variant& key) const;  // size_t(-1) when missing
+    static constexpr uint32_t kNoSlot = ~uint32_t(0);
+    // Adds an entry whose key is known to be missing.
+    void insert(const Variant& key, Variant item, uint32_t hash);
+    // The slot of the live entry with this key, or kNoSlot.
+    uint32_t slotOf(const KeyView& k, uint32_t hash) const noexcept;
+    // The table: 0 is a free place, n is slot n - 1. Kept only above kLinearLimit slots;
+    // below it a lookup compares the few slots in turn.
+    static constexpr size_t kLinearLimit = 8;
+    void tableInsert(uint32_t slot);
+    void tableErase(uint32_t slot);
+    void rebuildTable(size_t capacityFor);
     void compactIfSparse();
 
     int32_t compareMode_;
+    int32_t live_ = 0;
     Slots slots_;
-    std::unordered_map<HashKey, size_t, HashKeyHash> index_;  // key -> slot
+    std::vector<uint32_t> table_;
 };
 
 }  // namespace vb

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "runtime/collection.h"
 #include "runtime/testing/test_support.h"
@@ -154,6 +156,34 @@ TEST(Dictionary, RemoveKeepsTheOrderOfTheRest) {
     }
     d->add(0, u"back");  // a removed key can be added again, at the end
     EXPECT_EQ(d->keys().get(100), Variant(0));
+}
+
+TEST(Dictionary, ManyTextKeysUnderEitherCompareMode) {
+    // Enough keys for the table of positions, renamed and removed in between.
+    for (int mode : {0, 1}) {
+        auto d = Dictionary::create();
+        d->setCompareMode(mode);
+        auto name = [](const char* stem, int i) { return Variant(fromUtf8(stem + std::to_string(i))); };
+        for (int i = 0; i < 1000; ++i) d->add(name("Key", i), i);
+        for (int i = 0; i < 1000; i += 2) d->setKey(name("Key", i), name("New", i));
+        for (int i = 1; i < 1000; i += 4) d->remove(name("Key", i));
+        EXPECT_EQ(d->count(), 750);
+        std::vector<Variant> expected;
+        for (int i = 0; i < 1000; ++i)
+            if (i % 4 != 1) expected.push_back(name(i % 2 ? "Key" : "New", i));
+        EXPECT_EQ(Variant(d->keys()), Variant(Array::vector(expected))) << "mode " << mode;
+        for (int i = 0; i < 1000; ++i) {
+            const Variant* v = d->find(name(i % 2 ? "KEY" : "NEW", i));
+            if (mode == 0 || i % 4 == 1) {
+                EXPECT_EQ(v, nullptr) << mode << " " << i;
+            } else {
+                ASSERT_NE(v, nullptr) << i;
+                EXPECT_EQ(*v, Variant(i));
+            }
+            EXPECT_EQ(d->exists(name("Key", i)), i % 4 == 3) << mode << " " << i;
+        }
+        EXPECT_EQ(errorOf([&] { d->setKey(name("New", 0), name("key", 3)); }), mode == 1 ? 457 : 0);
+    }
 }
 
 TEST(Dictionary, RemoveAllEmptiesAndFreesTheCompareMode) {

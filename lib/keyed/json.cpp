@@ -1,12 +1,16 @@
 #include "lib/keyed/json.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <new>
 #include <string>
+#include <typeinfo>
 #include <utility>
+#include <vector>
 
 #include "lib/condition/my_class_condition.h"
 #include "runtime/collection.h"
@@ -47,35 +51,8 @@ namespace {
 
 constexpr int32_t kParseError = 10001;
 
-char16_t charAt(const String& text, int32_t position) {
-    return position >= 1 && size_t(position) <= text.size() ? text[size_t(position - 1)] : u'\0';
-}
-
-bool atEnd(const String& text, int32_t position) { return position < 1 || size_t(position) > text.size(); }
-
 [[noreturn]] void parseError(const String& text, int32_t position, StringView message) {
     vb::raise(kParseError, JsonErrorText(text, position, message), u"JsonReader");
-}
-
-// Nesting depth of the read in progress; objects and arrays count one level each.
-thread_local int32_t readDepth = 0;
-
-class DepthGuard {
-public:
-    DepthGuard(const String& text, int32_t position) {
-        if (++readDepth > kJsonMaxDepth) {
-            --readDepth;
-            parseError(text, position, u"Nesting too deep");
-        }
-    }
-    ~DepthGuard() { --readDepth; }
-    DepthGuard(const DepthGuard&) = delete;
-    DepthGuard& operator=(const DepthGuard&) = delete;
-};
-
-bool startsWithAt(const String& text, int32_t position, StringView word) {
-    return size_t(position - 1) + word.size() <= text.size() &&
-           StringView(text).substr(size_t(position - 1), word.size()) == word;
 }
 
 int hexDigit(char16_t c) {
@@ -143,156 +120,23 @@ double leadingJsonNumber(StringView s) {
             ascii = std::move(saved);
         }
     }
+    // from_chars rounds correctly, as strtod does, without the C library's locale; what is
+    // out of its range goes to strtod, whose answer (a tiny value, or infinity) decides.
+    const char* first = ascii.data() + (ascii[0] == '+' ? 1 : 0);
+    const char* last = ascii.data() + ascii.size();
+    double v = 0;
+    const auto [end, error] = std::from_chars(first, last, v);
+    if (error == std::errc() && end == last) return v;
     errno = 0;
-    double v = std::strtod(ascii.c_str(), nullptr);
+    v = std::strtod(ascii.c_str(), nullptr);
     if (std::isinf(v)) vb::raise(vb::err::Overflow);
     return v;
 }
-
-}  // namespace
-
-void JsonSkipBlanks(const String& text, int32_t& position) {
-    while (size_t(position) <= text.size() && position >= 1 && text[size_t(position - 1)] == u' ')
-        ++position;
-}
-
-String JsonPeekChars(const String& text, int32_t position, int32_t count) {
-    JsonSkipBlanks(text, position);
-    if (atEnd(text, position) || count <= 0) return {};
-    return text.substr(size_t(position - 1), size_t(count));
-}
-
-String JsonErrorText(const String& text, int32_t position, StringView message) {
-    const int32_t length = int32_t(text.size());
-    const int32_t start = position - 10 > 1 ? position - 10 : 1;
-    const int32_t end = position + 10 < length ? position + 10 : length;
-    String excerpt = end >= start ? text.substr(size_t(start - 1), size_t(end - start + 1)) : String();
-    String out = u"Invalid JSON text:\r\n";
-    out += excerpt;
-    out += u"\r\n";
-    if (position > start) out.append(size_t(position - start), u' ');
-    out += u"^\r\n";
-    out += message;
-    return out;
-}
-
-String JsonReadString(const String& text, int32_t& position) {
-    JsonSkipBlanks(text, position);
-    const char16_t quote = charAt(text, position);
-    ++position;
-    String out;
-    const size_t n = text.size();
-    while (size_t(position) <= n) {
-        // Copy a run of ordinary characters at once.
-        size_t i = size_t(position - 1);
-        size_t j = i;
-        while (j < n && text[j] != u'\\' && text[j] != quote) ++j;
-        out.append(text, i, j - i);
-        position = int32_t(j + 1);
-        if (j >= n) break;
-        const char16_t c = text[j];
-        if (c == quote) {
-            ++position;
-            return out;
-        }
-        // A backslash: the escape that follows it.
-        ++position;
-        const char16_t e = charAt(text, position);
-        switch (e) {
-            case u'"': case u'\\': case u'/': case u'\'':
-                out += e;
-                ++position;
-                break;
-            case u'b': out += u'\b'; ++position; break;
-            case u'f': out += u'\f'; ++position; break;
-            // A line feed alone: a string reads back as it was written.
-            case u'n': out += u'\n'; ++position; break;
-            case u'r': out += u'\r'; ++position; break;
-            case u't': out += u'\t'; ++position; break;
-            case u'u': {
-                ++position;
-                uint32_t code = 0;
-                for (int k = 0; k < 4; ++k) {
-                    int d = hexDigit(charAt(text, position + k));
-                    if (d < 0) break;
-                    code = code * 16 + uint32_t(d);
-                }
-                out += char16_t(code);
-                position += 4;
-                break;
-            }
-            default:
-                // The backslash is dropped; e is read as an ordinary character.
-                break;
-        }
-    }
-    // The text ended before the closing quote.
-    return {};
-}
-
-Variant JsonReadNumber(const String& text, int32_t& position) {
-    JsonSkipBlanks(text, position);
-    const size_t start = size_t(position - 1);
-    size_t j = start;
-    while (j < text.size() && isNumberChar(text[j])) ++j;
-    position = int32_t(j + 1);
-    if (j >= text.size()) return Variant();  // ran up to the end: the read fails next
-    StringView collected = StringView(text).substr(start, j - start);
-    const bool hasPoint = collected.find(u'.') != StringView::npos;
-    if (collected.size() >= (hasPoint ? 17u : 16u)) {
-        // Only a text of JSON's number form is marked to be written back bare; anything else
-        // the lenient reader took ("1-2-3…") goes back as a string, so output stays JSON.
-        if (isJsonNumberText(collected)) return Variant::markedText(String(collected), kJsonNumberTextMark);
-        return Variant(String(collected));
-    }
-    return Variant(leadingJsonNumber(collected));
-}
-
-String JsonReadKey(const String& text, int32_t& position) {
-    const char16_t c = charAt(text, position);
-    if (c != u'"' && c != u'\'') parseError(text, position, u"Expecting '\"' or '''");
-    String key = JsonReadString(text, position);
-    JsonSkipBlanks(text, position);
-    if (charAt(text, position) != u':') parseError(text, position, u"Expecting ':'");
-    ++position;
-    return key;
-}
-
-Variant JsonReadValue(const String& text, int32_t& position) {
-    JsonSkipBlanks(text, position);
-    const char16_t c = charAt(text, position);
-    if (c == u'{' && !atEnd(text, position)) return JsonReadObject(text, position);
-    if (c == u'[') return JsonReadArray(text, position);
-    if (c == u'"' || c == u'\'') return Variant(JsonReadString(text, position));
-    if (startsWithAt(text, position, u"true")) {
-        position += 4;
-        return Variant(true);
-    }
-    if (startsWithAt(text, position, u"false")) {
-        position += 5;
-        return Variant(false);
-    }
-    if (startsWithAt(text, position, u"null")) {
-        position += 4;
-        return Variant();
-    }
-    if (!atEnd(text, position) && (c == u'+' || c == u'-' || (c >= u'0' && c <= u'9')))
-        return JsonReadNumber(text, position);
-    parseError(text, position, u"Expecting a string, a number, null, true, false, '{' or '['");
-}
-
-Variant JsonReadObject(const String& text, int32_t& position) {
-    int16_t noFilter = 2;
-    return JsonReadObject(text, position, String(), noFilter);
-}
-
-namespace {
 
 // A member's value as the key filter keeps it: objects and arrays as they are, anything
 // else as text (a number in its text form, True, False, the empty text for null).
 Variant filteredValue(Variant value) {
     if (value.isObject() || value.isArray()) return value;
-    if (value.isString()) return Variant(String(value.str()));  // a long number loses its mark
     return Variant(vb::TextOf(value));
 }
 
@@ -306,81 +150,429 @@ bool passesKeyFilter(const String& name, const String& keyFilter, int16_t& filte
     return vb::valueOr([&] { return vb::CBool(answer); }, false);
 }
 
-}  // namespace
+// A stack in blocks: growing it never moves what it holds, so a large object's members
+// are written once, where they wait until the object is complete.
+template <class T>
+class BlockStack {
+public:
+    size_t size() const { return size_; }
+    T& operator[](size_t i) { return blocks_[i / kBlock][i % kBlock]; }
+    void push(T value) {
+        if (size_ == blocks_.size() * kBlock) blocks_.push_back(std::make_unique<T[]>(kBlock));
+        (*this)[size_++] = std::move(value);
+    }
+    // Drops what stands above the first `n`.
+    void truncate(size_t n) {
+        while (size_ > n) (*this)[--size_] = T();
+    }
 
-Variant JsonReadObject(const String& text, int32_t& position, const String& keyFilter,
-                       int16_t& filterMode) {
-    DepthGuard depth(text, position);
+private:
+    static constexpr size_t kBlock = 1024;
+    std::vector<std::unique_ptr<T[]>> blocks_;
+    size_t size_ = 0;
+};
+
+// One read over the working text, from a 0-based index. The tree is built bottom-up: the
+// members (items) of the objects (arrays) being read wait on a stack, and each container is
+// made once it is complete, at its final size.
+class Reader {
+public:
+    Reader(const String& text, size_t at) : text_(text), s_(text.data()), n_(text.size()), at_(at) {}
+
+    // The 1-based position of the routines of json.h.
+    int32_t position() const {
+        return at_ < size_t(INT32_MAX) ? int32_t(at_ + 1) : INT32_MAX;
+    }
+    char16_t peek() const { return at_ < n_ ? s_[at_] : u'\0'; }
+    bool atEnd() const { return at_ >= n_; }
+    void skipBlanks() {
+        while (at_ < n_ && s_[at_] == u' ') ++at_;
+    }
+    [[noreturn]] void fail(StringView message) const { parseError(text_, position(), message); }
+
+    String string();
+    Variant name();
+    Variant number();
+    Variant value();
+    // With a key filter (not null, not empty) only the members that pass it are kept.
+    Variant object(const String* keyFilter = nullptr, int16_t* filterMode = nullptr);
+    Variant array();
+
+private:
+    class Nesting {
+    public:
+        explicit Nesting(Reader& r) : r_(r) {
+            if (++r_.depth_ > kJsonMaxDepth) {
+                --r_.depth_;
+                r_.fail(u"Nesting too deep");
+            }
+        }
+        ~Nesting() { --r_.depth_; }
+        Nesting(const Nesting&) = delete;
+        Nesting& operator=(const Nesting&) = delete;
+
+    private:
+        Reader& r_;
+    };
+
+    // The elements of an object or an array, from `open` to `close`, each read by `element`:
+    // a comma may stand before any element (the first too), and none is needed between two.
+    template <class Element>
+    void elements(char16_t open, char16_t close, StringView expectingOpen, Element element);
+
+    bool startsWith(StringView word) const {
+        return at_ <= n_ && n_ - at_ >= word.size() && StringView(s_ + at_, word.size()) == word;
+    }
+    // The end of the run of ordinary characters from `from`: a backslash, the quote or the end.
+    size_t runEnd(size_t from, char16_t quote) const {
+        while (from < n_ && s_[from] != u'\\' && s_[from] != quote) ++from;
+        return from;
+    }
+
+    const String& text_;
+    const char16_t* s_;
+    size_t n_;
+    size_t at_;
+    int32_t depth_ = 0;
+    BlockStack<vb::Dictionary::Entry> members_;
+    BlockStack<Variant> items_;
+    // Member names met lately, by a hash of their text: a name that comes again (the same
+    // members in every record) is one shared text rather than a copy per record.
+    std::vector<Variant> names_;
+    static constexpr size_t kNameSlots = 1024;
+    static constexpr size_t kNameLengthShared = 64;
+};
+
+String Reader::string() {
+    skipBlanks();
+    const char16_t quote = peek();
+    ++at_;
+    // Most strings hold no escape: one copy of the run.
+    if (at_ <= n_) {
+        const size_t j = runEnd(at_, quote);
+        if (j < n_ && s_[j] == quote) {
+            String out(s_ + at_, j - at_);
+            at_ = j + 1;
+            return out;
+        }
+    }
+    String out;
+    while (at_ < n_) {
+        const size_t j = runEnd(at_, quote);
+        out.append(s_ + at_, j - at_);
+        at_ = j;
+        if (j >= n_) break;
+        if (s_[j] == quote) {
+            ++at_;
+            return out;
+        }
+        // A backslash: the escape that follows it.
+        ++at_;
+        const char16_t e = peek();
+        switch (e) {
+            case u'"': case u'\\': case u'/': case u'\'':
+                out += e;
+                ++at_;
+                break;
+            case u'b': out += u'\b'; ++at_; break;
+            case u'f': out += u'\f'; ++at_; break;
+            // A line feed alone: a string reads back as it was written.
+            case u'n': out += u'\n'; ++at_; break;
+            case u'r': out += u'\r'; ++at_; break;
+            case u't': out += u'\t'; ++at_; break;
+            case u'u': {
+                ++at_;
+                uint32_t code = 0;
+                for (size_t k = 0; k < 4; ++k) {
+                    const int d = at_ + k < n_ ? hexDigit(s_[at_ + k]) : -1;
+                    if (d < 0) break;
+                    code = code * 16 + uint32_t(d);
+                }
+                out += char16_t(code);
+                at_ += 4;
+                break;
+            }
+            default:
+                // The backslash is dropped; e is read as an ordinary character.
+                break;
+        }
+    }
+    // The text ended before the closing quote.
+    return {};
+}
+
+Variant Reader::name() {
+    const char16_t quote = peek();
+    if (quote != u'"' && quote != u'\'') fail(u"Expecting '\"' or '''");
+    Variant out;
+    const size_t j = runEnd(at_ + 1, quote);
+    const size_t length = j - (at_ + 1);
+    if (j < n_ && s_[j] == quote && length <= kNameLengthShared) {
+        const StringView text(s_ + at_ + 1, length);
+        uint32_t h = 0x811C9DC5u;
+        for (char16_t c : text) h = (h ^ c) * 0x01000193u;
+        if (names_.empty()) names_.resize(kNameSlots);
+        Variant& known = names_[(h ^ (h >> 16)) & (kNameSlots - 1)];
+        if (!known.isString() || known.str() != text) known = Variant(String(text));
+        out = known;
+        at_ = j + 1;
+    } else {
+        out = Variant(string());
+    }
+    skipBlanks();
+    if (peek() != u':') fail(u"Expecting ':'");
+    ++at_;
+    return out;
+}
+
+Variant Reader::number() {
+    skipBlanks();
+    const size_t start = at_;
+    size_t j = start;
+    while (j < n_ && isNumberChar(s_[j])) ++j;
+    at_ = j;
+    if (j >= n_) return Variant();  // ran up to the end: the read fails next
+    const StringView collected(s_ + start, j - start);
+    const bool hasPoint = collected.find(u'.') != StringView::npos;
+    if (collected.size() >= (hasPoint ? 17u : 16u)) {
+        // Only a text of JSON's number form is marked to be written back bare; anything else
+        // the lenient reader took ("1-2-3…") goes back as a string, so output stays JSON.
+        if (isJsonNumberText(collected)) return Variant::markedText(String(collected), kJsonNumberTextMark);
+        return Variant(String(collected));
+    }
+    // An integer of at most 15 digits is its value exactly.
+    size_t k = 0;
+    const bool negative = !collected.empty() && collected[0] == u'-';
+    if (negative || (!collected.empty() && collected[0] == u'+')) ++k;
+    if (k < collected.size()) {
+        int64_t whole = 0;
+        size_t d = k;
+        while (d < collected.size() && collected[d] >= u'0' && collected[d] <= u'9')
+            whole = whole * 10 + (collected[d++] - u'0');
+        if (d == collected.size()) return Variant(negative ? -double(whole) : double(whole));
+    }
+    return Variant(leadingJsonNumber(collected));
+}
+
+Variant Reader::value() {
+    skipBlanks();
+    const char16_t c = peek();
+    switch (c) {
+        case u'{':
+            return object();
+        case u'[':
+            return array();
+        case u'"': case u'\'':
+            return Variant(string());
+        case u't':
+            if (startsWith(u"true")) {
+                at_ += 4;
+                return Variant(true);
+            }
+            break;
+        case u'f':
+            if (startsWith(u"false")) {
+                at_ += 5;
+                return Variant(false);
+            }
+            break;
+        case u'n':
+            if (startsWith(u"null")) {
+                at_ += 4;
+                return Variant();
+            }
+            break;
+        default:
+            if (!atEnd() && (c == u'+' || c == u'-' || (c >= u'0' && c <= u'9'))) return number();
+            break;
+    }
+    fail(u"Expecting a string, a number, null, true, false, '{' or '['");
+}
+
+template <class Element>
+void Reader::elements(char16_t open, char16_t close, StringView expectingOpen, Element element) {
+    skipBlanks();
+    if (peek() != open || atEnd()) fail(expectingOpen);
+    ++at_;
+    for (;;) {
+        skipBlanks();
+        const char16_t c = peek();
+        if (c == close && !atEnd()) {
+            ++at_;
+            return;
+        }
+        if (c == u',' && !atEnd()) {
+            ++at_;
+            skipBlanks();
+        }
+        element();
+    }
+}
+
+Variant Reader::object(const String* keyFilter, int16_t* filterMode) {
+    Nesting nesting(*this);
+    const bool filtered = keyFilter && !keyFilter->empty();
+    const size_t base = members_.size();
+    elements(u'{', u'}', u"Expecting '{'", [&] {
+        Variant key = name();
+        Variant item = value();
+        if (filtered) {
+            if (!passesKeyFilter(key.str(), *keyFilter, *filterMode)) return;
+            item = filteredValue(std::move(item));
+        }
+        members_.push({std::move(key), std::move(item)});
+    });
     auto dict = vb::Dictionary::create(vb::CompareMethod::Binary);
-    JsonSkipBlanks(text, position);
-    if (charAt(text, position) != u'{' || atEnd(text, position))
-        parseError(text, position, u"Expecting '{'");
-    ++position;
-    for (;;) {
-        JsonSkipBlanks(text, position);
-        char16_t c = charAt(text, position);
-        if (c == u'}' && !atEnd(text, position)) {
-            ++position;
-            return Variant(dict);
-        }
-        if (c == u',' && !atEnd(text, position)) {
-            ++position;
-            JsonSkipBlanks(text, position);
-        }
-        String key = JsonReadKey(text, position);
-        Variant value = JsonReadValue(text, position);
-        if (!keyFilter.empty()) {
-            if (!passesKeyFilter(key, keyFilter, filterMode)) continue;
-            value = filteredValue(std::move(value));
-        }
-        // A repeated name keeps its first place and its last value.
-        dict->setItem(Variant(std::move(key)), std::move(value));
-    }
+    dict->reserve(int32_t(members_.size() - base));
+    // A repeated name keeps its first place and its last value.
+    for (size_t i = base; i < members_.size(); ++i) dict->setItem(members_[i].key, std::move(members_[i].item));
+    members_.truncate(base);
+    return Variant(dict);
 }
 
-Variant JsonReadArray(const String& text, int32_t& position) {
-    DepthGuard depth(text, position);
+Variant Reader::array() {
+    Nesting nesting(*this);
+    const size_t base = items_.size();
+    elements(u'[', u']', u"Expecting '['", [&] { items_.push(value()); });
     auto items = vb::Collection::create();
-    JsonSkipBlanks(text, position);
-    if (charAt(text, position) != u'[' || atEnd(text, position))
-        parseError(text, position, u"Expecting '['");
-    ++position;
-    for (;;) {
-        JsonSkipBlanks(text, position);
-        char16_t c = charAt(text, position);
-        if (c == u']' && !atEnd(text, position)) {
-            ++position;
-            return Variant(items);
-        }
-        if (c == u',' && !atEnd(text, position)) {
-            ++position;
-            JsonSkipBlanks(text, position);
-        }
-        items->add(JsonReadValue(text, position));
+    items->reserve(int32_t(items_.size() - base));
+    for (size_t i = base; i < items_.size(); ++i) items->add(std::move(items_[i]));
+    items_.truncate(base);
+    return Variant(items);
+}
+
+// A routine's 1-based position as the reader's index (a position before the text counts
+// as its start).
+size_t indexOf(int32_t position) { return position >= 1 ? size_t(position - 1) : 0; }
+
+bool isBreak(char16_t c) { return c == u'\r' || c == u'\n' || c == u'\t'; }
+
+bool hasBreaks(const String& text) {
+    const char16_t* p = text.data();
+    const size_t n = text.size();
+    size_t i = 0;
+    // Blocks without an early exit, which the compiler turns into vector compares.
+    for (; i + 64 <= n; i += 64) {
+        unsigned hit = 0;
+        for (size_t k = 0; k < 64; ++k) hit |= unsigned(isBreak(p[i + k]));
+        if (hit) return true;
     }
+    for (; i < n; ++i)
+        if (isBreak(p[i])) return true;
+    return false;
 }
 
-Variant JsonReadText(String text) {
-    int16_t noFilter = 2;
-    return JsonReadText(std::move(text), String(), noFilter);
-}
-
-Variant JsonReadText(String text, const String& keyFilter, int16_t& filterMode) {
-    // CR, LF and TAB can stand only between tokens in valid JSON; they go before parsing.
-    std::erase_if(text, [](char16_t c) { return c == u'\r' || c == u'\n' || c == u'\t'; });
+Variant readDocument(const String& text, const String& keyFilter, int16_t& filterMode) {
     try {
-        int32_t position = 1;
-        JsonSkipBlanks(text, position);
-        const char16_t c = charAt(text, position);
-        if (c == u'{' && !atEnd(text, position))
-            return JsonReadObject(text, position, keyFilter, filterMode);
-        if (c == u'[' && !atEnd(text, position)) return JsonReadArray(text, position);
-        parseError(text, position, u"Expecting '{' or '['");
+        Reader r(text, 0);
+        r.skipBlanks();
+        const char16_t c = r.peek();
+        if (c == u'{' && !r.atEnd()) return r.object(&keyFilter, &filterMode);
+        if (c == u'[' && !r.atEnd()) return r.array();
+        r.fail(u"Expecting '{' or '['");
     } catch (const vb::Error&) {
     } catch (const std::bad_alloc&) {
     } catch (const std::length_error&) {
     }
     return Variant::nothing();
+}
+
+}  // namespace
+
+void JsonSkipBlanks(const String& text, int32_t& position) {
+    while (size_t(position) <= text.size() && position >= 1 && text[size_t(position - 1)] == u' ')
+        ++position;
+}
+
+String JsonPeekChars(const String& text, int32_t position, int32_t count) {
+    JsonSkipBlanks(text, position);
+    if (position < 1 || size_t(position) > text.size() || count <= 0) return {};
+    return text.substr(size_t(position - 1), size_t(count));
+}
+
+String JsonErrorText(const String& text, int32_t position, StringView message) {
+    const int32_t length = text.size() < size_t(INT32_MAX) ? int32_t(text.size()) : INT32_MAX;
+    const int32_t start = position - 10 > 1 ? position - 10 : 1;
+    const int32_t end = position < length - 10 ? position + 10 : length;
+    String excerpt = end >= start ? text.substr(size_t(start - 1), size_t(end - start + 1)) : String();
+    String out = u"Invalid JSON text:\r\n";
+    out += excerpt;
+    out += u"\r\n";
+    if (position > start) out.append(size_t(position - start), u' ');
+    out += u"^\r\n";
+    out += message;
+    return out;
+}
+
+namespace {
+
+// One step of the reader at a routine's 1-based position, which then stands past it.
+template <class Step>
+auto readAt(const String& text, int32_t& position, Step step) {
+    Reader r(text, indexOf(position));
+    auto out = step(r);
+    position = r.position();
+    return out;
+}
+
+}  // namespace
+
+String JsonReadString(const String& text, int32_t& position) {
+    return readAt(text, position, [](Reader& r) { return r.string(); });
+}
+
+Variant JsonReadNumber(const String& text, int32_t& position) {
+    return readAt(text, position, [](Reader& r) { return r.number(); });
+}
+
+String JsonReadKey(const String& text, int32_t& position) {
+    return readAt(text, position, [](Reader& r) { return r.name().str(); });
+}
+
+Variant JsonReadValue(const String& text, int32_t& position) {
+    return readAt(text, position, [](Reader& r) { return r.value(); });
+}
+
+Variant JsonReadObject(const String& text, int32_t& position) {
+    return readAt(text, position, [](Reader& r) { return r.object(); });
+}
+
+Variant JsonReadObject(const String& text, int32_t& position, const String& keyFilter,
+                       int16_t& filterMode) {
+    return readAt(text, position, [&](Reader& r) { return r.object(&keyFilter, &filterMode); });
+}
+
+Variant JsonReadArray(const String& text, int32_t& position) {
+    return readAt(text, position, [](Reader& r) { return r.array(); });
+}
+
+Variant JsonReadText(const String& text) {
+    int16_t noFilter = 2;
+    return JsonReadText(text, String(), noFilter);
+}
+
+Variant JsonReadText(String&& text) {
+    int16_t noFilter = 2;
+    return JsonReadText(std::move(text), String(), noFilter);
+}
+
+Variant JsonReadText(const String& text, const String& keyFilter, int16_t& filterMode) {
+    // CR, LF and TAB can stand only between tokens in valid JSON; they go before parsing,
+    // from a copy when the text holds any.
+    if (!hasBreaks(text)) return readDocument(text, keyFilter, filterMode);
+    String working;
+    try {
+        working = text;
+    } catch (const std::bad_alloc&) {
+        return Variant::nothing();
+    }
+    std::erase_if(working, isBreak);
+    return readDocument(working, keyFilter, filterMode);
+}
+
+Variant JsonReadText(String&& text, const String& keyFilter, int16_t& filterMode) {
+    std::erase_if(text, isBreak);
+    return readDocument(text, keyFilter, filterMode);
 }
 
 // ---- the writer ---------------------------------------------------------------------------
@@ -389,18 +581,103 @@ namespace {
 
 const char16_t kHex[] = u"0123456789abcdef";
 
-// Writes `s` between double quotes with JSON's escapes, through `out(piece)`: the quote and
-// the backslash escaped, the named control characters as \b \f \n \r \t, the others and
-// lone surrogates as \uXXXX, everything else as it is.
+// What a JSON text holds only as an escape: the quote, the backslash, control characters,
+// and (when not paired) surrogates.
+bool needsEscape(char16_t c) { return c < 0x20 || c == u'"' || c == u'\\' || (c & 0xF800) == 0xD800; }
+
+// The first position from `from` on whose character needs an escape, or the length.
+size_t plainEnd(StringView s, size_t from) {
+    size_t i = from;
+    // Blocks without an early exit, which the compiler turns into vector compares.
+    for (; i + 16 <= s.size(); i += 16) {
+        unsigned hit = 0;
+        for (size_t k = 0; k < 16; ++k) hit |= unsigned(needsEscape(s[i + k]));
+        if (hit) break;
+    }
+    while (i < s.size() && !needsEscape(s[i])) ++i;
+    return i;
+}
+
+struct Layout {
+    bool pretty = false;
+    String unit;  // the indentation of one level: one character, or spaces
+};
+
+// The text a write makes, or only its length: the writer runs once with a Counter to learn
+// the length, then with an Appender into a text reserved to it, so that the output is
+// filled once, with no copying as it grows (a large text is fresh pages that the kernel
+// gives one by one: touching them once is most of what writing a large tree costs).
+struct Counter {
+    size_t length = 0;
+    void add(StringView s) { length += s.size(); }
+    void add(char16_t) { ++length; }
+    void add(size_t count, char16_t) { length += count; }
+};
+
+struct Appender {
+    String text;
+    void add(StringView s) { text.append(s); }
+    void add(char16_t c) { text.push_back(c); }
+    void add(size_t count, char16_t c) { text.append(count, c); }
+};
+
 template <class Out>
-void writeEscaped(StringView s, Out&& out) {
-    out(StringView(u"\""));
+class Writer {
+public:
+    Writer(const Layout& layout, Out& out) : layout_(layout), out_(out) {}
+
+    // Writes `v`; false when it has no text of its own (Empty, Nothing), which a member or
+    // an item then writes as null.
+    bool write(const Variant& v, int32_t level);
+
+private:
+    void add(StringView s) { out_.add(s); }
+    void add(char16_t c) { out_.add(c); }
+    void newline(int32_t level) {
+        if (!layout_.pretty) return;
+        add(u"\r\n");
+        // The unit is one character, or spaces: the indentation is that character repeated.
+        if (!layout_.unit.empty()) out_.add(size_t(level) * layout_.unit.size(), layout_.unit[0]);
+    }
+    void writeMember(const Variant& v, int32_t level) {
+        if (!write(v, level)) add(u"null");
+    }
+    // `s` between double quotes with JSON's escapes: the quote and the backslash escaped,
+    // the named control characters as \b \f \n \r \t, the others and lone surrogates as
+    // \uXXXX, everything else as it is.
+    void writeEscaped(StringView s);
+    void writeWhole(double magnitude, bool negative);
+    void writeNumber(const Variant& v);
+    void writeDictionary(const vb::Dictionary& d, int32_t level);
+    void writeCollection(const vb::Collection& c, int32_t level);
+    void writeObject(const vb::Object& o, const Variant& v, int32_t level);
+    void writeArray(const vb::Array& a, int32_t level);
+    // A member's name (a key that is no text as its text) and the colon.
+    void writeName(const Variant& key) {
+        if (key.isString())
+            writeEscaped(key.str());
+        else
+            writeEscaped(vb::TextOf(key));
+        add(layout_.pretty ? StringView(u": ") : StringView(u":"));
+    }
+    void openMember(bool& first, int32_t level) {
+        if (!first) add(u',');
+        first = false;
+        newline(level);
+    }
+
+    const Layout& layout_;
+    Out& out_;
+};
+
+template <class Out>
+void Writer<Out>::writeEscaped(StringView s) {
+    add(u'"');
     const size_t n = s.size();
     size_t run = 0;
     char16_t unicode[6] = {u'\\', u'u', 0, 0, 0, 0};
-    for (size_t i = 0; i < n; ++i) {
+    for (size_t i = plainEnd(s, 0); i < n; i = plainEnd(s, i + 1)) {
         const char16_t c = s[i];
-        if (c >= 0x20 && c != u'"' && c != u'\\' && (c < 0xD800 || c > 0xDFFF)) continue;
         StringView escape;
         switch (c) {
             case u'"': escape = u"\\\""; break;
@@ -423,75 +700,63 @@ void writeEscaped(StringView s, Out&& out) {
                 escape = StringView(unicode, 6);
                 break;
         }
-        if (i > run) out(s.substr(run, i - run));
-        out(escape);
+        if (i > run) add(s.substr(run, i - run));
+        add(escape);
         run = i + 1;
     }
-    if (n > run) out(s.substr(run));
-    out(StringView(u"\""));
+    if (n > run) add(s.substr(run));
+    add(u'"');
 }
 
-struct Layout {
-    bool pretty = false;
-    String unit;  // the indentation of one level
-};
+// A whole number below 10^15 as its digits, as CStr writes it.
+template <class Out>
+void Writer<Out>::writeWhole(double magnitude, bool negative) {
+    char16_t digits[24];
+    int k = 24;
+    long long w = static_cast<long long>(magnitude);
+    do {
+        digits[--k] = char16_t(u'0' + w % 10);
+        w /= 10;
+    } while (w > 0);
+    if (negative) digits[--k] = u'-';
+    add(StringView(digits + k, size_t(24 - k)));
+}
 
-class Writer {
-public:
-    explicit Writer(Layout layout) : layout_(std::move(layout)) {}
-
-    // Writes `v`; false when it has no text of its own (Empty, Nothing), which a member or
-    // an item then writes as null.
-    bool write(const Variant& v, int32_t level);
-    String take() { return JsonBufferText(buffer_, inUse_); }
-
-private:
-    void add(StringView s) { JsonBufferAdd(buffer_, s, inUse_, capacity_); }
-    void newline(int32_t level) {
-        if (!layout_.pretty) return;
-        add(u"\r\n");
-        for (int32_t k = 0; k < level; ++k) add(layout_.unit);
-    }
-    void writeMember(const Variant& v, int32_t level) {
-        if (!write(v, level)) add(u"null");
-    }
-    void writeNumber(const Variant& v) {
-        if ((v.type() == vb::vbDouble && !std::isfinite(v.dbl())) ||
-            (v.type() == vb::vbSingle && !std::isfinite(v.single()))) {
-            add(u"null");
-            return;
-        }
-        if (v.type() == vb::vbDouble) {
-            // Whole numbers below 10^15 are their digits, as CStr writes them.
+template <class Out>
+void Writer<Out>::writeNumber(const Variant& v) {
+    switch (v.type()) {
+        case vb::vbByte: writeWhole(v.byte(), false); return;
+        case vb::vbInteger: writeWhole(std::fabs(double(v.integer())), v.integer() < 0); return;
+        case vb::vbLong: writeWhole(std::fabs(double(v.lng())), v.lng() < 0); return;
+        case vb::vbDouble: {
             const double d = v.dbl();
-            if (d != 0 && d == std::trunc(d) && std::fabs(d) < 1e15) {
-                char16_t digits[24];
-                int k = 24;
-                long long w = static_cast<long long>(std::fabs(d));
-                while (w > 0) {
-                    digits[--k] = char16_t(u'0' + w % 10);
-                    w /= 10;
-                }
-                if (d < 0) digits[--k] = u'-';
-                add(StringView(digits + k, size_t(24 - k)));
+            if (!std::isfinite(d)) {
+                add(u"null");
                 return;
             }
+            if (d != 0 && d == std::trunc(d) && std::fabs(d) < 1e15) {
+                writeWhole(std::fabs(d), d < 0);
+                return;
+            }
+            break;
         }
-        String s = vb::CStr(v);
-        for (auto& c : s)
-            if (c == u',') c = u'.';
-        add(s);
+        case vb::vbSingle:
+            if (!std::isfinite(v.single())) {
+                add(u"null");
+                return;
+            }
+            break;
+        default:
+            break;
     }
-    void writeObject(const vb::Object& o, const Variant& v, int32_t level);
-    void writeArray(const vb::Array& a, int32_t level);
+    String s = vb::CStr(v);
+    for (auto& c : s)
+        if (c == u',') c = u'.';
+    add(s);
+}
 
-    Layout layout_;
-    String buffer_;
-    int32_t inUse_ = 0;
-    int32_t capacity_ = 0;
-};
-
-bool Writer::write(const Variant& v, int32_t level) {
+template <class Out>
+bool Writer<Out>::write(const Variant& v, int32_t level) {
     if (level > kJsonMaxDepth) vb::raise(28);
     switch (v.type()) {
         case vb::vbEmpty:
@@ -499,18 +764,16 @@ bool Writer::write(const Variant& v, int32_t level) {
         case vb::vbNull:
             add(u"null");
             return true;
-        case vb::vbDate: {
-            String iso = DateToIsoText(v.date());
-            add(u"\"");
-            add(iso);
-            add(u"\"");
+        case vb::vbDate:
+            add(u'"');
+            add(DateToIsoText(v.date()));
+            add(u'"');
             return true;
-        }
         case vb::vbString:
             if (v.textMark() == kJsonNumberTextMark) {
                 add(v.str());  // a long number, as it was read
             } else {
-                writeEscaped(v.str(), [this](StringView piece) { add(piece); });
+                writeEscaped(v.str());
             }
             return true;
         case vb::vbBoolean:
@@ -533,88 +796,106 @@ bool Writer::write(const Variant& v, int32_t level) {
     }
 }
 
-void Writer::writeObject(const vb::Object& o, const Variant& v, int32_t level) {
+template <class Out>
+void Writer<Out>::writeDictionary(const vb::Dictionary& d, int32_t level) {
+    add(u'{');
+    bool first = true;
+    for (const auto& e : d) {
+        openMember(first, level + 1);
+        writeName(e.key);
+        writeMember(e.item, level + 1);
+    }
+    newline(level);
+    add(u'}');
+}
+
+template <class Out>
+void Writer<Out>::writeCollection(const vb::Collection& c, int32_t level) {
+    add(u'[');
+    bool first = true;
+    for (const auto& item : c) {
+        openMember(first, level + 1);
+        writeMember(item, level + 1);
+    }
+    newline(level);
+    add(u']');
+}
+
+template <class Out>
+void Writer<Out>::writeObject(const vb::Object& o, const Variant& v, int32_t level) {
+    // Our own containers by their exact type (both are final): a cheaper test
+    // than a cast, for every object of a large tree, twice.
+    if (typeid(o) == typeid(vb::Dictionary)) return writeDictionary(static_cast<const vb::Dictionary&>(o), level);
+    if (typeid(o) == typeid(vb::Collection)) return writeCollection(static_cast<const vb::Collection&>(o), level);
+    // Another maker's dictionary or collection, late-bound.
     const String type = o.typeName();
     if (type == u"Dictionary") {
-        add(u"{");
+        add(u'{');
         bool first = true;
-        auto member = [&](const Variant& key, const Variant& value) {
-            if (!first) add(u",");
-            first = false;
-            newline(level + 1);
-            if (key.isString())
-                writeEscaped(key.str(), [this](StringView piece) { add(piece); });
-            else
-                writeEscaped(vb::TextOf(key), [this](StringView piece) { add(piece); });
-            add(layout_.pretty ? u": " : u":");
-            writeMember(value, level + 1);
-        };
-        if (auto* d = dynamic_cast<const vb::Dictionary*>(&o)) {
-            for (const auto& e : *d) member(e.key, e.item);
-        } else {
-            // A dictionary of another maker: its Keys and its default member.
-            Variant keys = vb::callByName(v, u"Keys", vb::CallKind::Get, {});
-            if (keys.isArray() && keys.array().isSized())
-                for (int32_t i = keys.array().lbound(1); i <= keys.array().ubound(1); ++i) {
-                    Variant key = keys.array().get(i);
-                    member(key, vb::callByName(v, u"Item", vb::CallKind::Get, {key}));
-                }
-        }
+        Variant keys = vb::callByName(v, u"Keys", vb::CallKind::Get, {});
+        if (keys.isArray() && keys.array().isSized())
+            for (int32_t i = keys.array().lbound(1); i <= keys.array().ubound(1); ++i) {
+                const Variant key = keys.array().get(i);
+                openMember(first, level + 1);
+                writeName(key);
+                writeMember(vb::callByName(v, u"Item", vb::CallKind::Get, {key}), level + 1);
+            }
         newline(level);
-        add(u"}");
+        add(u'}');
         return;
     }
     if (type == u"Collection") {
-        add(u"[");
+        add(u'[');
         bool first = true;
-        auto item = [&](const Variant& value) {
-            if (!first) add(u",");
-            first = false;
-            newline(level + 1);
-            writeMember(value, level + 1);
-        };
-        if (auto* c = dynamic_cast<const vb::Collection*>(&o)) {
-            for (const auto& value : *c) item(value);
-        } else {
-            const int32_t count = vb::CLng(vb::callByName(v, u"Count", vb::CallKind::Get, {}));
-            for (int32_t i = 1; i <= count; ++i)
-                item(vb::callByName(v, u"Item", vb::CallKind::Get, {Variant(i)}));
+        const int32_t count = vb::CLng(vb::callByName(v, u"Count", vb::CallKind::Get, {}));
+        for (int32_t i = 1; i <= count; ++i) {
+            openMember(first, level + 1);
+            writeMember(vb::callByName(v, u"Item", vb::CallKind::Get, {Variant(i)}), level + 1);
         }
         newline(level);
-        add(u"]");
+        add(u']');
         return;
     }
     add(u"null");  // no JSON form
 }
 
-void Writer::writeArray(const vb::Array& a, int32_t level) {
-    add(u"[");
+template <class Out>
+void Writer<Out>::writeArray(const vb::Array& a, int32_t level) {
+    add(u'[');
     const int dims = a.dims();
     const vb::Bound none{-1, -1};
     const vb::Bound b1 = dims >= 1 ? a.bound(1) : none;
     const vb::Bound b2 = dims >= 2 ? a.bound(2) : none;
+    // A Byte() keeps its elements as bytes, not Variants: those are read by value.
+    const bool bytes = a.elemType() == vb::vbByte;
     if (b1.lower >= 0 && b1.upper >= 0 && dims == 1) {
         for (int32_t i = b1.lower; i <= b1.upper; ++i) {
-            if (i > b1.lower) add(u",");
+            if (i > b1.lower) add(u',');
             newline(level + 1);
-            writeMember(a.cat(i), level + 1);
+            if (bytes)
+                writeMember(a.get(i), level + 1);
+            else
+                writeMember(a.cat(i), level + 1);
         }
     } else if (b1.lower >= 0 && b1.upper >= 0 && dims == 2 && b2.lower >= 0 && b2.upper >= 0) {
         for (int32_t i = b1.lower; i <= b1.upper; ++i) {
-            if (i > b1.lower) add(u",");
+            if (i > b1.lower) add(u',');
             newline(level + 1);
-            add(u"[");
+            add(u'[');
             for (int32_t j = b2.lower; j <= b2.upper; ++j) {
-                if (j > b2.lower) add(u",");
+                if (j > b2.lower) add(u',');
                 newline(level + 2);
-                writeMember(a.get(i, j), level + 2);
+                if (bytes)
+                    writeMember(a.get(i, j), level + 2);
+                else
+                    writeMember(a.cat(i, j), level + 2);
             }
             newline(level + 1);
-            add(u"]");
+            add(u']');
         }
     }
     newline(level);
-    add(u"]");
+    add(u']');
 }
 
 }  // namespace
@@ -633,9 +914,12 @@ String JsonWriteValue(const Variant& value, const Variant& whitespace, int32_t l
         const int32_t width = vb::CLng(whitespace);
         layout.unit = String(size_t(width > 0 ? width : 0), u' ');
     }
-    Writer w(std::move(layout));
-    if (!w.write(value, level)) return {};
-    return w.take();
+    Counter counter;
+    if (!Writer<Counter>(layout, counter).write(value, level)) return {};
+    Appender out;
+    out.text.reserve(counter.length);
+    Writer<Appender>(layout, out).write(value, level);
+    return std::move(out.text);
 }
 
 // ---- dates --------------------------------------------------------------------------------

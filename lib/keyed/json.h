@@ -34,13 +34,16 @@ vb::String JsonBufferText(const vb::String& buffer, int32_t inUse);
 
 // ---- the reader ----
 // The Dictionary of a text starting with "{", the Collection of one starting with "[",
-// otherwise Nothing. Every CR, LF and TAB is removed first.
-vb::Variant JsonReadText(vb::String text);
+// otherwise Nothing. Every CR, LF and TAB is removed first (from a copy when the caller
+// keeps the text and it holds any). Time and memory grow linearly with the text.
+vb::Variant JsonReadText(const vb::String& text);
+vb::Variant JsonReadText(vb::String&& text);
 // With a key filter (a MatchParam; "" means none) under the MatchType `filterMode`: only the
 // top-level members whose names pass IsMatchAnyParam (case ignored) are kept, their values
 // as text unless they are objects or arrays. A mode of 21 becomes 2 in the caller's
 // variable at the first member tested.
-vb::Variant JsonReadText(vb::String text, const vb::String& keyFilter, int16_t& filterMode);
+vb::Variant JsonReadText(const vb::String& text, const vb::String& keyFilter, int16_t& filterMode);
+vb::Variant JsonReadText(vb::String&& text, const vb::String& keyFilter, int16_t& filterMode);
 
 // The routines of one read, over the working text; `position` counts from 1 and moves past
 // what was read. Parse errors raise 10001 from "JsonReader" with JsonErrorText's text.

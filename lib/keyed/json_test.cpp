@@ -52,6 +52,7 @@ TEST(JsonReader, TextToTree) {
         {R"([1234567890123456,123456789012345.6,-123456789012345,1.3345678901234567e+16])",
          R"([1234567890123456,123456789012345.6,-123456789012345,1.3345678901234567e+16])"},
         {R"([1-2,+5,1e3,2.5E-1,-0])", R"([1,5,1000,0.25,0])"},
+        {R"([007,-15,+0,-1.5e-3,1e-400])", R"([7,-15,0,-0.0015,0])"},
         {R"({"a":1}xyz)", R"({"a":1})"},                 // what follows is ignored
         {R"([])", R"([])"},
         // no object
@@ -125,6 +126,34 @@ TEST(JsonReader, TopLevelKeyFilter) {
     EXPECT_TRUE(JsonReadText(u("{\"a\":}"), u("a"), mode).isNothing());
 }
 
+TEST(JsonReader, LargeObjectsKeepOrderAndTheLastValue) {
+    // Many members with nested objects and arrays between them, and a name given again at
+    // the end: the tree keeps the first place and the last value, at any size.
+    const int members = 20000;
+    auto record = [](int i) {
+        const std::string n = std::to_string(i);
+        return R"({"i":)" + n + R"(,"list":[)" + n + R"(,{"deep":"v)" + n + R"("}],"e":{}})";
+    };
+    std::string text = "{", expected = "{";
+    for (int i = 0; i < members; ++i) {
+        const std::string sep = i ? "," : "";
+        text += sep + "\"k" + std::to_string(i) + "\":" + record(i);
+        expected += sep + "\"k" + std::to_string(i) + "\":" + (i == 7 ? "\"last\"" : record(i));
+    }
+    text += R"(,"k7":"last"})";
+    expected += "}";
+    const String wide = u(text.c_str());
+    Variant tree = JsonReadText(wide);
+    ASSERT_TRUE(tree.isObject());
+    EXPECT_EQ(dynamic_cast<vb::Dictionary*>(tree.objectPtr())->count(), members);
+    EXPECT_TRUE(u8(JsonWriteValue(tree)) == expected);
+
+    // A caller's text with line breaks is read from a copy and stays as it was.
+    const String broken = u"[1,\r\n\t2]";
+    EXPECT_EQ(u8(JsonWriteValue(JsonReadText(broken))), "[1,2]");
+    EXPECT_EQ(broken, u"[1,\r\n\t2]");
+}
+
 TEST(JsonReader, NestingIsBounded) {
     auto nested = [](int depth) { return std::string(size_t(depth), '[') + std::string(size_t(depth), ']'); };
     EXPECT_NE(readBack(nested(kJsonMaxDepth)), "<none>");
@@ -196,6 +225,8 @@ Variant coll(std::initializer_list<Variant> items) {
     return Variant(c);
 }
 
+const uint8_t kBytes[] = {0, 1, 255};
+
 TEST(JsonWriter, TreeToText) {
     vb::Array grid = vb::Array::table(2, 2, 0);
     grid.set(0, 0, Variant(1));
@@ -229,6 +260,7 @@ TEST(JsonWriter, TreeToText) {
         {"Nothing alone", Variant::nothing(), ""},
         {"Null alone", Variant(vb::null), "null"},
         {"non-finite", coll({Variant(1.0 / 0.0)}), "[null]"},
+        {"a Byte() by value", Variant(vb::Array::bytes(kBytes)), "[0,1,255]"},
     };
     for (const auto& c : cases) EXPECT_EQ(u8(JsonWriteValue(c.value)), c.text) << c.name;
 }
