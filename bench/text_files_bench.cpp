@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -34,7 +35,10 @@ using vb::Variant;
 
 constexpr size_t kBig = size_t(100) << 20;
 
-fs::path scratch(const char* name) { return fs::temp_directory_path() / (std::string("qm_bench_") + name); }
+// Files of this run only: benchmark programs of other builds may run beside it.
+fs::path scratch(const char* name) {
+    return fs::temp_directory_path() / ("qm_bench_" + std::to_string(::getpid()) + "_" + name);
+}
 
 struct Charset {
     const char* name;     // our writers' name
@@ -136,6 +140,7 @@ void BM_TextRead_Baseline_Utf8Blocks(benchmark::State& state) {
     std::u16string out(sample(kUtf8).bytes.size(), u'\0');
     for (auto _ : state) {
         std::FILE* f = std::fopen(p.c_str(), "rb");
+        if (!f) std::abort();
         char16_t* o = out.data();
         size_t carried = 0;
         for (;;) {
