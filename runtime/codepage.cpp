@@ -13,31 +13,27 @@ constexpr unsigned kCodePageUtf16Be = 1201;
 
 vb::String decodeUtf16(std::string_view bytes, bool bigEndian) {
     vb::String out;
-    out.reserve(bytes.size() / 2 + 1);
-    size_t i = 0;
-    for (; i + 1 < bytes.size(); i += 2) {
-        auto b0 = uint8_t(bytes[i]), b1 = uint8_t(bytes[i + 1]);
-        out.push_back(bigEndian ? char16_t(b0 << 8 | b1) : char16_t(b1 << 8 | b0));
-    }
+    backend::reserveRoom(out, bytes.size() / 2 + bytes.size() % 2);
+    out.resize(bytes.size() / 2 + bytes.size() % 2);
+    const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
+    const size_t units = bytes.size() / 2;
+    for (size_t k = 0; k < units; ++k, p += 2)
+        out[k] = bigEndian ? char16_t(p[0] << 8 | p[1]) : char16_t(p[1] << 8 | p[0]);
     // Half a code unit cannot be read as text; it is not dropped silently either.
-    if (i < bytes.size()) out.push_back(u'\uFFFD');
+    if (bytes.size() % 2) out.back() = u'\uFFFD';
     return out;
 }
 
-std::string encodeUtf16(vb::StringView text, bool bigEndian) {
-    std::string out;
-    out.reserve(text.size() * 2);
+void encodeUtf16(std::string& out, vb::StringView text, bool bigEndian) {
+    const size_t at = out.size();
+    backend::reserveRoom(out, at + text.size() * 2);
+    out.resize(at + text.size() * 2);
+    char* o = out.data() + at;
     for (char16_t c : text) {
-        char lo = char(c & 0xFF), hi = char(c >> 8);
-        if (bigEndian) {
-            out.push_back(hi);
-            out.push_back(lo);
-        } else {
-            out.push_back(lo);
-            out.push_back(hi);
-        }
+        const char lo = char(c & 0xFF), hi = char(c >> 8);
+        *o++ = bigEndian ? hi : lo;
+        *o++ = bigEndian ? lo : hi;
     }
-    return out;
 }
 
 unsigned effective(unsigned codePage) { return codePage == 0 ? kAnsiCodePage : codePage; }
@@ -51,11 +47,17 @@ vb::String decode(std::string_view bytes, unsigned codePage) {
     return backend::decodeBytes(bytes, codePage);
 }
 
-std::string encode(vb::StringView text, unsigned codePage) {
+void encodeAppend(std::string& out, vb::StringView text, unsigned codePage) {
     codePage = effective(codePage);
-    if (codePage == kCodePageUtf16Le) return encodeUtf16(text, false);
-    if (codePage == kCodePageUtf16Be) return encodeUtf16(text, true);
-    return backend::encodeText(text, codePage);
+    if (codePage == kCodePageUtf16Le) return encodeUtf16(out, text, false);
+    if (codePage == kCodePageUtf16Be) return encodeUtf16(out, text, true);
+    backend::encodeText(out, text, codePage);
+}
+
+std::string encode(vb::StringView text, unsigned codePage) {
+    std::string out;
+    encodeAppend(out, text, codePage);
+    return out;
 }
 
 std::optional<std::string> encodeExact(vb::StringView text, unsigned codePage) {
@@ -101,16 +103,42 @@ namespace detail {
 
 vb::String decodeUtf8(std::string_view in) {
     vb::String out;
-    out.reserve(in.size());
-    const size_t n = in.size();
-    size_t i = 0;
-    auto cont = [&](size_t k) { return k < n && (uint8_t(in[k]) & 0xC0) == 0x80; };
-    while (i < n) {
-        const uint8_t c = uint8_t(in[i]);
-        if (c < 0x80) {
-            out.push_back(char16_t(c));
-            ++i;
+    backend::reserveRoom(out, in.size());  // no byte gives more than one unit (four give two)
+    char16_t piece[kPiece + kStep];
+    const auto* p = reinterpret_cast<const uint8_t*>(in.data());
+    const uint8_t* const end = p + in.size();
+    auto cont = [&](const uint8_t* q) { return q < end && (*q & 0xC0) == 0x80; };
+    char16_t* o = piece;
+    while (p != end) {
+        if (o >= piece + kPiece) {
+            out.append(piece, size_t(o - piece));
+            o = piece;
+        }
+        if (end - p >= 8 && eightAscii(p)) {
+            for (int k = 0; k < 8; ++k) o[k] = char16_t(p[k]);
+            p += 8;
+            o += 8;
             continue;
+        }
+        const uint8_t c = *p;
+        if (c < 0x80) {
+            *o++ = char16_t(c);
+            ++p;
+            continue;
+        }
+        // The common well-formed two- and three-byte forms first.
+        if (c >= 0xC2 && c <= 0xDF && cont(p + 1)) {
+            *o++ = char16_t((c & 0x1F) << 6 | (p[1] & 0x3F));
+            p += 2;
+            continue;
+        }
+        if (c >= 0xE0 && c <= 0xEF && cont(p + 1) && cont(p + 2)) {
+            const char16_t u = char16_t((c & 0x0F) << 12 | (p[1] & 0x3F) << 6 | (p[2] & 0x3F));
+            if (u >= 0x800 && (u < 0xD800 || u >= 0xE000)) {
+                *o++ = u;
+                p += 3;
+                continue;
+            }
         }
         size_t len;
         char32_t cp;
@@ -118,15 +146,15 @@ vb::String decodeUtf8(std::string_view in) {
         else if (c >= 0xE0 && c <= 0xEF) { len = 3; cp = c & 0x0F; }
         else if (c >= 0xF0 && c <= 0xF4) { len = 4; cp = c & 0x07; }
         else {
-            out.push_back(u'\uFFFD');
-            ++i;
+            *o++ = u'\uFFFD';
+            ++p;
             continue;
         }
         size_t k = 1;
         bool bad = false;
         for (; k < len; ++k) {
-            if (!cont(i + k)) { bad = true; break; }
-            cp = cp << 6 | (uint8_t(in[i + k]) & 0x3F);
+            if (!cont(p + k)) { bad = true; break; }
+            cp = cp << 6 | (p[k] & 0x3F);
             if (k == 1) {
                 // Judged on the first two bytes, which are then both taken into the U+FFFD.
                 if ((len == 3 && cp < 0x20) ||                  // overlong
@@ -139,13 +167,20 @@ vb::String decodeUtf8(std::string_view in) {
                 }
             }
         }
-        i += k;
-        vb::appendCodePoint(out, bad ? char32_t(0xFFFD) : cp);
+        p += k;
+        if (bad) {
+            *o++ = u'\uFFFD';
+        } else if (cp >= 0x10000) {
+            cp -= 0x10000;
+            *o++ = char16_t(0xD800 + (cp >> 10));
+            *o++ = char16_t(0xDC00 + (cp & 0x3FF));
+        } else {
+            *o++ = char16_t(cp);
+        }
     }
+    out.append(piece, size_t(o - piece));
     return out;
 }
-
-std::string encodeUtf8(vb::StringView text) { return vb::toUtf8(text); }
 
 }  // namespace detail
 

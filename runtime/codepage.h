@@ -31,6 +31,9 @@ vb::String decode(std::string_view bytes, unsigned codePage);
 // conversions (WideCharToMultiByte without flags), 936 and 950 write a best-fit character
 // where Windows has one ("À" as GBK "à", "®" as Big5 "R").
 std::string encode(vb::StringView text, unsigned codePage);
+// The same, after what `out` holds already: a writer puts a file's mark before a large text
+// without copying the text after it.
+void encodeAppend(std::string& out, vb::StringView text, unsigned codePage);
 // Both raise error 5 for a code page this system cannot convert. Code page 0 (CP_ACP) is
 // kAnsiCodePage on every machine, so that results do not depend on the build machine.
 // 1201 (UTF-16BE) is accepted as well; Windows-target builds accept any installed code page.

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "runtime/error.h"
 #include "runtime/testing/test_support.h"
@@ -89,6 +91,8 @@ TEST(CodePage, UnencodableCharacters) {
         {"big5: best fit registered sign", 950, "R", u"®"},
         {"big5: simplified-only character", 950, "?", u"们"},
         {"utf-8: unpaired surrogate", 65001, "\xEF\xBF\xBD", u"\xDC00"},
+        {"utf-8: pair between unpaired units", 65001,
+         "a\xEF\xBF\xBD\xF0\x9F\x98\x80\xEF\xBF\xBD", u"a\xDE00\U0001F600\xD83D"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -104,6 +108,33 @@ TEST(CodePage, LongTextAndMixedScripts) {
     EXPECT_EQ(decode(bytes, 936), text);
     EXPECT_EQ(decode(encode(text, 65001), 65001), text);
     EXPECT_EQ(decode(encode(text, 1200), 1200), text);
+}
+
+// Decoding takes runs of plain ASCII several bytes at a time and everything else byte by
+// byte: a piece reads the same wherever it falls against those runs. Each piece is whole (it
+// takes no byte of the next), so the text of the joined bytes is the joined texts.
+TEST(CodePage, PiecesDecodeTheSameAtEveryOffset) {
+    const std::pair<unsigned, std::vector<std::string>> pages[] = {
+        {936, {"\xD6\xD0", "\x80", "\xFF", "\x81\x20", "\x81\x7F", "\xAA\xA1", "\xA3\x80",
+               std::string("\xD6\0", 2)}},
+        {950, {"\xA4\xA4", "\x80", "\xFF", "\xA1\x7F", "\xA3\x80", "\xFA\x40"}},
+        {65001, {"\xE4\xB8\xAD", "\xC3\xA9", "\xF0\x9F\x98\x80", "\x80", "\xE4\xB8",
+                 "\xE0\x80\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xC0", "\xFF"}},
+    };
+    for (const auto& [codePage, pieces] : pages) {
+        for (size_t lead = 0; lead <= 17; ++lead) {
+            std::string bytes(lead, 'a');
+            std::u16string text(lead, u'a');
+            for (size_t k = 0; k < pieces.size(); ++k) {
+                // ASCII runs of every length from 0 to 9 between the pieces.
+                const std::string run(k * 7 % 10, char('0' + k));
+                bytes += pieces[k] + run;
+                text += decode(pieces[k], codePage) + std::u16string(run.begin(), run.end());
+            }
+            SCOPED_TRACE(testing::Message() << codePage << " after " << lead << " bytes");
+            EXPECT_EQ(decode(bytes, codePage), text);
+        }
+    }
 }
 
 TEST(CodePage, UnknownCodePageRaises5) {

@@ -45,11 +45,35 @@ void appendCodePoint(String& out, char32_t cp) {
     }
 }
 
-std::string toUtf8(StringView in) {
-    // Written through a pointer into room for the longest form (three bytes per unit), then
-    // cut to size: appending byte by byte costs several times the conversion itself.
-    std::string out(in.size() * 3, '\0');
-    char* o = out.data();
+namespace {
+
+bool isHighSurrogate(char32_t c) { return c >= 0xD800 && c < 0xDC00; }
+bool isLowSurrogate(char32_t c) { return c >= 0xDC00 && c < 0xE000; }
+
+// The bytes of the UTF-8 form, so that it is written through a pointer into room of its exact
+// size: appending byte by byte, or zeroing room for the longest form, costs several times the
+// conversion itself.
+size_t utf8Length(StringView in) {
+    size_t bytes = 0;
+    const size_t n = in.size();
+    for (size_t i = 0; i < n; ++i) {
+        const char16_t c = in[i];
+        bytes += 1 + (c >= 0x80) + (c >= 0x800);
+        // A pair is four bytes, not three and three; an unpaired unit is U+FFFD's three.
+        if (isHighSurrogate(c) && i + 1 < n && isLowSurrogate(in[i + 1])) {
+            bytes += 1;
+            ++i;
+        }
+    }
+    return bytes;
+}
+
+}  // namespace
+
+void appendUtf8(std::string& out, StringView in) {
+    const size_t at = out.size();
+    out.resize(at + utf8Length(in));
+    char* o = out.data() + at;
     const size_t n = in.size();
     for (size_t i = 0; i < n; ++i) {
         char32_t cp = in[i];
@@ -57,7 +81,7 @@ std::string toUtf8(StringView in) {
             *o++ = char(cp);
             continue;
         }
-        if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < n && in[i + 1] >= 0xDC00 && in[i + 1] < 0xE000) {
+        if (isHighSurrogate(cp) && i + 1 < n && isLowSurrogate(in[i + 1])) {
             cp = 0x10000 + ((cp - 0xD800) << 10) + (in[i + 1] - 0xDC00);
             ++i;
         } else if (cp >= 0xD800 && cp < 0xE000) {
@@ -71,14 +95,17 @@ std::string toUtf8(StringView in) {
             *o++ = char(0x80 | ((cp >> 6) & 0x3F));
             *o++ = char(0x80 | (cp & 0x3F));
         } else {
-            // A pair of units gives four bytes: within the six reserved for them.
             *o++ = char(0xF0 | (cp >> 18));
             *o++ = char(0x80 | ((cp >> 12) & 0x3F));
             *o++ = char(0x80 | ((cp >> 6) & 0x3F));
             *o++ = char(0x80 | (cp & 0x3F));
         }
     }
-    out.resize(size_t(o - out.data()));
+}
+
+std::string toUtf8(StringView in) {
+    std::string out;
+    appendUtf8(out, in);
     return out;
 }
 

@@ -13,6 +13,8 @@ using StringView = std::u16string_view;
 // Invalid UTF-8 sequences become U+FFFD; unpaired surrogates are written as U+FFFD.
 String fromUtf8(std::string_view utf8);
 std::string toUtf8(StringView text);
+// The same, after what `out` holds already (a file's mark, say), without a copy of the text.
+void appendUtf8(std::string& out, StringView text);
 // Appends a code point (at most U+10FFFF, no surrogate) as one UTF-16 unit or a pair.
 void appendCodePoint(String& out, char32_t cp);
 

@@ -1,12 +1,13 @@
 // Base64 (RFC 4648, standard alphabet, "=" padding, no line breaks) over bytes, and over the
 // ANSI bytes of a text.
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "lib/files/my_class_files.h"
 #include "runtime/convert.h"
+#include "runtime/error.h"
 
 namespace qm {
 
@@ -63,27 +64,51 @@ Variant MyClassFiles::Base64Encode(Variant& str) {
 }
 
 Variant MyClassFiles::Base64Decode(String& B64) {
-    // The padding goes, in the caller's text too.
-    if (const size_t eq = B64.find(u'='); eq != String::npos) B64.resize(eq);
-    const size_t length = B64.size();
-    const size_t rest = length % 4;
-    if (length == 0 || rest == 1) return {};
+    const size_t n = B64.size();
+    if (n == 0) return {};
+    // Decoded straight into the array, four characters at a time, then cut to size.
+    const size_t room = n / 4 * 3 + 2;
+    if (room > size_t(INT32_MAX)) vb::raise(vb::err::Overflow);
+    vb::Array out(vb::vbByte, {vb::Bound{0, int32_t(room) - 1}});
+    uint8_t* const begin = out.byteDataMut().data();
+    uint8_t* o = begin;
+    const char16_t* const s = B64.data();
     const auto& table = values();
-    std::vector<uint8_t> bytes;
-    bytes.reserve(length / 4 * 3 + 2);
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        if ((s[i] | s[i + 1] | s[i + 2] | s[i + 3]) >= 128) break;
+        const int v0 = table[s[i]], v1 = table[s[i + 1]], v2 = table[s[i + 2]], v3 = table[s[i + 3]];
+        if ((v0 | v1 | v2 | v3) < 0) break;
+        const uint32_t w = uint32_t(v0) << 18 | uint32_t(v1) << 12 | uint32_t(v2) << 6 | uint32_t(v3);
+        o[0] = uint8_t(w >> 16);
+        o[1] = uint8_t(w >> 8);
+        o[2] = uint8_t(w);
+        o += 3;
+    }
+    // The last characters, up to the first that is not of the alphabet.
     uint32_t acc = 0;
     int bits = 0;
-    for (char16_t c : B64) {
-        const int v = c < 128 ? table[c] : -1;
-        if (v < 0) return {};  // a line break, a blank, "-", "_" …
+    for (; i < n; ++i) {
+        const int v = s[i] < 128 ? table[s[i]] : -1;
+        if (v < 0) break;
         acc = acc << 6 | uint32_t(v);
         bits += 6;
         if (bits >= 8) {
             bits -= 8;
-            bytes.push_back(uint8_t(acc >> bits));
+            *o++ = uint8_t(acc >> bits);
         }
     }
-    return Variant(vb::Array::bytes(bytes));
+    if (i < n) {
+        // The padding goes, in the caller's text too; any other character before it (a line
+        // break, a blank, "-", "_" …) makes the whole text no Base64.
+        const bool padding = s[i] == u'=';
+        if (const size_t eq = B64.find(u'=', i); eq != String::npos) B64.resize(eq);
+        if (!padding) return {};
+    }
+    const size_t length = B64.size();
+    if (length == 0 || length % 4 == 1) return {};
+    out.redimPreserve({vb::Bound{0, int32_t(o - begin) - 1}});
+    return Variant(std::move(out));
 }
 
 Variant MyClassFiles::Base64Decode(String&& B64) { return Base64Decode(B64); }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "lib/files/my_class_files.h"
 #include "lib/files/my_folder.h"
 #include "runtime/testing/test_support.h"
@@ -86,6 +88,32 @@ TEST(Base64, BadInputGivesEmpty) {
     EXPECT_EQ(myClassFiles().Base64Encode(unsized), Variant());
     Variant notBytes = vec({Variant(1)});
     EXPECT_EQ(myClassFiles().Base64Encode(notBytes), Variant());
+}
+
+// Decoding takes whole groups of four characters while it can and the rest one by one: every
+// length round-trips, and a stray character or a "=" is found wherever it stands.
+TEST(Base64, EveryLengthAndEveryPosition) {
+    std::vector<uint8_t> bytes;
+    for (size_t n = 1; n <= 40; ++n) {
+        bytes.push_back(uint8_t(n * 37 + 11));
+        Variant v(Array::bytes(bytes));
+        const vb::String text = myClassFiles().Base64Encode(v).str();
+        SCOPED_TRACE(vb::toUtf8(text));
+        EXPECT_EQ(myClassFiles().Base64Decode(vb::String(text)), v);
+        const vb::String bare = text.substr(0, text.find(u'='));
+        for (size_t at = 0; at < bare.size(); ++at) {
+            for (char16_t stray : {u'\n', u'-', u'\u00C0', u'中'}) {
+                vb::String t = text;
+                t.insert(at, 1, stray);
+                EXPECT_EQ(myClassFiles().Base64Decode(t), Variant()) << at;
+            }
+            // A "=" ends the text: what stands before it is decoded, if it can be.
+            vb::String cut = bare.substr(0, at) + u"=" + bare.substr(at);
+            vb::String head = bare.substr(0, at);
+            EXPECT_EQ(myClassFiles().Base64Decode(cut), myClassFiles().Base64Decode(vb::String(head))) << at;
+            EXPECT_EQ(cut, head);
+        }
+    }
 }
 
 TEST(Base64, FileNames) {

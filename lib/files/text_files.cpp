@@ -50,11 +50,29 @@ std::optional<String> decodeNamed(std::string_view bytes, StringView charset) {
 std::optional<std::string> encodeNamed(StringView text, StringView charset, bool exact) {
     const unsigned cp = vb::codepage::codePageFromCharset(charset);
     if (cp == 0) return std::nullopt;
-    std::optional<std::string> body =
-        exact ? vb::codepage::encodeExact(text, cp) : std::optional<std::string>(vb::codepage::encode(text, cp));
-    if (!body) return std::nullopt;
-    body->insert(0, bomOf(cp));
-    return body;
+    if (exact) {
+        std::optional<std::string> body = vb::codepage::encodeExact(text, cp);
+        if (body) body->insert(0, bomOf(cp));
+        return body;
+    }
+    // The text goes in after its mark: a large file's bytes are not moved to make room.
+    std::string bytes(bomOf(cp));
+    vb::codepage::encodeAppend(bytes, text, cp);
+    return bytes;
+}
+
+// The charset a write names: item `No` of the writers' list, else `Encode`.
+String writerCharset(StringView Encode, int16_t No) {
+    if (No > 0) {
+        const vb::Array names = vb::Split(kWriterNames, u",");
+        if (No <= names.ubound() + 1) return names.get(No - 1).str();
+    }
+    return String(Encode);
+}
+
+void writeNamed(StringView pathname, StringView text, StringView charset) {
+    if (const std::optional<std::string> bytes = encodeNamed(text, charset, false))
+        platform::writeFile(pathname, *bytes);
 }
 
 // The first two bytes of a file (a byte it does not have counts as 0).
@@ -122,10 +140,7 @@ Variant MyClassFiles::txtFile_readFile(StringView pathname, int16_t kind, int16_
 
 Variant MyClassFiles::txtFile_写入文本(String& pathname, String& str_写入文本, int16_t mode,
                                       String& Encode, int16_t No) {
-    if (No > 0) {
-        const vb::Array names = vb::Split(kWriterNames, u",");
-        if (No <= names.ubound() + 1) Encode = names.get(No - 1).str();
-    }
+    Encode = writerCharset(Encode, No);
     if (mode == 2 || mode == 3) {
         // The old content is read by its mark when it has one, else in the charset about to
         // be written; a file that exists and cannot be read is left alone.
@@ -143,13 +158,17 @@ Variant MyClassFiles::txtFile_写入文本(String& pathname, String& str_写入�
         }
         str_写入文本 = mode == 2 ? str_写入文本 + u"\n" + old : old + u"\n" + str_写入文本;
     }
-    if (const std::optional<std::string> bytes = encodeNamed(str_写入文本, Encode, false))
-        platform::writeFile(pathname, *bytes);
+    writeNamed(pathname, str_写入文本, Encode);
     return {};
 }
 
 Variant MyClassFiles::txtFile_写入文本(StringView pathname, StringView str_写入文本, int16_t mode,
                                       StringView Encode, int16_t No) {
+    // Only the joins of modes 2 and 3 change the caller's text: a plain write does not copy it.
+    if (mode != 2 && mode != 3) {
+        writeNamed(pathname, str_写入文本, writerCharset(Encode, No));
+        return {};
+    }
     String p(pathname), t(str_写入文本), e(Encode);
     return txtFile_写入文本(p, t, mode, e, No);
 }

@@ -12,6 +12,7 @@
 #include "platform/files_backend.h"
 #include "platform/paths.h"
 #include "platform/posix/native_path.h"
+#include "runtime/posix/large_pages.h"
 #include "runtime/datetime.h"
 
 namespace fs = std::filesystem;
@@ -135,19 +136,36 @@ std::vector<DirEntry> list(vb::StringView folder, const ChooseEntries& choose, b
 std::optional<std::string> readAll(vb::StringView path) {
     const int fd = ::open(toNative(path).c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
+    // Read straight into room of the file's size: appending piece by piece copies a large
+    // file several times over. What a file grown meanwhile (or one of no stated size) holds
+    // beyond that is appended.
     std::string out;
-    char buf[65536];
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && st.st_size > 0) {
+        vb::posix::reserveRoom(out, size_t(st.st_size));
+        out.resize(size_t(st.st_size));
+    }
+    size_t have = 0;
+    char more[65536];
     for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
+        const bool room = have < out.size();
+        const ssize_t n = room ? ::read(fd, out.data() + have, out.size() - have)
+                               : ::read(fd, more, sizeof more);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             ::close(fd);
             return std::nullopt;
         }
         if (n == 0) break;
-        out.append(buf, size_t(n));
+        if (room) {
+            have += size_t(n);
+        } else {
+            out.append(more, size_t(n));
+            have = out.size();
+        }
     }
     ::close(fd);
+    out.resize(have);
     return out;
 }
 

@@ -116,13 +116,31 @@ std::optional<std::string> readAll(vb::StringView path) {
     HANDLE h = CreateFileW(wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) return std::nullopt;
+    // Read straight into room of the file's size: appending piece by piece copies a large
+    // file several times over. What a file grown meanwhile holds beyond that is appended.
     std::string out;
-    char buf[65536];
-    DWORD n = 0;
+    LARGE_INTEGER size{};
+    if (GetFileSizeEx(h, &size) && size.QuadPart > 0) out.resize(size_t(size.QuadPart));
+    size_t have = 0;
+    char more[65536];
     bool ok = true;
-    while ((ok = ReadFile(h, buf, sizeof buf, &n, nullptr)) && n > 0) out.append(buf, n);
+    for (;;) {
+        const bool room = have < out.size();
+        DWORD n = 0;
+        const DWORD want = DWORD(std::min<size_t>(out.size() - have, 1u << 30));
+        ok = room ? ReadFile(h, out.data() + have, want, &n, nullptr)
+                  : ReadFile(h, more, sizeof more, &n, nullptr);
+        if (!ok || n == 0) break;
+        if (room) {
+            have += n;
+        } else {
+            out.append(more, n);
+            have = out.size();
+        }
+    }
     CloseHandle(h);
     if (!ok) return std::nullopt;
+    out.resize(have);
     return out;
 }
 

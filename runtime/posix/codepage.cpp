@@ -13,6 +13,7 @@
 #include <errno.h>
 #include <iconv.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <mutex>
@@ -21,6 +22,7 @@
 #include "runtime/codepage_backend.h"
 #include "runtime/codepage.h"
 #include "runtime/posix/codepage_tables.h"
+#include "runtime/posix/large_pages.h"
 #include "runtime/error.h"
 
 namespace vb::codepage::backend {
@@ -34,7 +36,11 @@ struct Dbcs {
     std::array<char16_t, 256> single{};                // lone bytes; kUnmapped for lead bytes
     std::vector<char16_t> pairs;                       // (lead - 0x80) * 256 + trail
     std::vector<uint16_t> reverse;                     // UTF-16 unit -> byte or lead << 8 | trail
-    bool isLead(uint8_t b) const { return b >= 0x81 && b <= 0xFE; }
+    // What decoding writes: the tables above with "?" for kUnmapped, so that the walk over
+    // the bytes looks up and writes without a test.
+    std::array<char16_t, 256> singleOut{};
+    std::vector<char16_t> pairsOut;
+    static bool isLead(uint8_t b) { return b >= 0x81 && b <= 0xFE; }
     char16_t pair(uint8_t lead, uint8_t trail) const { return pairs[(lead - 0x80) * 256 + trail]; }
 };
 
@@ -87,6 +93,11 @@ std::unique_ptr<Dbcs> buildTable(const char* iconvName, const tables::CodePageDa
                 t->reverse[c] = uint16_t(lead << 8 | trail);
         }
     for (const auto& fit : data.bestFit) t->reverse[fit.unicode] = fit.bytes;
+
+    auto shown = [](char16_t c) { return c == kUnmapped ? u'?' : c; };
+    for (unsigned b = 0; b < 0x100; ++b) t->singleOut[b] = shown(t->single[b]);
+    t->pairsOut.resize(t->pairs.size());
+    for (size_t k = 0; k < t->pairs.size(); ++k) t->pairsOut[k] = shown(t->pairs[k]);
     return t;
 }
 
@@ -103,46 +114,65 @@ const Dbcs& table(unsigned codePage) {
 
 vb::String decodeDbcs(std::string_view bytes, const Dbcs& t) {
     vb::String out;
-    out.reserve(bytes.size());
-    const size_t n = bytes.size();
-    for (size_t i = 0; i < n;) {
-        const uint8_t b = uint8_t(bytes[i]);
-        if (!t.isLead(b)) {
-            char16_t c = t.single[b];
-            out.push_back(c == kUnmapped ? u'?' : c);
-            ++i;
+    reserveRoom(out, bytes.size());  // no byte gives more than one character
+    char16_t piece[detail::kPiece + detail::kStep];
+    const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
+    const uint8_t* const end = p + bytes.size();
+    char16_t* o = piece;
+    while (p != end) {
+        if (o >= piece + detail::kPiece) {
+            out.append(piece, size_t(o - piece));
+            o = piece;
+        }
+        if (end - p >= 8 && detail::eightAscii(p)) {
+            for (int k = 0; k < 8; ++k) o[k] = char16_t(p[k]);
+            p += 8;
+            o += 8;
             continue;
         }
-        if (i + 1 >= n || bytes[i + 1] == '\0') {
-            out.push_back(u'?');
-            ++i;
-            continue;
+        const uint8_t b = *p;
+        if (!Dbcs::isLead(b)) {
+            *o++ = t.singleOut[b];
+            ++p;
+        } else if (end - p < 2 || p[1] == 0) {
+            *o++ = u'?';
+            ++p;
+        } else {
+            *o++ = t.pairsOut[size_t(b - 0x80) << 8 | p[1]];
+            p += 2;
         }
-        char16_t c = t.pair(b, uint8_t(bytes[i + 1]));
-        out.push_back(c == kUnmapped ? u'?' : c);
-        i += 2;
     }
+    out.append(piece, size_t(o - piece));
     return out;
 }
 
-std::string encodeDbcs(vb::StringView text, const Dbcs& t) {
-    std::string out;
-    out.reserve(text.size() * 2);
-    for (char16_t c : text) {
-        uint16_t code = t.reverse[c];
-        if (code == kNoBytes) {
-            out.push_back('?');
-        } else if (code > 0xFF) {
-            out.push_back(char(code >> 8));
-            out.push_back(char(code & 0xFF));
-        } else {
-            out.push_back(char(code));
+void encodeDbcs(std::string& out, vb::StringView text, const Dbcs& t) {
+    reserveRoom(out, out.size() + text.size() * 2);  // at most two bytes a unit
+    char piece[detail::kPiece * 2];
+    const char16_t* c = text.data();
+    const char16_t* const end = c + text.size();
+    while (c != end) {
+        char* o = piece;
+        for (const char16_t* stop = c + std::min<size_t>(size_t(end - c), detail::kPiece); c != stop; ++c) {
+            const uint16_t code = t.reverse[*c];
+            if (code == kNoBytes) {
+                *o++ = '?';
+            } else if (code > 0xFF) {
+                o[0] = char(code >> 8);
+                o[1] = char(code & 0xFF);
+                o += 2;
+            } else {
+                *o++ = char(code);
+            }
         }
+        out.append(piece, size_t(o - piece));
     }
-    return out;
 }
 
 }  // namespace
+
+void reserveRoom(vb::String& s, size_t count) { vb::posix::reserveRoom(s, count); }
+void reserveRoom(std::string& s, size_t count) { vb::posix::reserveRoom(s, count); }
 
 vb::String decodeBytes(std::string_view bytes, unsigned codePage) {
     switch (codePage) {
@@ -153,11 +183,14 @@ vb::String decodeBytes(std::string_view bytes, unsigned codePage) {
     }
 }
 
-std::string encodeText(vb::StringView text, unsigned codePage) {
+void encodeText(std::string& out, vb::StringView text, unsigned codePage) {
     switch (codePage) {
-    case kCodePageUtf8: return detail::encodeUtf8(text);
+    case kCodePageUtf8:
+        // The longest form is room enough: appendUtf8 then writes into large pages.
+        if (text.size() * 3 >= vb::posix::kLargeBuffer) reserveRoom(out, out.size() + text.size() * 3);
+        return vb::appendUtf8(out, text);
     case kCodePageGbk:
-    case kCodePageBig5: return encodeDbcs(text, table(codePage));
+    case kCodePageBig5: return encodeDbcs(out, text, table(codePage));
     default: vb::raise(vb::err::InvalidProcedureCall);
     }
 }

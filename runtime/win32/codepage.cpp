@@ -29,6 +29,9 @@ size_t characterBoundary(std::string_view bytes, size_t limit, unsigned codePage
 
 }  // namespace
 
+void reserveRoom(vb::String& s, size_t count) { s.reserve(count); }
+void reserveRoom(std::string& s, size_t count) { s.reserve(count); }
+
 vb::String decodeBytes(std::string_view bytes, unsigned codePage) {
     vb::String out;
     while (!bytes.empty()) {
@@ -46,8 +49,8 @@ vb::String decodeBytes(std::string_view bytes, unsigned codePage) {
     return out;
 }
 
-std::string encodeText(vb::StringView text, unsigned codePage) {
-    std::string out;
+void encodeText(std::string& out, vb::StringView text, unsigned codePage) {
+    const size_t start = out.size();
     // Best-fit characters and "?" for the rest, as VB's own conversions write them. UTF-8
     // refuses the default-character arguments.
     while (!text.empty()) {
@@ -61,8 +64,7 @@ std::string encodeText(vb::StringView text, unsigned codePage) {
         WideCharToMultiByte(codePage, 0, w, int(take), out.data() + at, n, nullptr, nullptr);
         text.remove_prefix(take);
     }
-    if (out.empty() && !IsValidCodePage(codePage) && codePage != CP_UTF8) unsupported();
-    return out;
+    if (out.size() == start && !IsValidCodePage(codePage) && codePage != CP_UTF8) unsupported();
 }
 
 }  // namespace vb::codepage::backend
