@@ -148,8 +148,10 @@ void BM_ArrayBaselineIndexLoop(benchmark::State& state) {
 BENCHMARK(BM_ArrayBaselineIndexLoop)->Unit(benchmark::kMillisecond);
 
 void BM_ArrayIndexFilter(benchmark::State& state) {
+    const Variant& vector = bigVector();
+    const Variant& positions = reversedPositions();
     for (auto _ : state) {
-        Variant data = bigVector(), index = reversedPositions();
+        Variant data = vector, index = positions;
         Variant out = qm::myArray().get_Array_index过滤(data, index, 1, 0, 1);
         benchmark::DoNotOptimize(out);
     }

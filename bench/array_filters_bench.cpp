@@ -40,9 +40,9 @@ const Variant& words() {
 void BM_Baseline_FilterLoop(benchmark::State& state) {
     const bool contains = state.range(0) == 2;
     const String condition = u"ab";
+    const vb::Array& a = words().array();
     for (auto _ : state) {
         std::vector<int32_t> kept;
-        const vb::Array& a = words().array();
         for (int32_t r = 1; r <= kRows; ++r) {
             const String t = vb::LCase(vb::CStr(a.get(r, 2)));
             if (contains ? t.find(condition) != String::npos : t == condition) kept.push_back(r);
@@ -54,8 +54,9 @@ BENCHMARK(BM_Baseline_FilterLoop)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)
 
 void BM_Filter(benchmark::State& state) {
     const int16_t type = int16_t(state.range(0));
+    const Variant& table = words();
     for (auto _ : state) {
-        Variant data = words();
+        Variant data = table;
         benchmark::DoNotOptimize(qm::myArray().myFilter函数_筛选过滤数组(data, 2, Variant(u"AB"), u"", 2, type));
     }
 }
@@ -83,8 +84,9 @@ const Variant& numbers() {
 }
 
 void BM_Baseline_CLngLoop(benchmark::State& state) {
+    const vb::Array& table = numbers().array();
     for (auto _ : state) {
-        vb::Array copy = numbers().array();
+        vb::Array copy = table;
         for (int32_t r = 1; r <= kRows; ++r) copy.at(r, 1) = Variant(vb::CLng(copy.cat(r, 1)));
         benchmark::DoNotOptimize(copy);
     }
@@ -92,8 +94,9 @@ void BM_Baseline_CLngLoop(benchmark::State& state) {
 BENCHMARK(BM_Baseline_CLngLoop)->Unit(benchmark::kMillisecond);
 
 void BM_ConversionCode5(benchmark::State& state) {
+    const Variant& table = numbers();
     for (auto _ : state) {
-        Variant data = numbers();
+        Variant data = table;
         benchmark::DoNotOptimize(qm::myArray().get_数据类型转换_数组元素(data, 5, Variant(int16_t(0)), 1));
     }
 }

@@ -54,10 +54,9 @@ const Variant& column(int c) {
     return cols[c];
 }
 
-std::vector<std::pair<String, int64_t>> textKeys(int firstCol, int lastCol) {
+std::vector<std::pair<String, int64_t>> textKeys(const vb::Array& a, int firstCol, int lastCol) {
     std::vector<std::pair<String, int64_t>> keys;
     keys.reserve(kRows);
-    const vb::Array& a = table().array();
     for (int32_t r = 1; r <= kRows; ++r) {
         String k;
         for (int c = firstCol; c <= lastCol; ++c) k += vb::CStr(a.get(r, c));
@@ -67,8 +66,9 @@ std::vector<std::pair<String, int64_t>> textKeys(int firstCol, int lastCol) {
 }
 
 void BM_Baseline_StableSortTextKeys(benchmark::State& state) {
+    const vb::Array& a = table().array();
     for (auto _ : state) {
-        auto keys = textKeys(1, 1);
+        auto keys = textKeys(a, 1, 1);
         std::stable_sort(keys.begin(), keys.end());
         benchmark::DoNotOptimize(keys.data());
     }
@@ -76,10 +76,10 @@ void BM_Baseline_StableSortTextKeys(benchmark::State& state) {
 BENCHMARK(BM_Baseline_StableSortTextKeys)->Unit(benchmark::kMillisecond);
 
 void BM_Baseline_StableSortNumberKeys(benchmark::State& state) {
+    const vb::Array& a = table().array();
     for (auto _ : state) {
         std::vector<std::pair<double, int64_t>> keys;
         keys.reserve(kRows);
-        const vb::Array& a = table().array();
         for (int32_t r = 1; r <= kRows; ++r) keys.emplace_back(vb::CDbl(a.get(r, 2)), r);
         std::stable_sort(keys.begin(), keys.end());
         benchmark::DoNotOptimize(keys.data());
@@ -88,8 +88,9 @@ void BM_Baseline_StableSortNumberKeys(benchmark::State& state) {
 BENCHMARK(BM_Baseline_StableSortNumberKeys)->Unit(benchmark::kMillisecond);
 
 void BM_Baseline_StableSortTwoColumnKeys(benchmark::State& state) {
+    const vb::Array& a = table().array();
     for (auto _ : state) {
-        auto keys = textKeys(1, 2);
+        auto keys = textKeys(a, 1, 2);
         std::stable_sort(keys.begin(), keys.end());
         benchmark::DoNotOptimize(keys.data());
     }
@@ -121,10 +122,10 @@ void BM_SortRows_TextColumnWithSortedData(benchmark::State& state) {
 BENCHMARK(BM_SortRows_TextColumnWithSortedData)->Unit(benchmark::kMillisecond);
 
 void BM_Baseline_StableSortValuesText(benchmark::State& state) {
+    const vb::Array& a = column(1).array();
     for (auto _ : state) {
         std::vector<std::pair<String, int64_t>> keys;
         keys.reserve(kRows);
-        const vb::Array& a = column(1).array();
         for (int32_t i = 0; i < kRows; ++i) keys.emplace_back(vb::CStr(a.get(i)), i);
         std::stable_sort(keys.begin(), keys.end());
         benchmark::DoNotOptimize(keys.data());
@@ -139,10 +140,10 @@ void BM_SortJScript_Code1(benchmark::State& state) {
 BENCHMARK(BM_SortJScript_Code1)->Unit(benchmark::kMillisecond);
 
 void BM_Baseline_StableSortValuesNumber(benchmark::State& state) {
+    const vb::Array& a = column(2).array();
     for (auto _ : state) {
         std::vector<std::pair<double, int64_t>> keys;
         keys.reserve(kRows);
-        const vb::Array& a = column(2).array();
         for (int32_t i = 0; i < kRows; ++i) keys.emplace_back(vb::CDbl(a.get(i)), i);
         std::stable_sort(keys.begin(), keys.end());
         benchmark::DoNotOptimize(keys.data());
@@ -188,8 +189,9 @@ void BM_Reference_JScriptCode3ResultTextsAlone(benchmark::State& state) {
 BENCHMARK(BM_Reference_JScriptCode3ResultTextsAlone)->Unit(benchmark::kMillisecond);
 
 void BM_Baseline_DistinctSortAndNeighbourPass(benchmark::State& state) {
+    const vb::Array& a = table().array();
     for (auto _ : state) {
-        auto keys = textKeys(1, 1);
+        auto keys = textKeys(a, 1, 1);
         std::stable_sort(keys.begin(), keys.end());
         std::vector<int64_t> kept{keys[0].second};
         for (size_t k = 1; k < keys.size(); ++k)
@@ -200,16 +202,18 @@ void BM_Baseline_DistinctSortAndNeighbourPass(benchmark::State& state) {
 BENCHMARK(BM_Baseline_DistinctSortAndNeighbourPass)->Unit(benchmark::kMillisecond);
 
 void BM_Distinct(benchmark::State& state) {
+    const Variant& t = table();
     for (auto _ : state) {
-        Variant data = table();
+        Variant data = t;
         benchmark::DoNotOptimize(qm::myArray().myDistinct函数(data, 1, 1, 1, false, 1));
     }
 }
 BENCHMARK(BM_Distinct)->Unit(benchmark::kMillisecond);
 
 void BM_DistinctRestoringOrder(benchmark::State& state) {
+    const Variant& t = table();
     for (auto _ : state) {
-        Variant data = table();
+        Variant data = t;
         benchmark::DoNotOptimize(qm::myArray().myDistinct函数(data, 1, 1, 1, true, 1));
     }
 }

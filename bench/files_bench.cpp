@@ -1,6 +1,7 @@
 // The file routines against the standard library and the system's unzip on the same data.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -17,7 +18,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // Drives of our own under /tmp, with folders of 20,000 and 100,000 empty files and a zip
-// of about 100 MB (half stored, half deflated), made once.
+// of about 100 MiB (half stored, half deflated), made once.
 struct Data {
     fs::path root;
     Data() {
@@ -30,8 +31,11 @@ struct Data {
             for (int i = 0; i < n; ++i) std::ofstream(dir / ("file" + std::to_string(i) + ".txt"));
             std::ofstream(dir / "done");
         }
-        const fs::path zipDir = root / "c" / "zip";
+        // Ten 5 MiB files of random bytes, stored, and ten text files of random hexadecimal
+        // records that deflate to about 58%: an archive of about 100 MiB, half of it deflated.
+        const fs::path zipDir = root / "c" / "zip100";
         if (!fs::exists(zipDir / "big.zip")) {
+            fs::remove_all(zipDir);
             fs::create_directories(zipDir / "src");
             std::mt19937 rng(1);
             for (int i = 0; i < 10; ++i) {
@@ -41,8 +45,12 @@ struct Data {
                     for (auto& c : block) c = char(rng());
                     out << block;
                 }
-                std::ofstream text(zipDir / "src" / ("text" + std::to_string(i) + ".txt"));
-                for (int k = 0; k < 120000; ++k) text << "line " << k * 7919 % 100003 << " of the text file\n";
+                std::ofstream text(zipDir / "src" / ("text" + std::to_string(i) + ".txt"), std::ios::binary);
+                char line[40];
+                for (int k = 0; k < 250000; ++k) {
+                    const uint32_t a = rng(), b = rng(), c = rng(), d = rng();
+                    text.write(line, std::snprintf(line, sizeof line, "%08x %08x %08x %08x\n", a, b, c, d));
+                }
             }
             const std::string cmd = "cd '" + zipDir.string() + "' && zip -q -r -n .bin big.zip src";
             if (std::system(cmd.c_str()) != 0) std::abort();
@@ -96,19 +104,25 @@ void BM_StdExists(benchmark::State& state) {
 }
 BENCHMARK(BM_StdExists);
 
+// The archive's size in MiB, beside both zip figures.
+double archiveMiB() { return double(fs::file_size(data().root / "c" / "zip100" / "big.zip")) / (1 << 20); }
+
 void BM_ZipExtract(benchmark::State& state) {
-    data();
+    const double size = archiveMiB();
     for (auto _ : state) {
-        qm::myFolder().Zip_抽取文件(vb::Variant(u"C:\\zip\\big.zip"), vb::Variant(u"C:\\zip\\out"));
+        qm::myFolder().Zip_抽取文件(vb::Variant(u"C:\\zip100\\big.zip"), vb::Variant(u"C:\\zip100\\out"));
     }
+    state.counters["archive_MiB"] = size;
 }
 BENCHMARK(BM_ZipExtract)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_UnzipTool(benchmark::State& state) {
-    const fs::path zipDir = data().root / "c" / "zip";
+    const double size = archiveMiB();
+    const fs::path zipDir = data().root / "c" / "zip100";
     const std::string cmd = "unzip -o -q '" + (zipDir / "big.zip").string() + "' -d '" + (zipDir / "out2").string() + "'";
     for (auto _ : state)
         if (std::system(cmd.c_str()) != 0) state.SkipWithError("unzip failed");
+    state.counters["archive_MiB"] = size;
 }
 BENCHMARK(BM_UnzipTool)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -133,6 +133,16 @@ Array Array::strings(std::vector<String> values, int32_t lower) {
     return Array(d);
 }
 
+Array Array::stringsOf(std::vector<Variant> texts, int32_t lower) {
+    const Bound b = vectorBound(lower, texts.size());  // before allocating: it may raise
+    for (const Variant& t : texts)
+        if (!t.isString()) raise(err::TypeMismatch);
+    ArrayData* d = newData(vbString);
+    d->bounds = {b};
+    d->items = std::move(texts);
+    return Array(d);
+}
+
 Array Array::bytes(std::span<const uint8_t> data) {
     const Bound b = vectorBound(0, data.size());  // before allocating: it may raise
     ArrayData* d = newData(vbByte);

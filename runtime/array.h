@@ -69,6 +69,9 @@ public:
     static Array vector(std::vector<Variant> values, int32_t lower = 0);
     // A one-dimensional String() as Split makes it.
     static Array strings(std::vector<String> values, int32_t lower = 0);
+    // The same from Variants that each hold a String, taken over as they are: texts made
+    // once can be shared by several arrays, and a long list costs no copy per element.
+    static Array stringsOf(std::vector<Variant> texts, int32_t lower = 0);
     // A one-dimensional Byte() from the bytes (lower bound 0).
     static Array bytes(std::span<const uint8_t> data);
     // A two-dimensional Variant() with rows and columns from `lower` (a range's values use 1).

@@ -120,6 +120,19 @@ TEST(Array, TypedArraysConvertOnAssignment) {
     EXPECT_EQ(errorOf([&] { l.set(0, u"abc"); }), 13);
 }
 
+
+TEST(Array, StringsOfVariantsIsAStringArrayOfThoseTexts) {
+    const Variant shared(u"ab");
+    Array s = Array::stringsOf({shared, Variant(u""), shared}, 1);
+    EXPECT_EQ(TypeName(Variant(s)), u"String()");
+    EXPECT_EQ(s.lbound(), 1);
+    EXPECT_EQ(Variant(s), Variant(Array::strings({u"ab", u"", u"ab"}, 1)));
+    s.set(1, 5);  // still typed: the number is stored as its text
+    EXPECT_EQ(s.get(1), Variant(u"5"));
+    EXPECT_EQ(shared, Variant(u"ab"));
+    EXPECT_EQ(errorOf([] { (void)Array::stringsOf({Variant(u"a"), Variant(1)}); }), 13);
+    EXPECT_EQ(Array::stringsOf({}).ubound(), -1);
+}
 TEST(Array, BytesAreStoredCompactly) {
     const uint8_t raw[] = {0x41, 0xFF};
     Array b = Array::bytes(raw);

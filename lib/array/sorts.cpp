@@ -80,41 +80,109 @@ double numberOfValue(const vb::Variant& v) {
     return vb::valueOr([&] { return vb::CDbl(v); }, 0.0) + 0.0;
 }
 
-// Appends `text` to `joinedText`, after the separator when it is not the first.
-void appendJoined(vb::String& joinedText, vb::StringView text, bool first) {
-    if (!first) joinedText.append(kValueSeparator);
-    joinedText.append(text);
+// The value and position texts of mySort_JScript's result, in sorted order, with their
+// lengths added up.
+//
+// Each value and position is a text of its own in the result, and a million of them are
+// most of the call's work (their memory more than their making): each is made once,
+// straight into the result's lists, and a value equal to its neighbour, or a text of the
+// data, is shared rather than copied.
+struct SortedTexts {
+    std::vector<vb::Variant> values, positions;
+    size_t valuesSize = 0, positionsSize = 0;
+};
+
+// `valueAt(k)` gives the k-th value of n as a String Variant, `sourceAt(k)` its source
+// offset; no positions unless asked for.
+template <class ValueAt, class SourceAt>
+SortedTexts sortedTexts(size_t n, bool withPositions, ValueAt&& valueAt, SourceAt&& sourceAt) {
+    SortedTexts out;
+    out.values.reserve(n);
+    for (size_t k = 0; k < n; ++k) {
+        out.values.push_back(valueAt(k));
+        out.valuesSize += out.values.back().str().size();
+    }
+    if (!withPositions) return out;
+    out.positions.reserve(n);
+    for (size_t k = 0; k < n; ++k) {
+        char digits[16];
+        const auto end = std::to_chars(digits, digits + sizeof digits, uint32_t(sourceAt(k))).ptr;
+        out.positions.emplace_back(vb::String(digits, end));
+        out.positionsSize += size_t(end - digits);
+    }
+    return out;
+}
+
+// The texts joined by the separator.
+vb::String joinedText(const std::vector<vb::Variant>& texts, size_t size) {
+    const size_t n = texts.size();
+    vb::String out(size + (n == 0 ? 0 : (n - 1) * kValueSeparator.size()), u'\0');
+    char16_t* at = out.data();
+    for (size_t k = 0; k < n; ++k) {
+        if (k > 0) at = std::copy(kValueSeparator.begin(), kValueSeparator.end(), at);
+        // Most texts are a few code units: a plain loop beats a call to copy them.
+        for (char16_t c : texts[k].str()) *at++ = c;
+    }
+    return out;
+}
+
+// No2 1: the four-part result; 2: the values into `data`.
+vb::Variant sortResult(vb::Variant& data, SortedTexts texts, int16_t No2) {
+    if (No2 == 2) {
+        data = vb::Array::stringsOf(std::move(texts.values));
+        return {};
+    }
+    vb::Array result(vb::vbVariant, {vb::Bound{1, 4}});
+    result.at(3) = vb::Variant(joinedText(texts.values, texts.valuesSize));
+    result.at(4) = vb::Variant(joinedText(texts.positions, texts.positionsSize));
+    result.at(1) = vb::Array::stringsOf(std::move(texts.values));
+    result.at(2) = vb::Array::stringsOf(std::move(texts.positions));
+    return vb::Variant(std::move(result));
 }
 
 }  // namespace
 
 vb::Variant MyArray::mySort_JScript(vb::Variant& data, int16_t num_排序行列, int16_t No,
                                     int16_t No2) {
-    std::vector<vb::String> valueTexts, positionTexts;
-    std::vector<uint32_t> order;  // source offsets, in the order of the result
+    if (No2 != 1 && No2 != 2) return {};
+    const bool sized = data.isArray() && data.array().isSized();
+    // The keys go out of scope before the joined texts are made, so that those can take
+    // their memory.
+    SortedTexts sorted;
     if (No >= 1 && No <= 2) {
         // Texts: a view of each value that is a text, a copy of the text form of the others.
+        // A text of the data goes into the result as it is (unless it carries a mark of the
+        // code that made it).
         std::vector<vb::StringView> texts;
+        std::vector<const vb::Variant*> shared;
         std::deque<vb::String> owned;
-        const bool sized = data.isArray() && data.array().isSized();
-        if (sized) texts.reserve(countOfValuesToSort(data));
+        if (sized) {
+            texts.reserve(countOfValuesToSort(data));
+            shared.reserve(texts.capacity());
+        }
         const bool any = forEachValueToSort(data, num_排序行列, [&](const vb::Variant& v) {
             if (v.isString()) {
                 texts.push_back(v.str());
+                shared.push_back(v.textMark() == 0 ? &v : nullptr);
             } else {
                 owned.push_back(textOrEmpty(v));
                 texts.push_back(owned.back());
+                shared.push_back(nullptr);
             }
         });
-        if (any) {
-            order = sortkeys::orderOfKeyTexts(texts, 0, u"/#");
-            if (No == 2) std::reverse(order.begin(), order.end());
-            valueTexts.reserve(order.size());
-            for (uint32_t i : order) valueTexts.emplace_back(texts[i]);
-        }
+        std::vector<uint32_t> order;
+        if (any) order = sortkeys::orderOfKeyTexts(texts, 0, u"/#");
+        if (No == 2) std::reverse(order.begin(), order.end());
+        sorted = sortedTexts(
+            order.size(), No2 == 1,
+            [&](size_t k) {
+                const uint32_t i = order[k];
+                return shared[i] ? *shared[i] : vb::Variant(texts[i]);
+            },
+            [&](size_t k) { return order[k]; });
     } else if (No >= 3 && No <= 4) {
         std::vector<sortkeys::RadixItem> keys;
-        if (data.isArray() && data.array().isSized()) keys.reserve(countOfValuesToSort(data));
+        if (sized) keys.reserve(countOfValuesToSort(data));
         forEachValueToSort(data, num_排序行列, [&](const vb::Variant& v) {
             keys.push_back(sortkeys::RadixItem{sortkeys::orderedBits(numberOfValue(v)),
                                                uint32_t(keys.size()), 0});
@@ -129,43 +197,18 @@ vb::Variant MyArray::mySort_JScript(vb::Variant& data, int16_t num_排序行列,
             k = end;
         }
         if (No == 4) std::reverse(keys.begin(), keys.end());
-        order.reserve(keys.size());
-        valueTexts.reserve(keys.size());
-        for (size_t k = 0; k < keys.size(); ++k) {
-            order.push_back(keys[k].index);
-            // Equal neighbours share their text.
-            if (k > 0 && keys[k].key == keys[k - 1].key)
-                valueTexts.push_back(valueTexts.back());
-            else
-                valueTexts.push_back(vb::CStr(vb::Variant(sortkeys::numberOfBits(keys[k].key))));
-        }
+        vb::Variant previous;
+        sorted = sortedTexts(
+            keys.size(), No2 == 1,
+            [&](size_t k) {
+                // Equal neighbours share their text.
+                if (k == 0 || keys[k].key != keys[k - 1].key)
+                    previous = vb::Variant(vb::CStr(vb::Variant(sortkeys::numberOfBits(keys[k].key))));
+                return previous;
+            },
+            [&](size_t k) { return keys[k].index; });
     }
-    positionTexts.reserve(order.size());
-    for (uint32_t i : order) {
-        char digits[16];
-        const auto end = std::to_chars(digits, digits + sizeof digits, i).ptr;
-        positionTexts.emplace_back(digits, end);
-    }
-
-    if (No2 == 2) {
-        data = vb::Array::strings(std::move(valueTexts));
-        return {};
-    }
-    if (No2 != 1) return {};
-    vb::String values, positions;
-    size_t valuesSize = 0, positionsSize = 0;
-    for (const vb::String& t : valueTexts) valuesSize += t.size() + kValueSeparator.size();
-    for (const vb::String& t : positionTexts) positionsSize += t.size() + kValueSeparator.size();
-    values.reserve(valuesSize);
-    positions.reserve(positionsSize);
-    for (size_t k = 0; k < valueTexts.size(); ++k) appendJoined(values, valueTexts[k], k == 0);
-    for (size_t k = 0; k < positionTexts.size(); ++k) appendJoined(positions, positionTexts[k], k == 0);
-    vb::Array result(vb::vbVariant, {vb::Bound{1, 4}});
-    result.at(3) = vb::Variant(std::move(values));
-    result.at(4) = vb::Variant(std::move(positions));
-    result.at(1) = vb::Variant(vb::Array::strings(std::move(valueTexts)));
-    result.at(2) = vb::Variant(vb::Array::strings(std::move(positionTexts)));
-    return vb::Variant(std::move(result));
+    return sortResult(data, std::move(sorted), No2);
 }
 
 

@@ -112,6 +112,20 @@ TEST(SortJScript, ColumnsAndRowsOfTablesAndWriteBack) {
     EXPECT_EQ(untouched, vec({u"b", u"a"}));
 }
 
+// The result's texts are the sort's own: a text that the JSON reader marked as a long number
+// comes back as a plain text, both in the list and written back into the data.
+TEST(SortJScript, ResultTextsCarryNoMarkOfTheData) {
+    const Variant marked = Variant::markedText(u"12345678901234567890", 1);
+    ASSERT_EQ(marked.textMark(), 1);
+    Variant data = vec({u"b", marked});
+    Variant r = myArray().mySort_JScript(data, 1, 1);
+    EXPECT_EQ(r.array().get(1).array().get(0), Variant(u"12345678901234567890"));
+    EXPECT_EQ(r.array().get(1).array().get(0).textMark(), 0);
+    myArray().mySort_JScript(data, 1, 1, 2);
+    EXPECT_EQ(data.array().get(0).textMark(), 0);
+    EXPECT_EQ(data.array().get(1), Variant(u"b"));
+}
+
 // Thousands of values: the sorts then order compact keys and fall back to whole texts only
 // where the beginnings agree. Texts share long beginnings, repeat, and run short of the key's
 // separator; numbers repeat, with negatives and values that are no number.
