@@ -20,6 +20,22 @@ endif()
 set(QM_TEST_TIMEOUT 600 CACHE STRING "Seconds before ctest gives up on one test program")
 set(QM_TEST_RESULTS_DIR ${CMAKE_BINARY_DIR}/test-results)
 
+# The test child program (platform/testing/child/): built into a folder of its own, so that
+# its path is known when the tests are configured; every test program finds it through
+# QM_TEST_CHILD_PROGRAM.
+set(QM_TEST_CHILD_DIR ${CMAKE_BINARY_DIR}/test-child)
+set(QM_TEST_CHILD_PROGRAM ${QM_TEST_CHILD_DIR}/qm_test_child${CMAKE_EXECUTABLE_SUFFIX})
+
+# The resources that test programs share across the suite, for qm_tests' LOCKS: ctest never
+# runs two programs holding the same lock at once.
+#   processes    ends processes by name, or runs programs under names tests end by name
+#   drives       drive letters of the Wine prefix (dosdevices links)
+#   fixed-paths  C:\.zolv, C:\Tavrel软件, the desktop or AppData of the shared prefix
+#   registry     fixture imports, COM registrations in the shared prefix
+#   display      windows, the cursor, screen captures
+#   browser      the browser and its driver
+set(QM_TEST_LOCKS processes drives fixed-paths registry display browser)
+
 # Warnings for our own targets only: third-party code (googletest) is built without them.
 function(qm_code_options target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
@@ -80,12 +96,14 @@ endfunction()
 function(_qm_test_environment out_var abs)
   if(CMAKE_CROSSCOMPILING)
     _qm_wine_path(testdata "${abs}/testdata")
+    _qm_wine_path(child "${QM_TEST_CHILD_PROGRAM}")
     # Forward slashes here: a trailing backslash would escape the list's next ';'.
     set(results "Z:${QM_TEST_RESULTS_DIR}/")
     # The same settings as tools/wine-test.sh, so that a plain ctest also runs in the
     # build's own prefix with the users' code page (936) rather than in ~/.wine.
     set(env
       "QM_TESTDATA=${testdata}"
+      "QM_TEST_CHILD_PROGRAM=${child}"
       "GTEST_OUTPUT=xml:${results}"
       "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix"
       "WINEARCH=win64"
@@ -96,20 +114,29 @@ function(_qm_test_environment out_var abs)
   else()
     set(env
       "QM_TESTDATA=${abs}/testdata"
+      "QM_TEST_CHILD_PROGRAM=${QM_TEST_CHILD_PROGRAM}"
       "GTEST_OUTPUT=xml:${QM_TEST_RESULTS_DIR}/"
       "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
   endif()
   set(${out_var} "${env}" PARENT_SCOPE)
 endfunction()
 
-# qm_tests(<target> <dir> [DEPS <targets>...])
+# qm_tests(<target> <dir> [DEPS <targets>...] [LOCKS <resources>...])
 #
 # One test program of all <dir>/*_test.cpp (and those of the current platform's subfolder),
 # registered as ONE ctest test: under Wine every process start costs time, so the cases are
-# not discovered one by one. The program runs in <dir>, with QM_TESTDATA = <dir>/testdata.
+# not discovered one by one. The program runs in <dir>, with QM_TESTDATA = <dir>/testdata
+# and QM_TEST_CHILD_PROGRAM = the test child program. LOCKS names the shared resources
+# (QM_TEST_LOCKS) that the program touches on either target; any other name stops the
+# configure.
 function(qm_tests target dir)
-  cmake_parse_arguments(PARSE_ARGV 2 ARG "" "" "DEPS")
+  cmake_parse_arguments(PARSE_ARGV 2 ARG "" "" "DEPS;LOCKS")
   _qm_folder(abs "${dir}")
+  foreach(lock IN LISTS ARG_LOCKS)
+    if(NOT lock IN_LIST QM_TEST_LOCKS)
+      message(FATAL_ERROR "qm_tests(${target}): unknown lock '${lock}' (known: ${QM_TEST_LOCKS})")
+    endif()
+  endforeach()
 
   file(GLOB sources CONFIGURE_DEPENDS
     "${abs}/*_test.cpp"
@@ -123,6 +150,9 @@ function(qm_tests target dir)
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} qm::gtest_main)
   qm_code_options(${target})
+  if(TARGET qm_test_child)
+    add_dependencies(${target} qm_test_child)
+  endif()
 
   # ctest prefixes the command with CMAKE_CROSSCOMPILING_EMULATOR (wine) by itself.
   add_test(NAME ${target} COMMAND ${target} WORKING_DIRECTORY "${abs}")
@@ -133,6 +163,9 @@ function(qm_tests target dir)
     ENVIRONMENT "${env}"
     TIMEOUT ${QM_TEST_TIMEOUT}
     LABELS gtest)
+  if(ARG_LOCKS)
+    set_tests_properties(${target} PROPERTIES RESOURCE_LOCK "${ARG_LOCKS}")
+  endif()
 endfunction()
 
 # qm_benchmarks(<target> <dir> [DEPS <targets>...])

@@ -2,8 +2,13 @@
 // argument list. There is no shell and no command line to build by hand: each argument
 // reaches the program as one argument, whatever blanks or quotes it holds.
 //
-// Windows: ShellExecuteExW (a document opens by its association; the arguments are quoted
-//          by the standard rules); a waited start waits on the process handle.
+// Windows: a program given by its path (".exe", ".com") starts through CreateProcessW with
+//          the null device as its standard streams and no handle inherited; anything else
+//          (a document, which opens by its association, a bare program name, a program
+//          that needs elevation) through ShellExecuteExW. The arguments are quoted by the
+//          standard rules; a waited start waits on the process handle. Under Wine a child
+//          still shares the caller's Unix stderr (Wine's own debug channel): tests end the
+//          children they start.
 // Linux:   posix_spawnp with the arguments; a path that is a folder or a file without the
 //          execute bit is opened through xdg-open when that exists. The child gets null
 //          standard streams.

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/testing/test_child.h"
+#include "platform/testing/test_folder.h"
+
 namespace platform {
 namespace {
 
@@ -45,12 +48,10 @@ TEST(Launcher, ARecordingLauncherTakesThePlaceOfTheSystems) {
 }
 
 TEST(Launcher, AWaitedStartReturnsTheExitCode) {
-#ifdef _WIN32
-    const LaunchRequest req{u"cmd.exe", {u"/c", u"exit 7"}, kWindowHidden, true};
-#else
-    const LaunchRequest req{u"Z:\\bin\\sh", {u"-c", u"exit 7"}, kWindowHidden, true};
-#endif
-    const auto r = launch(req);
+    TestFolder folder;
+    const vb::String program = copyTestChild(folder.path(), u"exits.exe", u"exit 7");
+    ASSERT_FALSE(program.empty());
+    const auto r = launch({program, {}, kWindowHidden, true});
     ASSERT_TRUE(r.started);
     EXPECT_EQ(r.exitCode, 7);
     EXPECT_FALSE(launch({u"C:\\no\\such\\program.exe", {}, kWindowHidden, true}).started);

@@ -27,9 +27,11 @@ std::filesystem::path toNative(vb::StringView windowsPath);
 // inside the drives root comes back with its drive letter in upper case.
 vb::String fromNative(const std::filesystem::path& nativePath);
 
-// The drives that exist, as upper-case letters in order ('C', 'D', …). On Linux these are
-// the letter folders under the drives root; Z: is not listed (it is not a disk of the
-// machine) but driveExists('Z') is true.
+// The drives that exist, as upper-case letters in order ('C', 'D', …): a drive exists when
+// its root tests as a folder, so that a drive added while the program runs counts at once.
+// Windows: GetFileAttributesW of "X:\" with the critical-error boxes off (an empty disc
+// drive does not count). Linux: the letter folders under the drives root; Z: is not listed
+// (it is not a disk of the machine) but driveExists('Z') is true.
 std::vector<char16_t> existingDrives();
 bool driveExists(char16_t letter);
 

@@ -1,6 +1,7 @@
 #include "platform/processes.h"
 
-#include <mutex>
+#include <algorithm>
+#include <atomic>
 
 #include "platform/processes_backend.h"
 
@@ -18,19 +19,55 @@ Fakes& fakes() {
     return f;
 }
 
+class SystemProcesses : public ProcessService {
+public:
+    std::optional<std::vector<ProcessEntry>> snapshot(SnapshotFields fields) override {
+        return backend::systemProcessSnapshot(fields);
+    }
+    EndResult end(uint32_t id, vb::StringView imageName) override {
+        if (imageName.empty()) return {EndStatus::Failed, 0};
+        return backend::systemEndProcess(id, imageName);
+    }
+};
+
+std::atomic<ProcessService*> installed{nullptr};
+
+ProcessService& service() {
+    ProcessService* s = installed.load(std::memory_order_acquire);
+    return s ? *s : systemProcesses();
+}
+
+void keepFields(ProcessEntry& e, SnapshotFields fields) {
+    if (!fields.fullPaths) e.fullPath.clear();
+    if (!fields.commandLines) e.commandLine.reset();
+}
+
 }  // namespace
 
-std::optional<std::vector<ProcessEntry>> processSnapshot(bool withFullPaths) {
-    auto list = backend::systemProcessSnapshot(withFullPaths);
+ProcessService& systemProcesses() {
+    static SystemProcesses s;
+    return s;
+}
+
+void setProcessService(ProcessService* s) { installed.store(s, std::memory_order_release); }
+
+std::optional<std::vector<ProcessEntry>> processSnapshot(SnapshotFields fields) {
+    auto list = service().snapshot(fields);
     if (!list) return list;
     auto& f = fakes();
     std::lock_guard lock(f.mutex);
     for (ProcessEntry e : f.entries) {
-        if (!withFullPaths) e.fullPath.clear();
+        keepFields(e, fields);
         list->push_back(std::move(e));
     }
     return list;
 }
+
+std::optional<std::vector<ProcessEntry>> processSnapshot(bool withFullPaths) {
+    return processSnapshot(SnapshotFields{withFullPaths, false});
+}
+
+EndResult endProcess(uint32_t id, vb::StringView imageName) { return service().end(id, imageName); }
 
 void addFakeProcess(ProcessEntry entry) {
     auto& f = fakes();
@@ -42,6 +79,68 @@ void clearFakeProcesses() {
     auto& f = fakes();
     std::lock_guard lock(f.mutex);
     f.entries.clear();
+}
+
+// ---- ProcessWorld ------------------------------------------------------------------------
+
+void ProcessWorld::add(ProcessEntry entry, bool refusesEnd) {
+    std::lock_guard lock(mutex_);
+    records_.push_back({std::move(entry), refusesEnd});
+}
+
+void ProcessWorld::remove(uint32_t id) {
+    std::lock_guard lock(mutex_);
+    std::erase_if(records_, [&](const Record& r) { return r.entry.id == id; });
+}
+
+std::vector<ProcessEntry> ProcessWorld::processes() const {
+    std::lock_guard lock(mutex_);
+    std::vector<ProcessEntry> out;
+    for (const auto& r : records_) out.push_back(r.entry);
+    return out;
+}
+
+std::vector<ProcessWorld::Ending> ProcessWorld::endings() const {
+    std::lock_guard lock(mutex_);
+    return endings_;
+}
+
+std::vector<uint32_t> ProcessWorld::endedIds() const {
+    std::lock_guard lock(mutex_);
+    std::vector<uint32_t> ids;
+    for (const auto& e : endings_)
+        if (!e.refused) ids.push_back(e.id);
+    return ids;
+}
+
+void ProcessWorld::setAvailable(bool available) {
+    std::lock_guard lock(mutex_);
+    available_ = available;
+}
+
+std::optional<std::vector<ProcessEntry>> ProcessWorld::snapshot(SnapshotFields fields) {
+    std::lock_guard lock(mutex_);
+    if (!available_) return std::nullopt;
+    std::vector<ProcessEntry> out;
+    out.reserve(records_.size());
+    for (const auto& r : records_) {
+        out.push_back(r.entry);
+        keepFields(out.back(), fields);
+    }
+    return out;
+}
+
+EndResult ProcessWorld::end(uint32_t id, vb::StringView imageName) {
+    std::lock_guard lock(mutex_);
+    if (imageName.empty()) return {EndStatus::Failed, 0};
+    const auto it = std::find_if(records_.begin(), records_.end(),
+                                 [&](const Record& r) { return r.entry.id == id; });
+    if (it == records_.end()) return {EndStatus::NotRunning, 0};
+    if (!vb::equalsIgnoreCase(it->entry.imageName, imageName)) return {EndStatus::OtherImage, 0};
+    endings_.push_back({id, vb::String(imageName), it->refuses});
+    if (it->refuses) return {EndStatus::StillRunning, 0};
+    records_.erase(it);
+    return {EndStatus::Ended, 0};
 }
 
 }  // namespace platform

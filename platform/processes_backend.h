@@ -9,6 +9,8 @@
 namespace platform::backend {
 
 // The running processes of the system (the fakes of tests are added by the caller).
-std::optional<std::vector<ProcessEntry>> systemProcessSnapshot(bool withFullPaths);
+std::optional<std::vector<ProcessEntry>> systemProcessSnapshot(SnapshotFields fields);
+// endProcess for the system's processes.
+EndResult systemEndProcess(uint32_t id, vb::StringView imageName);
 
 }  // namespace platform::backend

@@ -3,14 +3,21 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 
-#include "platform/processes_backend.h"
+#include "platform/launcher.h"
 #include "platform/paths.h"
+#include "platform/processes_backend.h"
 
 namespace platform {
 
@@ -64,41 +71,120 @@ std::string lastPart(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The NUL-separated arguments of /proc/PID/cmdline as one Windows command line.
+std::optional<vb::String> commandLineOf(const std::string& cmdline) {
+    if (cmdline.empty()) return std::nullopt;
+    vb::String line;
+    size_t start = 0;
+    while (start < cmdline.size()) {
+        size_t end = cmdline.find('\0', start);
+        if (end == std::string::npos) end = cmdline.size();
+        if (!line.empty()) line += u' ';
+        line += quoteArgument(vb::fromUtf8(std::string_view(cmdline).substr(start, end - start)));
+        start = end + 1;
+    }
+    return line;
+}
+
+// One process of /proc (`name` its id in digits); nullopt for a kernel thread, a zombie or
+// a process that has ended.
+std::optional<ProcessEntry> readProcess(const std::string& name, SnapshotFields fields) {
+    const std::string dir = "/proc/" + name;
+    ProcessEntry entry;
+    entry.id = uint32_t(std::stoul(name));
+    std::string image;
+    std::string cmdline;
+    bool cmdlineRead = false;
+    const std::string exe = readLink(dir + "/exe");
+    if (!exe.empty()) {
+        image = lastPart(exe);
+        if (fields.fullPaths) entry.fullPath = fromNative(exe);
+    } else {
+        // Another user's process: its command line is still readable.
+        cmdline = readFile(dir + "/cmdline");
+        cmdlineRead = true;
+        image = lastPart(cmdline.substr(0, cmdline.find('\0')));
+    }
+    if (image.empty()) return std::nullopt;  // a kernel thread, or the process has just ended
+    entry.imageName = vb::fromUtf8(image);
+    entry.parentId = parentOf(dir);
+    if (fields.commandLines) entry.commandLine = commandLineOf(cmdlineRead ? cmdline : readFile(dir + "/cmdline"));
+    return entry;
+}
+
+bool allDigits(std::string_view s) {
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool listed(uint32_t id) { return readProcess(std::to_string(id), {false, false}).has_value(); }
+
 }  // namespace
 
 namespace backend {
 
-std::optional<std::vector<ProcessEntry>> systemProcessSnapshot(bool withFullPaths) {
+std::optional<std::vector<ProcessEntry>> systemProcessSnapshot(SnapshotFields fields) {
     DIR* proc = ::opendir("/proc");
     if (!proc) return std::nullopt;
     std::vector<ProcessEntry> list;
     while (const dirent* e = ::readdir(proc)) {
-        const std::string_view name = e->d_name;
-        if (name.empty() || !std::all_of(name.begin(), name.end(),
-                                         [](char c) { return c >= '0' && c <= '9'; }))
-            continue;
-        const std::string dir = "/proc/" + std::string(name);
-        ProcessEntry entry;
-        entry.id = uint32_t(std::stoul(std::string(name)));
-        std::string image;
-        const std::string exe = readLink(dir + "/exe");
-        if (!exe.empty()) {
-            image = lastPart(exe);
-            if (withFullPaths) entry.fullPath = fromNative(exe);
-        } else {
-            // Another user's process: its command line is still readable.
-            const std::string cmdline = readFile(dir + "/cmdline");
-            image = lastPart(cmdline.substr(0, cmdline.find('\0')));
-        }
-        if (image.empty()) continue;  // a kernel thread, or the process has just ended
-        entry.imageName = vb::fromUtf8(image);
-        entry.parentId = parentOf(dir);
-        list.push_back(std::move(entry));
+        if (!allDigits(e->d_name)) continue;
+        if (auto entry = readProcess(e->d_name, fields)) list.push_back(std::move(*entry));
     }
     ::closedir(proc);
     std::sort(list.begin(), list.end(),
               [](const ProcessEntry& a, const ProcessEntry& b) { return a.id < b.id; });
     return list;
+}
+
+EndResult systemEndProcess(uint32_t id, vb::StringView imageName) {
+    if (id == 0 || id > uint32_t(INT_MAX)) return {EndStatus::NotRunning, 0};
+    // The pidfd holds the process: should it end and its id be taken by another program
+    // between the name check and the signal, the signal goes nowhere rather than there.
+    int pidfd = int(::syscall(SYS_pidfd_open, pid_t(id), 0));
+    if (pidfd < 0 && errno == ESRCH) return {EndStatus::NotRunning, 0};
+    auto closeFd = [&] {
+        if (pidfd >= 0) ::close(pidfd);
+    };
+
+    const auto entry = readProcess(std::to_string(id), {false, false});
+    if (!entry) {
+        closeFd();
+        return {EndStatus::NotRunning, 0};
+    }
+    if (!vb::equalsIgnoreCase(entry->imageName, imageName)) {
+        closeFd();
+        return {EndStatus::OtherImage, 0};
+    }
+    const long rc = pidfd >= 0 ? ::syscall(SYS_pidfd_send_signal, pidfd, SIGKILL, nullptr, 0)
+                               : ::kill(pid_t(id), SIGKILL);
+    if (rc != 0) {
+        const int err = errno;
+        closeFd();
+        if (err == ESRCH) return {EndStatus::NotRunning, 0};
+        return {err == EPERM ? EndStatus::AccessDenied : EndStatus::Failed, uint32_t(err)};
+    }
+    // Gone once the listing drops it: a zombie is not listed, and the pidfd turns readable
+    // when the process has ended.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    bool gone = false;
+    while (!gone) {
+        if (pidfd >= 0) {
+            pollfd p{pidfd, POLLIN, 0};
+            const int waitMs = int(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                       deadline - std::chrono::steady_clock::now())
+                                       .count());
+            gone = ::poll(&p, 1, std::max(waitMs, 0)) > 0 || !listed(id);
+        } else {
+            gone = !listed(id);
+            if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            gone = gone || !listed(id);
+            break;
+        }
+    }
+    closeFd();
+    return {gone ? EndStatus::Ended : EndStatus::StillRunning, 0};
 }
 
 }  // namespace backend

@@ -16,18 +16,34 @@ vb::String fromNative(const fs::path& nativePath) {
     return vb::String(w.begin(), w.end());
 }
 
+namespace {
+
+// A drive exists when its root tests as a folder: GetLogicalDrives misses a drive added
+// while the program runs (Wine's list is made when its server starts). An empty card
+// reader or disc drive would otherwise ask the user to insert a disk: those boxes are off
+// for the test.
+bool rootIsFolder(char16_t upper) {
+    const wchar_t root[] = {wchar_t(upper), L':', L'\\', 0};
+    DWORD previous = 0;
+    const bool quiet = SetThreadErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX, &previous);
+    const DWORD attributes = GetFileAttributesW(root);
+    if (quiet) SetThreadErrorMode(previous, nullptr);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+}  // namespace
+
 std::vector<char16_t> existingDrives() {
     std::vector<char16_t> drives;
-    const DWORD mask = GetLogicalDrives();
-    for (int i = 0; i < 26; ++i)
-        if (mask & (DWORD(1) << i)) drives.push_back(char16_t(u'A' + i));
+    for (char16_t letter = u'A'; letter <= u'Z'; ++letter)
+        if (rootIsFolder(letter)) drives.push_back(letter);
     return drives;
 }
 
 bool driveExists(char16_t letter) {
     if (letter >= u'a' && letter <= u'z') letter = char16_t(letter - 32);
     if (letter < u'A' || letter > u'Z') return false;
-    return (GetLogicalDrives() >> (letter - u'A')) & 1;
+    return rootIsFolder(letter);
 }
 
 fs::path drivesRoot() { return {}; }

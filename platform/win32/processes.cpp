@@ -1,11 +1,15 @@
 #include "platform/processes.h"
 
-#include "platform/processes_backend.h"
-
 #include <windows.h>
+#include <winternl.h>
 #include <tlhelp32.h>
 
+#include <cstddef>
 #include <string>
+#include <vector>
+
+#include "platform/processes_backend.h"
+#include "platform/win32/process_command_line.h"
 
 namespace platform {
 
@@ -13,29 +17,123 @@ namespace {
 
 vb::String text(const wchar_t* s, size_t n) { return vb::String(s, s + n); }
 
-vb::String fullPathOf(DWORD pid) {
-    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
-    if (!process) return {};
+// NtQueryInformationProcess's class for the command line (not in every SDK's enum).
+constexpr PROCESSINFOCLASS kProcessCommandLineInformation = PROCESSINFOCLASS(60);
+
+class Handle {
+public:
+    explicit Handle(HANDLE h = nullptr) : h_(h) {}
+    ~Handle() {
+        if (h_) CloseHandle(h_);
+    }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    HANDLE get() const { return h_; }
+    explicit operator bool() const { return h_ != nullptr; }
+
+private:
+    HANDLE h_;
+};
+
+vb::String fullPathOf(HANDLE process) {
     std::wstring buf(MAX_PATH, L'\0');
-    vb::String path;
     for (int tries = 0; tries < 4; ++tries) {
         DWORD size = DWORD(buf.size());
-        if (QueryFullProcessImageNameW(process, 0, buf.data(), &size)) {
-            path = text(buf.data(), size);
-            break;
-        }
+        if (QueryFullProcessImageNameW(process, 0, buf.data(), &size)) return text(buf.data(), size);
         if (GetLastError() != ERROR_INSUFFICIENT_BUFFER) break;
         buf.resize(buf.size() * 4);
     }
-    CloseHandle(process);
-    return path;
+    return {};
+}
+
+bool sameBitness(HANDLE process) {
+    BOOL self = FALSE, other = FALSE;
+    if (!IsWow64Process(GetCurrentProcess(), &self) || !IsWow64Process(process, &other)) return false;
+    return self == other;
+}
+
+bool readMemory(HANDLE process, const void* at, void* into, size_t size) {
+    SIZE_T got = 0;
+    return ReadProcessMemory(process, at, into, size, &got) && got == size;
+}
+
+std::optional<vb::String> commandLineOf(DWORD pid, HANDLE limited) {
+    if (limited)
+        if (auto line = win32::commandLineByInfoClass(limited)) return line;
+    Handle full(OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid));
+    if (!full) return std::nullopt;
+    return win32::commandLineFromPeb(full.get());
+}
+
+// The image name of a listed process; nullopt when the id is not listed.
+std::optional<vb::String> listedImageName(DWORD pid) {
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return std::nullopt;
+    PROCESSENTRY32W record{};
+    record.dwSize = sizeof record;
+    std::optional<vb::String> name;
+    for (BOOL more = Process32FirstW(snapshot, &record); more; more = Process32NextW(snapshot, &record)) {
+        if (record.th32ProcessID == pid) {
+            name = text(record.szExeFile, wcsnlen(record.szExeFile, MAX_PATH));
+            break;
+        }
+    }
+    CloseHandle(snapshot);
+    return name;
 }
 
 }  // namespace
 
+namespace win32 {
+
+std::optional<vb::String> commandLineByInfoClass(HANDLE process) {
+    ULONG needed = 0;
+    NTSTATUS status = NtQueryInformationProcess(process, kProcessCommandLineInformation, nullptr, 0, &needed);
+    if (needed < sizeof(UNICODE_STRING) || needed > (64u << 20)) return std::nullopt;
+    (void)status;
+    // Room for the UNICODE_STRING and the text after it, aligned for the former.
+    std::vector<ULONG_PTR> buf((needed + sizeof(ULONG_PTR) - 1) / sizeof(ULONG_PTR));
+    status = NtQueryInformationProcess(process, kProcessCommandLineInformation, buf.data(),
+                                       ULONG(buf.size() * sizeof(ULONG_PTR)), &needed);
+    if (status < 0) return std::nullopt;
+    const auto* s = reinterpret_cast<const UNICODE_STRING*>(buf.data());
+    if (!s->Buffer && s->Length) return std::nullopt;
+    const char* begin = reinterpret_cast<const char*>(buf.data());
+    const char* text = reinterpret_cast<const char*>(s->Buffer);
+    if (s->Length && (text < begin || text + s->Length > begin + buf.size() * sizeof(ULONG_PTR)))
+        return std::nullopt;
+    return vb::String(reinterpret_cast<const char16_t*>(s->Buffer), s->Length / 2);
+}
+
+std::optional<vb::String> commandLineFromPeb(HANDLE process) {
+    if (!sameBitness(process)) return std::nullopt;
+    PROCESS_BASIC_INFORMATION info{};
+    ULONG got = 0;
+    if (NtQueryInformationProcess(process, ProcessBasicInformation, &info, sizeof info, &got) < 0 ||
+        !info.PebBaseAddress)
+        return std::nullopt;
+    PRTL_USER_PROCESS_PARAMETERS parameters = nullptr;
+    if (!readMemory(process, reinterpret_cast<const char*>(info.PebBaseAddress) + offsetof(PEB, ProcessParameters),
+                    &parameters, sizeof parameters) ||
+        !parameters)
+        return std::nullopt;
+    UNICODE_STRING line{};
+    if (!readMemory(process,
+                    reinterpret_cast<const char*>(parameters) + offsetof(RTL_USER_PROCESS_PARAMETERS, CommandLine),
+                    &line, sizeof line))
+        return std::nullopt;
+    if (line.Length == 0) return vb::String();
+    if (!line.Buffer || line.Length % 2) return std::nullopt;
+    vb::String out(line.Length / 2, u'\0');
+    if (!readMemory(process, line.Buffer, out.data(), line.Length)) return std::nullopt;
+    return out;
+}
+
+}  // namespace win32
+
 namespace backend {
 
-std::optional<std::vector<ProcessEntry>> systemProcessSnapshot(bool withFullPaths) {
+std::optional<std::vector<ProcessEntry>> systemProcessSnapshot(SnapshotFields fields) {
     HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
     if (snapshot == INVALID_HANDLE_VALUE) return std::nullopt;
     PROCESSENTRY32W record{};
@@ -50,11 +148,43 @@ std::optional<std::vector<ProcessEntry>> systemProcessSnapshot(bool withFullPath
         entry.id = record.th32ProcessID;
         entry.parentId = record.th32ParentProcessID;
         entry.imageName = text(record.szExeFile, wcsnlen(record.szExeFile, MAX_PATH));
-        if (withFullPaths && entry.id != 0) entry.fullPath = fullPathOf(entry.id);
+        if ((fields.fullPaths || fields.commandLines) && entry.id != 0) {
+            Handle limited(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.id));
+            if (fields.fullPaths && limited) entry.fullPath = fullPathOf(limited.get());
+            if (fields.commandLines) entry.commandLine = commandLineOf(entry.id, limited.get());
+        }
         list.push_back(std::move(entry));
     } while (Process32NextW(snapshot, &record));
     CloseHandle(snapshot);
     return list;
+}
+
+EndResult systemEndProcess(uint32_t id, vb::StringView imageName) {
+    auto nameCheck = [&]() -> std::optional<EndResult> {
+        const auto name = listedImageName(id);
+        if (!name) return EndResult{EndStatus::NotRunning, 0};
+        if (!vb::equalsIgnoreCase(*name, imageName)) return EndResult{EndStatus::OtherImage, 0};
+        return std::nullopt;
+    };
+    Handle process(OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id));
+    if (!process) {
+        const DWORD err = GetLastError();
+        if (err == ERROR_INVALID_PARAMETER) return {EndStatus::NotRunning, 0};
+        if (auto answer = nameCheck()) return *answer;
+        return {err == ERROR_ACCESS_DENIED ? EndStatus::AccessDenied : EndStatus::Failed, uint32_t(err)};
+    }
+    // The handle keeps the id from being reused: a process listed under it now is the one
+    // the handle holds.
+    if (WaitForSingleObject(process.get(), 0) == WAIT_OBJECT_0) return {EndStatus::NotRunning, 0};
+    if (auto answer = nameCheck()) return *answer;
+    if (!TerminateProcess(process.get(), 1)) {
+        const DWORD err = GetLastError();
+        // A process that is already ending refuses with access denied.
+        if (WaitForSingleObject(process.get(), 1000) == WAIT_OBJECT_0) return {EndStatus::Ended, 0};
+        return {err == ERROR_ACCESS_DENIED ? EndStatus::AccessDenied : EndStatus::Failed, uint32_t(err)};
+    }
+    if (WaitForSingleObject(process.get(), 1000) == WAIT_OBJECT_0) return {EndStatus::Ended, 0};
+    return {EndStatus::StillRunning, 0};
 }
 
 }  // namespace backend
