@@ -63,6 +63,9 @@ constexpr std::array<Body, kMemberCount> bodies() {
         if (mark != f.str(1)) f.set(1, vb::Variant(mark));
         return result;
     };
+    b[method(14)] = [](MyDll& self, Frame& f) -> vb::Variant {
+        return self.get_取得一维数组(f.arg(0), f.i32(1), f.i16(2), f.i16(3), f.str(4), f.i16(5));
+    };
     b[method(15)] = [](MyDll& self, Frame& f) -> vb::Variant {
         vb::Variant data = f.arg(0);
         const int16_t byRef = f.i16(4);
@@ -73,12 +76,25 @@ constexpr std::array<Body, kMemberCount> bodies() {
     b[method(16)] = [](MyDll&, Frame& f) -> vb::Variant {
         return myArray().get_取一维simple_byval(f.arg(0), f.i32(1), f.i16(2), f.i16(3));
     };
+    b[method(17)] = [](MyDll& self, Frame& f) -> vb::Variant {
+        return vb::Variant(self.get_目标字符串_是否包含数组给定文本(f.str(0), f.arg(1), f.i16(2), f.flag(3)));
+    };
     b[method(18)] = [](MyDll&, Frame& f) -> vb::Variant { return myArray().arr_get_具体数组种类(f.arg(0)); };
     b[method(19)] = [](MyDll& self, Frame& f) -> vb::Variant {
         return self.myPush(f.out(0), f.arg(1));
     };
     b[method(20)] = [](MyDll&, Frame& f) -> vb::Variant { return vb::Variant(myArray().arr_is_1维or2维(f.arg(0))); };
     b[method(21)] = [](MyDll&, Frame& f) -> vb::Variant { return myArray().arr_is_是否数组(f.arg(0)); };
+    b[method(22)] = [](MyDll& self, Frame& f) -> vb::Variant { return self.arr_数组信息(f.arg(0)); };
+    b[method(23)] = [](MyDll& self, Frame& f) -> vb::Variant {
+        // A range in `data` is replaced by its values in the caller's variable.
+        if (arr::isRange(f.arg(0))) return self.get文本在数组中的个数(f.out(0), f.str(1), f.i16(2), f.i16(3));
+        vb::Variant data = f.arg(0);
+        return self.get文本在数组中的个数(data, f.str(1), f.i16(2), f.i16(3));
+    };
+    b[method(24)] = [](MyDll& self, Frame& f) -> vb::Variant {
+        return self.myTranspose转置函数(f.arg(0), f.i16(1), f.i16(2));
+    };
     b[method(25)] = [](MyDll&, Frame& f) -> vb::Variant {
         return myArray().get_一维数组_转换元素数据类型(f.arg(0), f.i32(1), f.i32(2), f.i16(3), f.i16(4), f.i16(5),
                                                      f.arg(6));
