@@ -109,6 +109,12 @@ constexpr std::array<Body, kMemberCount> bodies() {
         if (f.i16(6) == 2) f.set(0, vb::Variant(std::move(text)));
         return result;
     };
+    b[method(47)] = [](MyDll& self, Frame& f) -> vb::Variant {
+        return self.dp(f.arg(0), f.arg(1), f.arg(2), f.i16(3));
+    };
+    b[method(48)] = [](MyDll& self, Frame& f) -> vb::Variant {
+        return self.debug_print(f.arg(0), f.arg(1), f.i16(2));
+    };
     b[method(63)] = [](MyDll&, Frame& f) -> vb::Variant {
         return myClassFiles().get_base64编解码(f.str(0), f.i16(1));
     };

@@ -89,10 +89,10 @@ struct CalledMethod {
     int number;
     int required;
 };
-inline constexpr std::array<CalledMethod, 23> kCalledMethods = {{
+inline constexpr std::array<CalledMethod, 25> kCalledMethods = {{
     {9, 2}, {14, 1}, {15, 1}, {16, 1}, {17, 2}, {18, 1}, {19, 2}, {20, 1}, {21, 1}, {22, 1}, {23, 2},
-    {24, 1}, {25, 1}, {26, 1}, {46, 1}, {63, 1}, {64, 1}, {65, 1}, {66, 0}, {67, 1}, {68, 1}, {69, 1},
-    {70, 1},
+    {24, 1}, {25, 1}, {26, 1}, {46, 1}, {47, 1}, {48, 1}, {63, 1}, {64, 1}, {65, 1}, {66, 0}, {67, 1},
+    {68, 1}, {69, 1}, {70, 1},
 }};
 
 }  // namespace qm::testing
