@@ -57,6 +57,12 @@ constexpr size_t method(int number) { return kPropertyCount + size_t(number) - 1
 constexpr std::array<Body, kMemberCount> bodies() {
     std::array<Body, kMemberCount> b{};
 
+    b[method(5)] = [](MyDll& self, Frame& f) -> vb::Variant {
+        return self.get_JSON_stringify筛选用id组(f.i16(0), f.i16(1), f.i16(2));
+    };
+    b[method(6)] = [](MyDll& self, Frame& f) -> vb::Variant {
+        return self.get_JSON_stringify筛选用id组_加贸版块(f.i16(0), f.i16(1));
+    };
     b[method(9)] = [](MyDll& self, Frame& f) -> vb::Variant {
         vb::String mark = f.str(1);
         vb::Variant result = self.get去除字符串首尾_双竖线(f.str(0), mark);
@@ -102,6 +108,10 @@ constexpr std::array<Body, kMemberCount> bodies() {
     b[method(26)] = [](MyDll&, Frame& f) -> vb::Variant {
         // No separator: a text is never cut into pieces.
         return myArray().get_arr_传入数据数组化(f.arg(0), f.i16(1), f.i16(2), vb::String());
+    };
+    b[method(44)] = [](MyDll& self, Frame& f) -> vb::Variant { return self.get_jsCode(f.str(0), f.str(1), f.i16(2)); };
+    b[method(45)] = [](MyDll& self, Frame& f) -> vb::Variant {
+        return self.get_jsCode_传入对象(f.str(0), f.i16(2));  // the object goes to the script, not here
     };
     b[method(46)] = [](MyDll& self, Frame& f) -> vb::Variant {
         vb::String text = f.str(0);
