@@ -69,6 +69,20 @@ constexpr std::array<Body, kMemberCount> bodies() {
         if (mark != f.str(1)) f.set(1, vb::Variant(mark));
         return result;
     };
+    b[method(10)] = [](MyDll& self, Frame& f) -> vb::Variant {
+        // The caller's text receives the prepared (and cut) text.
+        vb::String json = f.str(0);
+        vb::Variant result = self.json字符串解析_best(json, f.arg(1), f.i16(2), f.i16(3), f.arg(4), f.flag(5), f.str(6));
+        if (json != f.str(0)) f.set(0, vb::Variant(std::move(json)));
+        return result;
+    };
+    b[method(11)] = [](MyDll& self, Frame& f) -> vb::Variant { return self.json_get类型及预处理(f.str(0)); };
+    b[method(12)] = [](MyDll& self, Frame& f) -> vb::Variant {
+        return self.get_string_根据首尾标志取文本(f.str(0), f.str(1), f.str(2), f.i16(3), f.i16(4));
+    };
+    b[method(13)] = [](MyDll& self, Frame& f) -> vb::Variant {
+        return self.get解析json字符串_Eval返回可填表数组_优先(f.str(0), f.str(1));
+    };
     b[method(14)] = [](MyDll& self, Frame& f) -> vb::Variant {
         return self.get_取得一维数组(f.arg(0), f.i32(1), f.i16(2), f.i16(3), f.str(4), f.i16(5));
     };
