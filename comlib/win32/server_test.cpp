@@ -149,6 +149,84 @@ TEST_F(Server, TheEmbeddedTypeLibraryEqualsTheTableAndTheFileIsAServer) {
     expectServerFile(dllPath());
 }
 
+const char16_t kVbScript[] = uR"(Option Explicit
+On Error Resume Next
+Dim o, d, a, s, mark, j, r, h
+Set o = CreateObject("Veldra.MyDll")
+WScript.Echo "create " & Err.Number
+WScript.Echo "fresh " & CInt(o.cd Is Nothing) & CInt(o.ed Is Nothing) & CInt(o.xls_dll Is Nothing) & CInt(o.xls Is Nothing) & CInt(o.conn Is Nothing) & CInt(o.rst Is Nothing) & " " & o.hConnection & " " & Len(o.sql_rst) & Len(o.table) & " " & CInt(o.浏览器控制)
+Set d = CreateObject("Scripting.Dictionary")
+Set o.cd = d
+WScript.Echo "identity " & CInt(o.cd Is d)
+o.hConnection = "12"
+WScript.Echo "long " & o.hConnection & " " & TypeName(o.hConnection)
+o.myPush a, 5
+o.myPush a, "x"
+WScript.Echo "push " & UBound(a) & " " & a(0) & " " & a(1)
+j = "{""total"":2,""rows"":[{""a"":""1"",""b"":""p""},{""a"":""2"",""b"":""q""}]}"
+r = o.json字符串解析_best(j)
+WScript.Echo "json " & j
+WScript.Echo "table " & LBound(r, 1) & UBound(r, 1) & " " & LBound(r, 2) & UBound(r, 2) & " " & r(2, 1) & r(2, 2)
+s = "|^|a|^|"
+mark = ""
+h = o.get去除字符串首尾_双竖线(s, mark)
+WScript.Echo "mark " & h & " " & mark
+Err.Clear
+r = o.json字符串解析_best("not json", "a|b")
+WScript.Echo "inner " & Err.Number & " " & UBound(r, 2)
+Err.Clear
+o.noSuchMember 1
+WScript.Echo "unknown " & Err.Number
+Err.Clear
+r = o.get_base64编解码("x", "two")
+WScript.Echo "mismatch " & Err.Number
+Err.Clear
+WScript.Echo "end"
+)";
+
+// The script host reads member names through the ANSI code page; JScript names a Chinese
+// member by its characters.
+const char16_t kJScript[] = uR"(var o = new ActiveXObject("Veldra.MyDll");
+var d = new ActiveXObject("Scripting.Dictionary");
+WScript.Echo("fresh " + (o.cd === null ? 1 : 0) + " " + o.hConnection);
+o.cd = d;
+d.Add("k", 1);
+WScript.Echo("identity " + o.cd.Count);
+var name = "get" + String.fromCharCode(0x53BB, 0x9664, 0x5B57, 0x7B26, 0x4E32, 0x9996, 0x5C3E) + "_" + String.fromCharCode(0x53CC, 0x7AD6, 0x7EBF);
+WScript.Echo("mark " + o[name]("|^|a|^|", ""));
+var best = "json" + String.fromCharCode(0x5B57, 0x7B26, 0x4E32, 0x89E3, 0x6790) + "_best";
+var t = new VBArray(o[best]("[{\"a\":1},{\"a\":2},{\"a\":3}]"));
+WScript.Echo("table " + t.ubound(1) + " " + t.ubound(2) + " " + t.getItem(3, 1));
+try { o.noSuchMember(); WScript.Echo("unknown 0"); } catch (e) { WScript.Echo("unknown " + (e.number & 0xFFFF)); }
+WScript.Echo("end");
+)";
+
+TEST_F(Server, ScriptHostsDriveItAsTheWorkbooksDo) {
+    const ChildRun vbs = runScript(writeScript(L"qm_veldra_test.vbs", kVbScript));
+    ASSERT_TRUE(vbs.started && vbs.finished);
+    const std::vector<std::string> expected = {
+        "create 0",
+        "fresh -1-1-1-1-1-1 0 00 0",
+        "identity -1",
+        "long 12 Long",
+        "push 1 5 x",
+        "json [{\"a\":\"1\",\"b\":\"p\"},{\"a\":\"2\",\"b\":\"q\"}]",
+        "table 12 12 2q",
+        "mark a |^|",
+        "inner 0 2",
+        "unknown 438",
+        "mismatch 13",
+        "end",
+    };
+    EXPECT_EQ(linesOf(vbs), expected) << vb::toUtf8(vbs.output);
+
+    const ChildRun js = runScript(writeScript(L"qm_veldra_test.js", kJScript));
+    ASSERT_TRUE(js.started && js.finished);
+    const std::vector<std::string> jsExpected = {"fresh 1 0", "identity 1", "mark a", "table 3 1 3", "unknown 438",
+                                                 "end"};
+    EXPECT_EQ(linesOf(js), jsExpected) << vb::toUtf8(js.output);
+}
+
 TEST_F(Server, UnregisteredItCannotBeCreated) {
     ASSERT_EQ(regsvr32(L"/u /s").exitCode, 0u);
     EXPECT_EQ(vb::errorOf([] { return platform::createObject(u"Veldra.MyDll"); }), vb::err::CannotCreateObject);
