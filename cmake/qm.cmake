@@ -168,6 +168,44 @@ function(qm_tests target dir)
   endif()
 endfunction()
 
+# qm_com_module(<target> <dir> OUTPUT_NAME <name> [DEPS <targets>...])
+#
+# An in-process COM server, on Windows only (elsewhere nothing is made): the *.cpp of <dir>
+# linked with DEPS into <name>.dll, exporting what <dir>/*.def lists and nothing else, with
+# the resources of <dir>/*.rc. The resource scripts are compiled by windres directly (they
+# must not see the C++ options); files they embed are looked up in <dir>, and every
+# <dir>/*.tlb is a dependency. 64-bit builds define QM_WIN64 for them.
+function(qm_com_module target dir)
+  if(NOT WIN32)
+    return()
+  endif()
+  cmake_parse_arguments(PARSE_ARGV 2 ARG "" "OUTPUT_NAME" "DEPS")
+  _qm_folder(abs "${dir}")
+  file(GLOB sources CONFIGURE_DEPENDS "${abs}/*.cpp")
+  file(GLOB defs CONFIGURE_DEPENDS "${abs}/*.def")
+  file(GLOB scripts CONFIGURE_DEPENDS "${abs}/*.rc")
+  file(GLOB embedded CONFIGURE_DEPENDS "${abs}/*.tlb")
+  set(rc_flags)
+  if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    list(APPEND rc_flags -DQM_WIN64)
+  endif()
+  set(objects)
+  foreach(rc IN LISTS scripts)
+    get_filename_component(stem "${rc}" NAME_WE)
+    set(obj "${CMAKE_CURRENT_BINARY_DIR}/${target}_${stem}_rc.obj")
+    add_custom_command(OUTPUT "${obj}"
+      COMMAND ${CMAKE_RC_COMPILER} -O coff ${rc_flags} -I "${abs}" -i "${rc}" -o "${obj}"
+      DEPENDS "${rc}" ${embedded}
+      VERBATIM)
+    list(APPEND objects "${obj}")
+  endforeach()
+  add_library(${target} MODULE ${sources} ${defs} ${objects})
+  set_source_files_properties(${objects} PROPERTIES EXTERNAL_OBJECT TRUE GENERATED TRUE)
+  set_target_properties(${target} PROPERTIES PREFIX "" OUTPUT_NAME "${ARG_OUTPUT_NAME}")
+  target_link_libraries(${target} PRIVATE ${ARG_DEPS})
+  qm_code_options(${target})
+endfunction()
+
 # qm_benchmarks(<target> <dir> [DEPS <targets>...])
 #
 # One Google Benchmark program of <dir>/*_bench.cpp. Not a test: never registered with ctest.

@@ -54,7 +54,13 @@ fi
 # Configure output goes to a log and is shown only when configuring fails.
 for preset in native windows windows-x86 native-release fuzz; do
     echo "== build $preset"
-    if ! cmake --preset "$preset" >"build/logs/configure-$preset.log" 2>&1; then
+    # The Windows tests also check the 32-bit Veldra.dll, built by the next preset, as a file
+    # (it cannot run here).
+    options=()
+    if [[ $preset == windows ]]; then
+        options=(-DQM_VELDRA_X86_DLL="$root/build/windows-x86/comlib/Veldra.dll")
+    fi
+    if ! cmake --preset "$preset" "${options[@]}" >"build/logs/configure-$preset.log" 2>&1; then
         cat "build/logs/configure-$preset.log"
         echo "configuring $preset failed" >&2
         exit 1

@@ -258,63 +258,6 @@ SAFEARRAY* toSafeArray(const vb::Array& a, VARTYPE* elemVtOut) {
     return psa;
 }
 
-// Writes a changed value back through a by-reference argument.
-void writeBack(VARIANTARG& ref, const vb::Variant& value) {
-    const VARTYPE base = VARTYPE(V_VT(&ref) & ~VT_BYREF);
-    if (!V_BYREF(&ref)) return;
-    if (base == VT_VARIANT) {
-        VARIANT* target = V_VARIANTREF(&ref);
-        ScopedVariant fresh(value);
-        VariantClear(target);
-        *target = *fresh.get();
-        V_VT(fresh.get()) = VT_EMPTY;  // moved
-        return;
-    }
-    ScopedVariant fresh(value);
-    if (base & VT_ARRAY) {
-        if (V_VT(fresh.get()) != base) return;  // an array of another type cannot go there
-        SAFEARRAY** target = V_ARRAYREF(&ref);
-        if (*target) SafeArrayDestroy(*target);
-        *target = V_ARRAY(fresh.get());
-        V_VT(fresh.get()) = VT_EMPTY;
-        return;
-    }
-    // A typed reference: the value is converted to the type the caller holds.
-    if (FAILED(VariantChangeType(fresh.get(), fresh.get(), 0, base))) return;
-    void* target = V_BYREF(&ref);
-    switch (base) {
-    case VT_BSTR:
-        SysFreeString(*static_cast<BSTR*>(target));
-        *static_cast<BSTR*>(target) = V_BSTR(fresh.get());
-        V_VT(fresh.get()) = VT_EMPTY;
-        break;
-    case VT_DISPATCH:
-    case VT_UNKNOWN:
-        if (*static_cast<IUnknown**>(target)) (*static_cast<IUnknown**>(target))->Release();
-        *static_cast<IUnknown**>(target) = V_UNKNOWN(fresh.get());
-        V_VT(fresh.get()) = VT_EMPTY;
-        break;
-    case VT_DECIMAL: *static_cast<DECIMAL*>(target) = V_DECIMAL(fresh.get()); break;
-    case VT_I1:
-    case VT_UI1: *static_cast<BYTE*>(target) = V_UI1(fresh.get()); break;
-    case VT_I2:
-    case VT_UI2:
-    case VT_BOOL: *static_cast<SHORT*>(target) = V_I2(fresh.get()); break;
-    case VT_I4:
-    case VT_UI4:
-    case VT_INT:
-    case VT_UINT:
-    case VT_ERROR: *static_cast<LONG*>(target) = V_I4(fresh.get()); break;
-    case VT_R4: *static_cast<FLOAT*>(target) = V_R4(fresh.get()); break;
-    case VT_I8:
-    case VT_UI8:
-    case VT_R8:
-    case VT_CY:
-    case VT_DATE: *static_cast<LONGLONG*>(target) = V_I8(fresh.get()); break;
-    default: break;
-    }
-}
-
 // IDispatch over a vb::Object.
 class ObjectDispatch final : public IDispatch {
 public:
@@ -553,6 +496,62 @@ void toVariant(const vb::Variant& v, VARIANT* out) {
         break;
     }
     default: vb::raise(kUnsupportedAutomationType);
+    }
+}
+
+void writeBack(VARIANTARG& ref, const vb::Variant& value) {
+    if (!(V_VT(&ref) & VT_BYREF) || !V_BYREF(&ref)) return;
+    const VARTYPE base = VARTYPE(V_VT(&ref) & ~VT_BYREF);
+    if (base == VT_VARIANT) {
+        VARIANT* target = V_VARIANTREF(&ref);
+        ScopedVariant fresh(value);
+        VariantClear(target);
+        *target = *fresh.get();
+        V_VT(fresh.get()) = VT_EMPTY;  // moved
+        return;
+    }
+    ScopedVariant fresh(value);
+    if (base & VT_ARRAY) {
+        if (V_VT(fresh.get()) != base) return;  // an array of another type cannot go there
+        SAFEARRAY** target = V_ARRAYREF(&ref);
+        if (*target) SafeArrayDestroy(*target);
+        *target = V_ARRAY(fresh.get());
+        V_VT(fresh.get()) = VT_EMPTY;
+        return;
+    }
+    // A typed reference: the value is converted to the type the caller holds.
+    if (FAILED(VariantChangeType(fresh.get(), fresh.get(), 0, base))) return;
+    void* target = V_BYREF(&ref);
+    switch (base) {
+    case VT_BSTR:
+        SysFreeString(*static_cast<BSTR*>(target));
+        *static_cast<BSTR*>(target) = V_BSTR(fresh.get());
+        V_VT(fresh.get()) = VT_EMPTY;
+        break;
+    case VT_DISPATCH:
+    case VT_UNKNOWN:
+        if (*static_cast<IUnknown**>(target)) (*static_cast<IUnknown**>(target))->Release();
+        *static_cast<IUnknown**>(target) = V_UNKNOWN(fresh.get());
+        V_VT(fresh.get()) = VT_EMPTY;
+        break;
+    case VT_DECIMAL: *static_cast<DECIMAL*>(target) = V_DECIMAL(fresh.get()); break;
+    case VT_I1:
+    case VT_UI1: *static_cast<BYTE*>(target) = V_UI1(fresh.get()); break;
+    case VT_I2:
+    case VT_UI2:
+    case VT_BOOL: *static_cast<SHORT*>(target) = V_I2(fresh.get()); break;
+    case VT_I4:
+    case VT_UI4:
+    case VT_INT:
+    case VT_UINT:
+    case VT_ERROR: *static_cast<LONG*>(target) = V_I4(fresh.get()); break;
+    case VT_R4: *static_cast<FLOAT*>(target) = V_R4(fresh.get()); break;
+    case VT_I8:
+    case VT_UI8:
+    case VT_R8:
+    case VT_CY:
+    case VT_DATE: *static_cast<LONGLONG*>(target) = V_I8(fresh.get()); break;
+    default: break;
     }
 }
 

@@ -31,6 +31,12 @@ vb::Variant fromVariant(const VARIANT& v);
 // wraps, others an adapter); arrays become SAFEARRAYs with the same bounds.
 void toVariant(const vb::Variant& v, VARIANT* out);
 
+// Writes `value` into the caller's variable behind a by-reference argument (VT_BYREF): a
+// VT_BYREF | VT_VARIANT target takes the value as it is, a typed one (VBA's String,
+// Integer, …) the value converted to its type. A value the target's type cannot take leaves
+// the target as it was. A by-value argument is left alone.
+void writeBack(VARIANTARG& ref, const vb::Variant& value);
+
 // A VARIANT that clears itself.
 class ScopedVariant {
 public:

@@ -274,6 +274,8 @@ HostRegistration::~HostRegistration() {
         platform::unregisterRunningObject(progId);
         platform::unregisterFactory(progId);
     }
+    // Other classes made creatable (a class id in braces) go too.
+    for (const auto& entry : created_) platform::unregisterFactory(entry.first);
     platform::clearFakeProcesses();
 }
 

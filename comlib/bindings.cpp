@@ -1,0 +1,179 @@
+// The code behind each method of the member table. A method without code here is declared
+// (its name resolves, the type library and the vtable carry it) and answers 438.
+//
+// Most of the array and text members run the libraries' routines, whose process-wide
+// instances are shared with every object: only members that keep no state between calls
+// are used.
+#include "comlib/call_frame.h"
+#include "comlib/my_dll.h"
+#include "lib/array/array_access.h"
+#include "lib/array/my_array.h"
+#include "lib/array/result_switch.h"
+#include "lib/files/my_class_files.h"
+#include "lib/files/my_folder.h"
+
+namespace qm {
+
+vb::Variant MyDll::get去除字符串首尾_双竖线(const vb::String& str_data, vb::String& str_标志) {
+    if (str_标志.empty()) str_标志 = u"|^|";
+    return myClassFiles().get去除字符串首尾_双竖线(vb::Variant(str_data), str_标志, 3, 1, 1);
+}
+
+vb::Variant MyDll::myPush(vb::Variant& data, const vb::Variant& element) {
+    // The array library's appender grows a vector in amortised constant time and keeps a
+    // lower bound other than 0 (the library's own form dropped the element there).
+    myArray().myPush(data, element, 1);
+    return {};
+}
+
+vb::Variant MyDll::get_取一维simple(vb::Variant& data, int32_t index, int16_t 取行1取列2自动3,
+                                    int16_t 返一维1返单列2, int16_t ByVal1ByRef2) {
+    // The library does not read a range: like any value that is no array, it becomes a
+    // vector holding it.
+    if (arr::isRange(data)) return deliverResult(data, arr::vectorOf({data}), ByVal1ByRef2);
+    return myArray().get_取一维simple(data, index, 取行1取列2自动3, 返一维1返单列2, ByVal1ByRef2);
+}
+
+vb::Variant MyDll::myReplace(vb::String& text, const vb::Variant& Source, const vb::Variant& Target,
+                             int16_t start, int16_t count, int16_t mode, int16_t ByVal1ByRef2) {
+    // Mode 3 makes mode 2's replacements; the library has no driver to turn the text into
+    // an object, so returning the result gives Empty.
+    const bool asObject = mode == 3;
+    vb::Variant t(text);
+    vb::Variant result = myClassFiles().myReplace(t, Source, Target, start, count, asObject ? int16_t(2) : mode,
+                                                  ByVal1ByRef2);
+    if (ByVal1ByRef2 == 2 && t.isString()) text = t.str();
+    return asObject ? vb::Variant() : result;
+}
+
+}  // namespace qm
+
+namespace qm::dll {
+
+namespace {
+
+constexpr size_t method(int number) { return kPropertyCount + size_t(number) - 1; }
+
+constexpr std::array<Body, kMemberCount> bodies() {
+    std::array<Body, kMemberCount> b{};
+
+    b[method(5)] = [](MyDll& self, Frame& f) -> vb::Variant {
+        return self.get_JSON_stringify筛选用id组(f.i16(0), f.i16(1), f.i16(2));
+    };
+    b[method(6)] = [](MyDll& self, Frame& f) -> vb::Variant {
+        return self.get_JSON_stringify筛选用id组_加贸版块(f.i16(0), f.i16(1));
+    };
+    b[method(9)] = [](MyDll& self, Frame& f) -> vb::Variant {
+        vb::String mark = f.str(1);
+        vb::Variant result = self.get去除字符串首尾_双竖线(f.str(0), mark);
+        if (mark != f.str(1)) f.set(1, vb::Variant(mark));
+        return result;
+    };
+    b[method(10)] = [](MyDll& self, Frame& f) -> vb::Variant {
+        // The caller's text receives the prepared (and cut) text.
+        vb::String json = f.str(0);
+        vb::Variant result = self.json字符串解析_best(json, f.arg(1), f.i16(2), f.i16(3), f.arg(4), f.flag(5), f.str(6));
+        if (json != f.str(0)) f.set(0, vb::Variant(std::move(json)));
+        return result;
+    };
+    b[method(11)] = [](MyDll& self, Frame& f) -> vb::Variant { return self.json_get类型及预处理(f.str(0)); };
+    b[method(12)] = [](MyDll& self, Frame& f) -> vb::Variant {
+        return self.get_string_根据首尾标志取文本(f.str(0), f.str(1), f.str(2), f.i16(3), f.i16(4));
+    };
+    b[method(13)] = [](MyDll& self, Frame& f) -> vb::Variant {
+        return self.get解析json字符串_Eval返回可填表数组_优先(f.str(0), f.str(1));
+    };
+    b[method(14)] = [](MyDll& self, Frame& f) -> vb::Variant {
+        return self.get_取得一维数组(f.arg(0), f.i32(1), f.i16(2), f.i16(3), f.str(4), f.i16(5));
+    };
+    b[method(15)] = [](MyDll& self, Frame& f) -> vb::Variant {
+        vb::Variant data = f.arg(0);
+        const int16_t byRef = f.i16(4);
+        vb::Variant result = self.get_取一维simple(data, f.i32(1), f.i16(2), f.i16(3), byRef);
+        if (byRef == 2) f.set(0, std::move(data));
+        return result;
+    };
+    b[method(16)] = [](MyDll&, Frame& f) -> vb::Variant {
+        return myArray().get_取一维simple_byval(f.arg(0), f.i32(1), f.i16(2), f.i16(3));
+    };
+    b[method(17)] = [](MyDll& self, Frame& f) -> vb::Variant {
+        return vb::Variant(self.get_目标字符串_是否包含数组给定文本(f.str(0), f.arg(1), f.i16(2), f.flag(3)));
+    };
+    b[method(18)] = [](MyDll&, Frame& f) -> vb::Variant { return myArray().arr_get_具体数组种类(f.arg(0)); };
+    b[method(19)] = [](MyDll& self, Frame& f) -> vb::Variant {
+        return self.myPush(f.out(0), f.arg(1));
+    };
+    b[method(20)] = [](MyDll&, Frame& f) -> vb::Variant { return vb::Variant(myArray().arr_is_1维or2维(f.arg(0))); };
+    b[method(21)] = [](MyDll&, Frame& f) -> vb::Variant { return myArray().arr_is_是否数组(f.arg(0)); };
+    b[method(22)] = [](MyDll& self, Frame& f) -> vb::Variant { return self.arr_数组信息(f.arg(0)); };
+    b[method(23)] = [](MyDll& self, Frame& f) -> vb::Variant {
+        // A range in `data` is replaced by its values in the caller's variable.
+        if (arr::isRange(f.arg(0))) return self.get文本在数组中的个数(f.out(0), f.str(1), f.i16(2), f.i16(3));
+        vb::Variant data = f.arg(0);
+        return self.get文本在数组中的个数(data, f.str(1), f.i16(2), f.i16(3));
+    };
+    b[method(24)] = [](MyDll& self, Frame& f) -> vb::Variant {
+        return self.myTranspose转置函数(f.arg(0), f.i16(1), f.i16(2));
+    };
+    b[method(25)] = [](MyDll&, Frame& f) -> vb::Variant {
+        return myArray().get_一维数组_转换元素数据类型(f.arg(0), f.i32(1), f.i32(2), f.i16(3), f.i16(4), f.i16(5),
+                                                     f.arg(6));
+    };
+    b[method(26)] = [](MyDll&, Frame& f) -> vb::Variant {
+        // No separator: a text is never cut into pieces.
+        return myArray().get_arr_传入数据数组化(f.arg(0), f.i16(1), f.i16(2), vb::String());
+    };
+    b[method(44)] = [](MyDll& self, Frame& f) -> vb::Variant { return self.get_jsCode(f.str(0), f.str(1), f.i16(2)); };
+    b[method(45)] = [](MyDll& self, Frame& f) -> vb::Variant {
+        return self.get_jsCode_传入对象(f.str(0), f.i16(2));  // the object goes to the script, not here
+    };
+    b[method(46)] = [](MyDll& self, Frame& f) -> vb::Variant {
+        vb::String text = f.str(0);
+        vb::Variant result = self.myReplace(text, f.arg(1), f.arg(2), f.i16(3), f.i16(4), f.i16(5), f.i16(6));
+        if (f.i16(6) == 2) f.set(0, vb::Variant(std::move(text)));
+        return result;
+    };
+    b[method(47)] = [](MyDll& self, Frame& f) -> vb::Variant {
+        return self.dp(f.arg(0), f.arg(1), f.arg(2), f.i16(3));
+    };
+    b[method(48)] = [](MyDll& self, Frame& f) -> vb::Variant {
+        return self.debug_print(f.arg(0), f.arg(1), f.i16(2));
+    };
+    b[method(63)] = [](MyDll&, Frame& f) -> vb::Variant {
+        return myClassFiles().get_base64编解码(f.str(0), f.i16(1));
+    };
+    b[method(64)] = [](MyDll&, Frame& f) -> vb::Variant {
+        vb::Variant bytes = f.arg(0);
+        return myClassFiles().Base64Encode(bytes);
+    };
+    b[method(65)] = [](MyDll&, Frame& f) -> vb::Variant {
+        // The routine cuts the caller's text at its first "=".
+        vb::String text = f.str(0);
+        vb::Variant result = myClassFiles().Base64Decode(text);
+        if (text != f.str(0)) f.set(0, vb::Variant(std::move(text)));
+        return result;
+    };
+    b[method(66)] = [](MyDll&, Frame& f) -> vb::Variant {
+        return myClassFiles().get_change_StringToBinary(f.str(0), f.i16(1));
+    };
+    b[method(67)] = [](MyDll&, Frame& f) -> vb::Variant {
+        return vb::Variant(myClassFiles().get_change_BinaryToString(f.arg(0), f.i16(1)));
+    };
+    b[method(68)] = [](MyDll&, Frame& f) -> vb::Variant {
+        // A short last piece is always kept.
+        return myArray().get_取得一维数组_分割字符串(f.arg(0), f.i16(1), f.i16(2), f.str(3), 1);
+    };
+    b[method(69)] = [](MyDll&, Frame& f) -> vb::Variant {
+        return myFolder().get_文件名称编解码(f.out(0), f.i16(1));
+    };
+    b[method(70)] = [](MyDll&, Frame& f) -> vb::Variant {
+        return myClassFiles().get_string_取分隔符前后文本(f.arg(0), f.str(1), f.i16(2), f.i16(3));
+    };
+    return b;
+}
+
+}  // namespace
+
+constinit const std::array<Body, kMemberCount> kBodies = bodies();
+
+}  // namespace qm::dll

@@ -1,0 +1,63 @@
+#include "comlib/member_table.h"
+
+#include <array>
+
+#include "runtime/string.h"
+
+namespace qm::dll {
+
+namespace {
+
+// Script hosts look every name up on every call, so the lookup hashes the name as it reads
+// it (case folded) and allocates nothing.
+uint32_t foldedHash(std::u16string_view name) noexcept {
+    uint32_t h = 2166136261u;
+    for (char16_t c : name) {
+        h ^= uint32_t(vb::upperChar(c));
+        h *= 16777619u;
+    }
+    return h;
+}
+
+constexpr size_t kSlots = 256;  // a power of two, well above twice the member count
+static_assert(kSlots >= 2 * kMemberCount);
+
+struct NameTable {
+    std::array<int16_t, kSlots> slots{};  // member index + 1; 0 is a free slot
+
+    NameTable() {
+        for (size_t i = 0; i < kMemberCount; ++i) {
+            size_t at = foldedHash(kMembers[i].name) & (kSlots - 1);
+            while (slots[at] != 0) at = (at + 1) & (kSlots - 1);
+            slots[at] = int16_t(i + 1);
+        }
+    }
+};
+
+const NameTable& nameTable() {
+    static const NameTable table;
+    return table;
+}
+
+}  // namespace
+
+int memberIndex(std::u16string_view name) noexcept {
+    const NameTable& t = nameTable();
+    size_t at = foldedHash(name) & (kSlots - 1);
+    while (t.slots[at] != 0) {
+        const int index = t.slots[at] - 1;
+        if (vb::equalsIgnoreCase(kMembers[index].name, name)) return index;
+        at = (at + 1) & (kSlots - 1);
+    }
+    return -1;
+}
+
+int paramIndex(size_t index, std::u16string_view name) noexcept {
+    if (index >= kMemberCount) return -1;
+    const auto& params = kMembers[index].params;
+    for (size_t i = 0; i < params.size(); ++i)
+        if (vb::equalsIgnoreCase(params[i].name, name)) return int(i);
+    return -1;
+}
+
+}  // namespace qm::dll

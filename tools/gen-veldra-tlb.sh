@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Writes Veldra's two type libraries from the member table (comlib/member_table.h) into
+# comlib/win32/dll/, where the library's resources embed them: Veldra64.tlb and
+# Veldra32.tlb. Run it after changing the table, then rebuild both Windows presets and
+# commit the two files; the Windows tests fail while the embedded library and the table
+# differ.
+#
+#   tools/gen-veldra-tlb.sh [BUILD_DIR]      (default build/windows, built first)
+#
+# The writer runs under Wine in the build's own prefix and the users' locale (zh_CN, code
+# page 936): the type library stores names in the ANSI code page, and under C.UTF-8 every
+# Chinese name would become "?".
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=$(cd "${1:-$root/build/windows}" && pwd)
+tool=$build/comlib/veldra_typelib.exe
+if [[ ! -f $tool ]]; then
+    echo "gen-veldra-tlb: $tool not found: build the windows preset first" >&2
+    exit 2
+fi
+
+export WINEPREFIX=$build/wineprefix
+export WINEARCH=win64
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+locale_dir=$build/locale
+if [[ ! -f $locale_dir/zh_CN.UTF-8/LC_CTYPE ]]; then
+    mkdir -p "$locale_dir"
+    localedef -i zh_CN -f UTF-8 "$locale_dir/zh_CN.UTF-8" >/dev/null 2>&1 </dev/null || true
+fi
+[[ -f $locale_dir/zh_CN.UTF-8/LC_CTYPE ]] || { echo "gen-veldra-tlb: no zh_CN.UTF-8 locale" >&2; exit 2; }
+
+winpath() { echo "Z:${1//\//\\}"; }
+for bits in 64 32; do
+    out=$root/comlib/win32/dll/Veldra$bits.tlb
+    rm -f "$out"
+    env LOCPATH="$locale_dir" LC_ALL=zh_CN.UTF-8 wine "$tool" "$(winpath "$out")" "win$bits" \
+        </dev/null >/dev/null
+    [[ -s $out ]] || { echo "gen-veldra-tlb: $out was not written" >&2; exit 1; }
+    echo "wrote $out"
+done
