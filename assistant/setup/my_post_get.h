@@ -30,6 +30,18 @@ public:
     vb::Variant a_POST_GET(vb::StringView Url, int16_t post1_get2, int16_t 返ResponseText1返ResponseBody2,
                            const vb::Variant& WinHttp1XmlHttp2, vb::StringView cookie = u"");
 
+    // The objects of `bucket` whose names match `arg` under the MatchType `No` (case ignored,
+    // pieces separated by ","), all continuation pages read (up to 10,001 entries), in one of
+    // three layouts `No2`: 1 the three lists (names, sizes in MB, dates yyyy-mm-dd) from 0;
+    // 2 a table of rows from 1 with those three columns; 3 the names for the window's
+    // download list (dated files that are no zip archives, the 109 Chrome files, the Chrome
+    // for Testing bundle, build 15374 and the installation package, ordered by the list's
+    // keywords, the later of two assistant versions first); other layouts Empty. A status
+    // other than 200 or a reply that is no XML shows its message box and gives Empty; a
+    // connection that fails and a listing in which nothing matches raise.
+    vb::Variant get_hw对象存储桶清单(vb::StringView arg = u"", const vb::Variant& arg筛选文件名称 = vb::Variant::missing(),
+                                      vb::StringView bucket = u"tavrel", int16_t No = 2, int16_t No2 = 1);
+
 private:
     // The object names of the storage listing, Empty until the catalogue download fills it.
     vb::Variant ListingCache;

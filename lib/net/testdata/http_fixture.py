@@ -23,6 +23,7 @@ be left out; "paths" are the part after the host, with or without the query):
   ignore_range: true             answer ranges with the whole object (200)
   ignore_range_after: n          honour the first n range requests, then as ignore_range
   head_no_length: true           HEAD replies carry no Content-Length
+  head_length: n                 HEAD replies say the object has n bytes
   no_content_length: true        GET replies carry none either; the body ends with the connection
   shift_content_range: k         Content-Range says a+k-b+k (the body is bytes a-b)
   short_body: k                  send k bytes fewer than announced, then close
@@ -227,7 +228,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if self.command == "HEAD":
             self.send_response(200)
             self.send_header("Content-Type", content_type)
-            if not control.get("head_no_length"):
+            if control.get("head_length") is not None:
+                self.send_header("Content-Length", str(control["head_length"]))
+            elif not control.get("head_no_length"):
                 self.send_header("Content-Length", str(size))
             self.send_header("Accept-Ranges", "bytes")
             self.send_header("Last-Modified", modified)
