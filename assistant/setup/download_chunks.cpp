@@ -219,7 +219,6 @@ Variant DownloadInChunks(StringView url, String& target, StringView fileName, bo
         else
             DownloadNextChunk(showMessages, pacing);
     }
-    platform::waitClock().sleep(200);
     return Variant(d.saved);
 }
 

@@ -113,10 +113,10 @@ TEST_F(Downloader, PacingOneHandsTheWindowItsMessagesBetweenRanges) {
     const uint64_t before = clock.elapsedMs();
     EXPECT_EQ(DownloadInChunks(u"https://" + host + u"/p.bin", folder / u"p.bin", u"", false, 1), vb::Variant(true));
     // Two ranges: a pause after each progress and one before the second request, about
-    // 100 ms each, and the 200 ms at the end.
+    // 100 ms each.
     EXPECT_GE(clock.pumps(), 6u);
-    EXPECT_GE(clock.elapsedMs() - before, 3 * 100u + 200u);
-    EXPECT_LE(clock.elapsedMs() - before, 3 * 150u + 200u);
+    EXPECT_GE(clock.elapsedMs() - before, 3 * 100u);
+    EXPECT_LE(clock.elapsedMs() - before, 3 * 150u);
 }
 
 TEST_F(Downloader, LengthsComeFromHeadOrTheFirstContentRangeOrTheWholeReply) {
