@@ -69,15 +69,50 @@ HttpReply failure(uint32_t code, String text, StringView url) {
     return r;
 }
 
+// The path as it goes on the wire: characters that may not stand in a request line (blanks,
+// quotes, anything beyond ASCII) percent-encoded as UTF-8; escapes already there stay.
+String wirePath(StringView path) {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    String out;
+    for (size_t i = 0; i < path.size(); ++i) {
+        const char16_t c = path[i];
+        if (c > u' ' && c < 0x7f && c != u'"' && c != u'<' && c != u'>' && c != u'\\' && c != u'^' && c != u'`' &&
+            c != u'{' && c != u'|' && c != u'}') {
+            out += c;
+            continue;
+        }
+        size_t n = 1;
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < path.size()) n = 2;
+        for (unsigned char b : vb::toUtf8(path.substr(i, n))) {
+            out += u'%';
+            out += char16_t(hex[b >> 4]);
+            out += char16_t(hex[b & 15]);
+        }
+        i += n - 1;
+    }
+    return out;
+}
+
+String origin(const UrlParts& u) {
+    String host = u.host.find(u':') != String::npos ? u"[" + u.host + u"]" : u.host;
+    const bool defaultPort = (u.scheme == u"http" && u.port == 80) || (u.scheme == u"https" && u.port == 443);
+    return u.scheme + u"://" + host + (defaultPort ? String() : u":" + vb::fromUtf8(std::to_string(u.port)));
+}
+
 // Where a request for `url` really goes: itself, or the test server.
-std::optional<std::pair<UrlParts, String>> route(const UrlParts& logical, StringView url) {
+std::optional<std::pair<UrlParts, String>> route(const UrlParts& logical, StringView) {
     const std::optional<HttpTestTransport> t = currentTransport();
-    if (!t || isLoopback(logical.host)) return std::pair{logical, String(url)};
+    if (!t || isLoopback(logical.host)) {
+        UrlParts to = logical;
+        to.pathAndQuery = wirePath(logical.pathAndQuery);
+        String text = origin(to) + to.pathAndQuery;
+        return std::pair{std::move(to), std::move(text)};
+    }
     for (const String& domain : t->mappedDomains) {
         const String d = lowered(domain);
         const StringView h = logical.host;
         if (h == d || (h.size() > d.size() && h.ends_with(d) && h[h.size() - d.size() - 1] == u'.')) {
-            UrlParts to{u"http", u"127.0.0.1", t->port, u"/" + logical.host + logical.pathAndQuery};
+            UrlParts to{u"http", u"127.0.0.1", t->port, u"/" + logical.host + wirePath(logical.pathAndQuery)};
             String text = u"http://127.0.0.1:" + vb::fromUtf8(std::to_string(t->port)) + to.pathAndQuery;
             return std::pair{std::move(to), std::move(text)};
         }
@@ -93,6 +128,11 @@ std::optional<String> HttpReply::header(StringView name) const {
     for (const HttpHeader& h : headers)
         if (asciiEqualIgnoreCase(h.name, name)) return h.value;
     return std::nullopt;
+}
+
+std::optional<uint64_t> HttpReply::contentLength() const {
+    const std::optional<String> value = header(u"Content-Length");
+    return value ? decimal(trimmedView(*value)) : std::nullopt;
 }
 
 String HttpReply::text() const {
@@ -239,9 +279,7 @@ String resolveUrl(StringView base, StringView location) {
     const std::optional<UrlParts> b = parseUrl(base);
     if (!b) return String(location);
     if (location.starts_with(u"//")) return b->scheme + u":" + String(location);
-    String origin = b->scheme + u"://" + (b->host.find(u':') != String::npos ? u"[" + b->host + u"]" : b->host);
-    const bool defaultPort = (b->scheme == u"http" && b->port == 80) || (b->scheme == u"https" && b->port == 443);
-    if (!defaultPort) origin += u":" + vb::fromUtf8(std::to_string(b->port));
+    const String origin = platform::origin(*b);
     if (location.starts_with(u'/')) return origin + String(location);
     StringView basePath = b->pathAndQuery;
     basePath = basePath.substr(0, basePath.find(u'?'));

@@ -69,6 +69,8 @@ struct HttpReply {
 
     // The first header of that name, case ignored.
     std::optional<vb::String> header(vb::StringView name) const;
+    // Content-Length when it is a plain decimal number.
+    std::optional<uint64_t> contentLength() const;
     // The body as text: by the charset of Content-Type when it names one this system
     // knows, otherwise UTF-8 (a byte-order mark dropped).
     vb::String text() const;

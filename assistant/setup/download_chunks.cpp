@@ -44,16 +44,6 @@ Download& download() {
 
 String decimal(uint64_t n) { return vb::fromUtf8(std::to_string(n)); }
 
-std::optional<uint64_t> lengthOf(const std::optional<String>& header) {
-    if (!header || header->empty() || header->size() > 19) return std::nullopt;
-    uint64_t v = 0;
-    for (char16_t c : *header) {
-        if (c < u'0' || c > u'9') return std::nullopt;
-        v = v * 10 + uint64_t(c - u'0');
-    }
-    return v;
-}
-
 // The label's caption, through the window reference; without a window nothing happens.
 void showProgress(const String& text) {
     vb::resume([&] {
@@ -146,7 +136,7 @@ private:
             expected_ = wantLast - pos + 1;
         } else if (head.status == 200) {
             if (pos != 0) return refuse(u"服务器忽略了字节范围，回复了整个文件");
-            const std::optional<uint64_t> length = lengthOf(head.header(u"Content-Length"));
+            const std::optional<uint64_t> length = head.contentLength();
             if (length && d_.total && *length != *d_.total)
                 return refuse(u"回复的长度 " + decimal(*length) + u" 与文件长度 " + decimal(*d_.total) + u" 不符");
             if (!d_.total && length) {
@@ -211,7 +201,7 @@ Variant DownloadInChunks(StringView url, String& target, StringView fileName, bo
     } else {
         platform::HttpRequest head{.method = u"HEAD", .url = d.url, .timeouts = net::defaultTimeouts()};
         const platform::HttpReply reply = d.client->send(head);
-        if (reply.succeeded()) d.total = lengthOf(reply.header(u"Content-Length"));
+        if (reply.succeeded()) d.total = reply.contentLength();
         if (d.total && tooLarge(*d.total))
             failChain(showMessages, u"文件超过 " + decimal(kDownloadMaxBytes) + u" 字节，无法分段下载");
         else if (d.total == 0u)

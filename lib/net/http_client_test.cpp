@@ -72,6 +72,11 @@ TEST_F(HttpClientTest, RequestsReachTheServerAsSentAndRepliesComeBackWhole) {
         EXPECT_FALSE(l.header(u"Expect"));
     }
     EXPECT_FALSE(log[0].header(u"Content-Type"));
+    // A path beyond ASCII, with a blank, goes out percent-encoded.
+    fixture.putObject(host, u"程序 a.txt", "chinese");
+    r = client.send({.url = url(u"/程序 a.txt")});
+    EXPECT_EQ(r.body, "chinese");
+    EXPECT_EQ(fixture.requests(host).back().path, u"/" + host + u"/%E7%A8%8B%E5%BA%8F%20a.txt");
     // One connection for the whole exchange.
     for (const auto& l : log) EXPECT_EQ(l.clientPort, log[0].clientPort);
 }

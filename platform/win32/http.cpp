@@ -89,16 +89,7 @@ public:
 
         // The body, checked against the length announced: WinHTTP reports a connection
         // closed early as the end of the data.
-        std::optional<uint64_t> announced;
-        if (const auto length = reply.header(u"Content-Length")) {
-            uint64_t v = 0;
-            bool digits = !length->empty();
-            for (char16_t c : *length) {
-                if (c < u'0' || c > u'9') digits = false;
-                else v = v * 10 + uint64_t(c - u'0');
-            }
-            if (digits) announced = v;
-        }
+        const std::optional<uint64_t> announced = reply.contentLength();
         const bool noBody = request.method == u"HEAD" || reply.status == 204 || reply.status == 304 ||
                             (reply.status >= 100 && reply.status < 200);
         uint64_t received = 0;
