@@ -81,6 +81,11 @@ TEST_F(Downloader, ObjectsArriveByteForByteInRangesOfThreeMegabytes) {
         EXPECT_TRUE(platform::readFile(target) == bytes);
         EXPECT_EQ(rangesAsked(host), c.ranges);
         EXPECT_EQ(fixture.requests(host).front().method, u"HEAD");
+        // The ranges share one connection.
+        std::vector<vb::String> ports;
+        for (const auto& r : fixture.requests(host))
+            if (r.method == u"GET") ports.push_back(r.clientPort);
+        for (const auto& p : ports) EXPECT_EQ(p, ports.front());
         EXPECT_EQ(window.label().captions, c.labels);
         EXPECT_TRUE(noPartLeft());
         const auto shown = platform::shownDialogs();

@@ -77,7 +77,17 @@ TEST_F(HttpClientTest, RequestsReachTheServerAsSentAndRepliesComeBackWhole) {
     r = client.send({.url = url(u"/程序 a.txt")});
     EXPECT_EQ(r.body, "chinese");
     EXPECT_EQ(fixture.requests(host).back().path, u"/" + host + u"/%E7%A8%8B%E5%BA%8F%20a.txt");
-    // One connection for the whole exchange.
+}
+
+TEST_F(HttpClientTest, AClientKeepsItsConnectionFromRequestToRequest) {
+    fixture.clearRequests(host);
+    for (int i = 0; i < 5; ++i) {
+        const vb::String range = u"bytes=" + vb::fromUtf8(std::to_string(i * 100)) + u"-" +
+                                 vb::fromUtf8(std::to_string(i * 100 + 99));
+        EXPECT_EQ(client.send({.url = url(u"/dir/b.bin"), .headers = {{u"Range", range}}}).status, 206);
+    }
+    const auto log = fixture.requests(host);
+    ASSERT_EQ(log.size(), 5u);
     for (const auto& l : log) EXPECT_EQ(l.clientPort, log[0].clientPort);
 }
 

@@ -128,9 +128,10 @@ TEST_F(Settings, SecretsInAnyOtherFormLeaveTheBuiltIn) {
     // A changed character in the sealed bytes (Windows) or a sealed form where nothing
     // opens one (Linux).
     if (platform::sealsSecrets()) {
+        // In the sealed data and in its signature at the end.
         vb::String& a = altered;
-        const size_t at = kProtectedPrefix.size() + 40;
-        a[at] = a[at] == u'A' ? u'B' : u'A';
+        const size_t end = a.find(u'=') == vb::String::npos ? a.size() : a.find(u'=');
+        for (size_t at : {end - 30, end - 4}) a[at] = a[at] == u'A' ? u'B' : u'A';
     } else {
         altered = u"protected:AQAAANCMnd8BFdERjHoAwE/Cl+s=";
     }
@@ -146,7 +147,7 @@ TEST_F(Settings, SecretsInAnyOtherFormLeaveTheBuiltIn) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ScopedSettingsFile file(folder / u"s.txt", c.line + "\nTestPlain=p\n");
-        EXPECT_EQ(setting(u"TestPassword"), u"built-in-pw");
+        EXPECT_TRUE(setting(u"TestPassword") == u"built-in-pw");  // compared without printing a secret
         EXPECT_EQ(setting(u"TestPlain"), u"p");
     }
     {
@@ -157,7 +158,7 @@ TEST_F(Settings, SecretsInAnyOtherFormLeaveTheBuiltIn) {
     if (!platform::sealsSecrets()) {
         // A file others may read gives the plain names alone.
         ScopedSettingsFile file(folder / u"s.txt", "TestPassword=clear-pw\nTestPlain=p\n", /*ownerOnly=*/false);
-        EXPECT_EQ(setting(u"TestPassword"), u"built-in-pw");
+        EXPECT_TRUE(setting(u"TestPassword") == u"built-in-pw");
         EXPECT_EQ(setting(u"TestPlain"), u"p");
     }
 }

@@ -56,6 +56,10 @@ public:
         if (!req.h) return fail(GetLastError());
         const HttpTimeouts& t = request.timeouts;
         WinHttpSetTimeouts(req.h, int(t.resolveMs), int(t.connectMs), int(t.sendMs), int(t.receiveMs));
+        // The wait for the reply's headers has a time-out of its own (Wine applies only this
+        // one there); it is the receive time-out too.
+        DWORD headersMs = t.receiveMs;
+        WinHttpSetOption(req.h, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &headersMs, sizeof headersMs);
         DWORD features = WINHTTP_DISABLE_REDIRECTS | WINHTTP_DISABLE_COOKIES;
         WinHttpSetOption(req.h, WINHTTP_OPTION_DISABLE_FEATURE, &features, sizeof features);
 
