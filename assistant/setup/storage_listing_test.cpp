@@ -140,6 +140,19 @@ TEST_F(Listing, PagesThatEndTheListingEarly) {
     }
 }
 
+TEST_F(Listing, OddKeysAreKeptAsText) {
+    const std::string longKey(100000, 'k');
+    const std::string listing = page({"a,b;c|d", "tab&#9;and&#10;line", longKey.c_str(), "\xE4\xB8\xAD&amp;.zip"});
+    fixture.setControl(bucketHost, "{\"listing_pages\": [" + json(listing) + "]}");
+    const Variant one = myPostGet().get_hw对象存储桶清单(u"", Variant::missing(), u"tavrel", 2, 1);
+    const std::vector<vb::String> names = texts(one.array().get(0));
+    ASSERT_EQ(names.size(), 4u);
+    EXPECT_EQ(names[0], u"a,b;c|d");
+    EXPECT_EQ(names[1], u"tab\tand\nline");
+    EXPECT_EQ(names[2].size(), 100000u);
+    EXPECT_EQ(names[3], u"中&.zip");
+}
+
 TEST_F(Listing, FailingRepliesShowTheirMessageAndGiveEmpty) {
     fixture.putObject(bucketHost, u"a&b.zip", "x");
     for (const char16_t* key : {u"b", u"c"}) fixture.putObject(bucketHost, key, "x");
