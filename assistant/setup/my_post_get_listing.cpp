@@ -79,7 +79,7 @@ Variant MyPostGet::get_hw对象存储桶清单(StringView arg, const Variant&, S
             dates.emplace_back(entry->childText(u"LastModified").substr(0, 10));
         }
     }
-    // As the Part's collections cannot be cut to no entries.
+    // A listing without a match is an error for the caller, not an empty result.
     if (names.empty()) vb::raise(9);
 
     switch (No2) {

@@ -100,7 +100,7 @@ TEST_F(Listing, LayoutsOfThePartsCases) {
               (std::vector<vb::String>{u"qmHelper_20250101.exe", u"qmHelper_20250826.exe"}));
     EXPECT_TRUE(myPostGet().get_hw对象存储桶清单(u"", Variant::missing(), u"tavrel", 2, 4).isEmpty());
     EXPECT_TRUE(platform::shownDialogs().empty());
-    // Nothing matching raises, as the Part's routine does.
+    // Nothing matching raises.
     EXPECT_THROW(myPostGet().get_hw对象存储桶清单(u"nothing-like-this", Variant::missing(), u"tavrel", 2, 1), vb::Error);
 }
 

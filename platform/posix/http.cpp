@@ -1,3 +1,4 @@
+// http_backend.h on Linux: libcurl calls only; redirects, addresses and the test transport stay in http.cpp.
 #include <curl/curl.h>
 
 #include <cmath>

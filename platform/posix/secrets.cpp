@@ -1,3 +1,4 @@
+// secrets.h on Linux: nothing seals; the owner check is made on the file opened, not on its name.
 #include "platform/secrets.h"
 
 #include <errno.h>

@@ -1,3 +1,4 @@
+// http_backend.h on Windows: WinHTTP calls only; redirects, addresses and the test transport stay in http.cpp.
 #include <windows.h>
 #include <winhttp.h>
 

@@ -1,3 +1,4 @@
+// secrets.h on Windows: the Data Protection API and a plain file read; what a secret may be stays with its callers.
 #include <windows.h>
 #include <wincrypt.h>
 
