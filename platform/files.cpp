@@ -138,6 +138,68 @@ bool writeFile(vb::StringView path, std::string_view bytes) {
     return fsbackend::writeReplace(path, bytes);
 }
 
+std::unique_ptr<ReplacingWriter> ReplacingWriter::open(vb::StringView target, vb::StringView partName) {
+    if (!isUsablePath(target) || (!partName.empty() && !isUsablePath(partName))) return nullptr;
+    const auto kind = fsbackend::kindOf(target);
+    if (kind == fsbackend::Kind::Folder || (kind == fsbackend::Kind::File && readOnly(target))) return nullptr;
+    vb::String part;
+    if (partName.empty()) {
+        part = fsbackend::tempPathBeside(target);
+    } else {
+        if (partName.find_first_of(u"\\/:") != vb::StringView::npos) return nullptr;
+        const size_t slash = target.find_last_of(u"\\/");
+        part = vb::String(slash == vb::StringView::npos ? vb::StringView() : target.substr(0, slash + 1)) +
+               vb::String(partName);
+        if (!isUsablePath(part) || fsbackend::kindOf(part) == fsbackend::Kind::Folder || readOnly(part))
+            return nullptr;
+    }
+    const intptr_t handle = fsbackend::createPart(part, partName.empty());
+    if (handle == fsbackend::kNoPart) return nullptr;
+    return std::unique_ptr<ReplacingWriter>(new ReplacingWriter(vb::String(target), std::move(part), handle));
+}
+
+ReplacingWriter::ReplacingWriter(vb::String target, vb::String part, intptr_t handle)
+    : target_(std::move(target)), part_(std::move(part)), handle_(handle) {}
+
+ReplacingWriter::~ReplacingWriter() { abandon(); }
+
+bool ReplacingWriter::append(std::string_view bytes) {
+    if (handle_ == fsbackend::kNoPart || failed_) return false;
+    if (!fsbackend::writePart(handle_, bytes)) {
+        failed_ = true;
+        return false;
+    }
+    size_ += bytes.size();
+    return true;
+}
+
+bool ReplacingWriter::commit(bool durable) {
+    if (handle_ == fsbackend::kNoPart) return false;
+    const bool closed = fsbackend::closePart(handle_, durable);
+    handle_ = fsbackend::kNoPart;
+    // The target may have turned read-only (or into a folder) since the part was opened.
+    const auto kind = fsbackend::kindOf(target_);
+    const bool replaceable = kind == fsbackend::Kind::None || (kind == fsbackend::Kind::File && !readOnly(target_));
+    if (closed && !failed_ && replaceable && fsbackend::renameReplacing(part_, target_)) {
+        part_.clear();
+        return true;
+    }
+    fsbackend::removeFile(part_);
+    part_.clear();
+    return false;
+}
+
+void ReplacingWriter::abandon() {
+    if (handle_ != fsbackend::kNoPart) {
+        fsbackend::closePart(handle_, false);
+        handle_ = fsbackend::kNoPart;
+    }
+    if (!part_.empty()) {
+        fsbackend::removeFile(part_);
+        part_.clear();
+    }
+}
+
 bool createFolder(vb::StringView path) {
     if (!isUsablePath(path) || fsbackend::kindOf(path) != fsbackend::Kind::None) return false;
     return fsbackend::makeFolder(path);

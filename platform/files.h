@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -82,6 +83,38 @@ std::optional<std::string> readFile(vb::StringView path);
 // it once complete, so that a failed write leaves the old content. The folder must exist;
 // a read-only file is not replaced.
 bool writeFile(vb::StringView path, std::string_view bytes);
+
+// A file's new content written in pieces and put in place in one step, for content too
+// large to hold in memory: the pieces go to a part file in the target's folder, commit()
+// renames it over the target, abandon() (or the writer's end without a commit) deletes it.
+// Until the commit the target keeps its old content. The rules of writeFile hold: the folder
+// must exist, and a read-only file or a folder at the target is not replaced.
+class ReplacingWriter {
+public:
+    // nullptr when the target cannot be replaced or the part file cannot be made. `partName`
+    // names the part file in the target's folder (an earlier one of that name is emptied);
+    // empty: a hidden temporary name of this process's own.
+    static std::unique_ptr<ReplacingWriter> open(vb::StringView target, vb::StringView partName = {});
+    ~ReplacingWriter();
+    ReplacingWriter(const ReplacingWriter&) = delete;
+    ReplacingWriter& operator=(const ReplacingWriter&) = delete;
+
+    bool append(std::string_view bytes);
+    uint64_t size() const { return size_; }
+    // Puts the part in place of the target (its data flushed to the disk first when
+    // `durable`); false, with the part deleted and the target as it was, when that fails
+    // or an append failed.
+    bool commit(bool durable = true);
+    void abandon();
+    const vb::String& partPath() const { return part_; }
+
+private:
+    ReplacingWriter(vb::String target, vb::String part, intptr_t handle);
+    vb::String target_, part_;
+    intptr_t handle_;
+    uint64_t size_ = 0;
+    bool failed_ = false;
+};
 
 // Creates one folder (its parent must exist); false when anything is there already.
 bool createFolder(vb::StringView path);

@@ -26,6 +26,15 @@ std::vector<DirEntry> list(vb::StringView folder, const ChooseEntries& choose, b
 std::optional<std::string> readAll(vb::StringView path);
 // Writes `bytes` under a temporary name in the folder of `path` and renames it over `path`.
 bool writeReplace(vb::StringView path, std::string_view bytes);
+// A file written from its start, for ReplacingWriter: created, or emptied when
+// `exclusive` is false and a file is there. kNoPart on failure.
+constexpr intptr_t kNoPart = -1;
+intptr_t createPart(vb::StringView path, bool exclusive);
+bool writePart(intptr_t part, std::string_view bytes);
+// Closes the file, flushing its data to the disk first when `flush`.
+bool closePart(intptr_t part, bool flush);
+// A hidden name of this process's own in the folder of `path`.
+vb::String tempPathBeside(vb::StringView path);
 bool makeFolder(vb::StringView path);
 // Copies a file over `to` (any existing file there is replaced).
 bool copyOne(vb::StringView from, vb::StringView to);

@@ -69,6 +69,61 @@ TEST(Files, WriteReplacesWholeAndKeepsReadOnlyFiles) {
 }
 
 // Upper-cased code units compared in order: "." before digits, "_" after the letters.
+TEST(Files, AReplacingWriterChangesTheTargetOnlyAtItsCommit) {
+    TestFolder t;
+    t.file(u"a.bin", "old");
+    {
+        auto w = ReplacingWriter::open(t / u"a.bin", u"~$a.bin.part");
+        ASSERT_TRUE(w);
+        EXPECT_EQ(w->partPath(), t / u"~$a.bin.part");
+        EXPECT_TRUE(w->append("new "));
+        EXPECT_TRUE(w->append(std::string(100000, 'x')));
+        EXPECT_EQ(w->size(), 100004u);
+        EXPECT_EQ(readFile(t / u"a.bin"), "old");
+        EXPECT_TRUE(fileExists(t / u"~$a.bin.part"));
+        EXPECT_TRUE(w->commit());
+        EXPECT_EQ(readFile(t / u"a.bin"), "new " + std::string(100000, 'x'));
+        EXPECT_FALSE(fileExists(t / u"~$a.bin.part"));
+    }
+    // Abandoned, explicitly or by its end: the part goes and the target stays.
+    for (bool explicitly : {true, false}) {
+        auto w = ReplacingWriter::open(t / u"a.bin");
+        ASSERT_TRUE(w);
+        const vb::String part = w->partPath();
+        EXPECT_TRUE(fileExists(part));
+        w->append("lost");
+        if (explicitly) w->abandon(); else w.reset();
+        EXPECT_FALSE(fileExists(part));
+        EXPECT_EQ(readFile(t / u"a.bin"), "new " + std::string(100000, 'x'));
+        EXPECT_EQ(listFolder(t.path()).size(), 1u);
+    }
+    // A new file, and an earlier part of the same name emptied first.
+    t.file(u"~$b.part", "stale");
+    auto w = ReplacingWriter::open(t / u"b", u"~$b.part");
+    ASSERT_TRUE(w);
+    w->append("b");
+    EXPECT_TRUE(w->commit(false));
+    EXPECT_EQ(readFile(t / u"b"), "b");
+    // What writeFile refuses, this refuses too.
+    t.folder(u"dir");
+    t.file(u"ro", "keep");
+    setReadOnly(t / u"ro", true);
+    EXPECT_FALSE(ReplacingWriter::open(t / u"missing\\x"));
+    EXPECT_FALSE(ReplacingWriter::open(t / u"dir"));
+    EXPECT_FALSE(ReplacingWriter::open(t / u"ro"));
+    EXPECT_FALSE(ReplacingWriter::open(t / u"a?b"));
+    EXPECT_FALSE(ReplacingWriter::open(t / u"x", u"sub\\part"));
+    // A target made read-only before the commit stays as it was.
+    t.file(u"late", "before");
+    auto late = ReplacingWriter::open(t / u"late", u"late.part");
+    ASSERT_TRUE(late);
+    late->append("after");
+    setReadOnly(t / u"late", true);
+    EXPECT_FALSE(late->commit());
+    EXPECT_EQ(readFile(t / u"late"), "before");
+    EXPECT_FALSE(fileExists(t / u"late.part"));
+}
+
 TEST(Files, ListingIsInNameOrderIgnoringCase) {
     TestFolder t;
     for (const char16_t* n : {u"b.txt", u"C.txt", u"a.TXT", u"_x", u"中文.txt", u"B2"}) t.file(n);

@@ -19,7 +19,7 @@ packages=(
     libcurl4-openssl-dev zlib1g-dev
     clang libclang-rt-14-dev
     libicu-dev icu-devtools nlohmann-json3-dev zip unzip
-    nodejs
+    nodejs python3 openssl
 )
 
 mkdir -p build/logs

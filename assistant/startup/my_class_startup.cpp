@@ -1,12 +1,37 @@
 #include "assistant/startup/my_class_startup.h"
 
+#include <cmath>
+
 #include "lib/files/launch.h"
+#include "platform/clock.h"
 
 namespace qm {
 
 bool MyClassStartup::open_Application(vb::StringView path, vb::StringView Name, vb::StringView param, int16_t No,
                                       vb::StringView app) {
     return launchApplication(path, Name, param, No, app);
+}
+
+bool MyClassStartup::aWait(float second, bool 交出控制权, int16_t num2) {
+    const double total = double(second) * 1000.0;
+    if (!(total > 0.0)) return true;  // nothing to wait for (NaN included)
+    const double rounded = num2 == 0 ? 0.0 : std::nearbyint(total / num2);
+    const uint32_t slice = rounded < 50.0 || !(rounded < 4294967295.0) ? 50u : uint32_t(rounded);
+    platform::WaitClock& clock = platform::waitClock();
+    const uint32_t start = clock.tick();
+    for (;;) {
+        const uint32_t passed = platform::elapsed(start, clock.tick());
+        if (double(passed) > total) return true;
+        if (交出控制权) {
+            clock.sleep(slice);
+            clock.pumpMessages();
+        } else {
+            // Busy to the end, as a wait that hands nothing to the window is; the rest in one
+            // sleep rather than a spin.
+            const double rest = total - double(passed) + 1.0;
+            clock.sleep(rest > 4294967295.0 ? 0xFFFFFFFFu : uint32_t(rest));
+        }
+    }
 }
 
 MyClassStartup& myClassStartup() {

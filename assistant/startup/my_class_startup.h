@@ -24,6 +24,13 @@ public:
     // nothing. Pauses 300 ms; always true.
     bool open_Application(vb::StringView path = u"", vb::StringView Name = u"", vb::StringView param = u"",
                           int16_t No = 1, vb::StringView app = MyFolder::kNoApp);
+
+    // Waits until more than `second` seconds have passed on waitClock()'s millisecond tick,
+    // counted modulo 2^32 so that the counter's wrap neither shortens nor lengthens it. With
+    // `交出控制权` the wait goes in slices of `second` * 1000 / `num2` ms (at least 50; 50 for
+    // a `num2` of 0), each a sleep followed by the window's pending messages; without it the
+    // thread handles no messages until the time has passed. Always true.
+    bool aWait(float second, bool 交出控制权 = false, int16_t num2 = 1);
 };
 
 // The one process-wide instance, created on first use.

@@ -4,6 +4,10 @@
 
 #include "platform/clock.h"
 #include "platform/launcher.h"
+#include "assistant/startup/window_refs.h"
+#include "runtime/collection.h"
+#include "runtime/convert.h"
+#include "runtime/object.h"
 
 namespace qm {
 namespace {
@@ -57,6 +61,79 @@ TEST(OpenApplicationReal, AWaitedStartOfARealProgram) {
 #else
     EXPECT_TRUE(myClassStartup().open_Application(u"Z:\\bin\\true", u"", u"", 1));
 #endif
+}
+
+}  // namespace
+}  // namespace qm
+
+namespace qm {
+namespace {
+
+// A clock whose tick starts where a test wants it (just before the 32-bit wrap).
+class TickClock : public platform::WaitClock {
+public:
+    explicit TickClock(uint32_t start) : tick_(start) {}
+    vb::Date now() override { return vb::Date{}; }
+    uint32_t tick() override { return tick_; }
+    void sleep(uint32_t ms) override {
+        tick_ += ms;
+        slept += ms;
+        slices.push_back(ms);
+    }
+    void pumpMessages() override { ++pumps; }
+    uint32_t tick_;
+    uint64_t slept = 0;
+    int pumps = 0;
+    std::vector<uint32_t> slices;
+};
+
+TEST(AWait, SlicesAreTheShareOfNum2AtLeast50MsWithMessagesBetween) {
+    struct Case {
+        float second;
+        bool yield;
+        int16_t num2;
+        uint32_t slice;  // 0: no slices (one sleep, no messages)
+        uint64_t atLeast;
+    };
+    const Case cases[] = {
+        {0.2f, true, 2, 100, 201}, {0.2f, true, 10, 50, 201}, {0.1f, true, 2, 50, 101},
+        {0.2f, true, 0, 50, 201},  {0.3f, false, 2, 0, 301},  {0.0f, true, 2, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.second << " " << c.yield << " " << c.num2);
+        TickClock clock(1000);
+        platform::ScopedWaitClock scope(clock);
+        EXPECT_TRUE(myClassStartup().aWait(c.second, c.yield, c.num2));
+        EXPECT_GE(clock.slept, c.atLeast);
+        EXPECT_LT(clock.slept, c.atLeast + (c.slice ? c.slice : 2));
+        if (c.slice) {
+            for (uint32_t s : clock.slices) EXPECT_EQ(s, c.slice);
+            EXPECT_EQ(clock.pumps, int(clock.slices.size()));
+        } else {
+            EXPECT_EQ(clock.pumps, 0);
+        }
+    }
+}
+
+TEST(AWait, TheWrapOfTheTickNeitherShortensNorLengthensTheWait) {
+    for (uint32_t start : {0xFFFFFF00u, 0xFFFFFFFFu, 0x7FFFFFF0u}) {
+        TickClock clock(start);
+        platform::ScopedWaitClock scope(clock);
+        myClassStartup().aWait(0.5f, true, 5);
+        EXPECT_EQ(clock.slept, 600u) << start;  // five slices of 100 ms pass 500 only at the sixth
+    }
+}
+
+TEST(WindowReferences, AreNothingUntilSetAndAlwaysTheSame) {
+    EXPECT_TRUE(oUF().isNothing());
+    EXPECT_TRUE(CurrentForm().isNothing());
+    EXPECT_THROW(vb::callByName(oUF(), u"Controls", vb::CallKind::Get, {vb::Variant(u"流量显示")}), vb::Error);
+    vb::Variant form(vb::Collection::create());
+    setWindowReferences(form);
+    EXPECT_EQ(vb::TypeName(oUF()), u"Collection");
+    EXPECT_EQ(oUF().objectPtr(), CurrentForm().objectPtr());
+    setWindowReferences(vb::Variant::nothing());
+    EXPECT_TRUE(oUF().isNothing());
 }
 
 }  // namespace

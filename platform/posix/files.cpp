@@ -182,6 +182,24 @@ bool writeReplace(vb::StringView path, std::string_view bytes) {
     return true;
 }
 
+intptr_t createPart(vb::StringView path, bool exclusive) {
+    const int fd = ::open(toNative(path).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (exclusive ? O_EXCL : O_TRUNC), 0644);
+    return fd < 0 ? kNoPart : intptr_t(fd);
+}
+
+bool writePart(intptr_t part, std::string_view bytes) { return writeAllTo(int(part), bytes); }
+
+bool closePart(intptr_t part, bool flush) {
+    const bool flushed = !flush || ::fsync(int(part)) == 0;
+    return ::close(int(part)) == 0 && flushed;
+}
+
+vb::String tempPathBeside(vb::StringView path) {
+    const vb::String name = vb::fromUtf8(tempBeside(toNative(path)).filename().string());
+    const size_t slash = path.find_last_of(u"\\/");
+    return vb::String(slash == vb::StringView::npos ? vb::StringView() : path.substr(0, slash + 1)) + name;
+}
+
 bool makeFolder(vb::StringView path) { return ::mkdir(toNative(path).c_str(), 0755) == 0; }
 
 bool copyOne(vb::StringView from, vb::StringView to) {

@@ -166,6 +166,34 @@ bool writeReplace(vb::StringView path, std::string_view bytes) {
     return true;
 }
 
+intptr_t createPart(vb::StringView path, bool exclusive) {
+    HANDLE h = CreateFileW(wide(path).c_str(), GENERIC_WRITE, 0, nullptr, exclusive ? CREATE_NEW : CREATE_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    return h == INVALID_HANDLE_VALUE ? kNoPart : reinterpret_cast<intptr_t>(h);
+}
+
+bool writePart(intptr_t part, std::string_view bytes) {
+    HANDLE h = reinterpret_cast<HANDLE>(part);
+    while (!bytes.empty()) {
+        DWORD n = 0;
+        const DWORD want = DWORD(std::min<size_t>(bytes.size(), 1u << 30));
+        if (!WriteFile(h, bytes.data(), want, &n, nullptr) || n == 0) return false;
+        bytes.remove_prefix(n);
+    }
+    return true;
+}
+
+bool closePart(intptr_t part, bool flush) {
+    HANDLE h = reinterpret_cast<HANDLE>(part);
+    const bool flushed = !flush || FlushFileBuffers(h);
+    return CloseHandle(h) && flushed;
+}
+
+vb::String tempPathBeside(vb::StringView path) {
+    const std::wstring t = tempBeside(wide(path));
+    return vb::String(t.begin(), t.end());
+}
+
 bool makeFolder(vb::StringView path) { return CreateDirectoryW(wide(path).c_str(), nullptr) != 0; }
 
 bool copyOne(vb::StringView from, vb::StringView to) {

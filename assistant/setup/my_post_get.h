@@ -1,0 +1,55 @@
+// MyPostGet: the assistant's HTTP class. Its general members answer through lib/net/ (the
+// library answers the same requests with its own defaults); the members for the maker's own
+// files (the storage listing, the catalogue downloads, the update rule) are the assistant's.
+// One process-wide instance, myPostGet().
+#pragma once
+
+#include <cstdint>
+
+#include "runtime/string.h"
+#include "runtime/variant.h"
+
+namespace qm {
+
+class MyPostGet {
+public:
+    MyPostGet() = default;
+    MyPostGet(const MyPostGet&) = delete;
+    MyPostGet& operator=(const MyPostGet&) = delete;
+
+    // Nothing: the AI platforms' account parameters are the library's business. Empty.
+    vb::Variant get_百度开发者帐户参数_移至dll(int16_t AI平台1翻译平台2 = 1);
+    // `Url` into `pathname` (modes 1 and 2 return the bytes, 3 Empty; other modes do nothing);
+    // only a whole 2xx reply is written, replacing the file in one step.
+    vb::Variant get_下载文件(vb::StringView Url, vb::StringView pathname, int16_t Binary1_adodb2_api3 = 1);
+    // get_下载文件 mode 1 of each address to `path` + name + `图片后缀`. Empty.
+    vb::Variant get_下载文件_批量下图片(const vb::Variant& arr_url, const vb::Variant& arr_name, vb::String& path,
+                                        vb::StringView 图片后缀 = u"");
+    // One request: the reply's text (1) or bytes (2) whatever its status, after the status
+    // wait (up to 5 s when the status is not 200); Empty when no reply came.
+    vb::Variant a_POST_GET(vb::StringView Url, int16_t post1_get2, int16_t 返ResponseText1返ResponseBody2,
+                           const vb::Variant& WinHttp1XmlHttp2, vb::StringView cookie = u"");
+
+    // The objects of `bucket` whose names match `arg` under the MatchType `No` (case ignored,
+    // pieces separated by ","), all continuation pages read (up to 10,001 entries), in one of
+    // three layouts `No2`: 1 the three lists (names, sizes in MB, dates yyyy-mm-dd) from 0;
+    // 2 a table of rows from 1 with those three columns; 3 the names for the window's
+    // download list (dated files that are no zip archives, the 109 Chrome files, the Chrome
+    // for Testing bundle, build 15374 and the installation package, ordered by the list's
+    // keywords, the later of two assistant versions first); other layouts Empty. A status
+    // other than 200 or a reply that is no XML shows its message box and gives Empty; a
+    // connection that fails and a listing in which nothing matches raise.
+    vb::Variant get_hw对象存储桶清单(vb::StringView arg = u"", const vb::Variant& arg筛选文件名称 = vb::Variant::missing(),
+                                      vb::StringView bucket = u"tavrel", int16_t No = 2, int16_t No2 = 1);
+
+private:
+    // The object names of the storage listing, Empty until the catalogue download fills it.
+    vb::Variant ListingCache;
+    // The bucket's objects as a table (name, size, date), rewritten by each update run.
+    vb::Variant ListingTable;
+};
+
+// The one process-wide instance, created on first use.
+MyPostGet& myPostGet();
+
+}  // namespace qm

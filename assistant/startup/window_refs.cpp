@@ -1,0 +1,20 @@
+#include "assistant/startup/window_refs.h"
+
+namespace qm {
+
+vb::Variant& oUF() {
+    static vb::Variant form = vb::Variant::nothing();
+    return form;
+}
+
+vb::Variant& CurrentForm() {
+    static vb::Variant form = vb::Variant::nothing();
+    return form;
+}
+
+void setWindowReferences(const vb::Variant& form) {
+    CurrentForm() = form;
+    oUF() = CurrentForm();
+}
+
+}  // namespace qm

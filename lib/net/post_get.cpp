@@ -1,0 +1,114 @@
+#include "lib/net/post_get.h"
+
+#include <cmath>
+
+#include "lib/files/kj_text.h"
+#include "lib/files/my_folder.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "runtime/convert.h"
+#include "runtime/resume.h"
+
+namespace qm::net {
+
+using vb::String;
+using vb::StringView;
+using vb::Variant;
+
+namespace {
+
+constexpr StringView kUserAgent =
+    u"Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/83.0.4103.97 "
+    u"Safari/537.36";
+
+// Whole seconds of a clock reading, as VB's Now gives them.
+int64_t seconds(vb::Date d) { return std::llround(d.days * 86400.0); }
+
+std::optional<platform::HttpReply> exchange(StringView url, int16_t post1_get2, int32_t kind, StringView cookie) {
+    if (kind != 1 && kind != 2) return std::nullopt;
+    platform::HttpRequest request;
+    request.url = String(url);
+    request.timeouts = kind == 1 ? kindOneTimeouts() : defaultTimeouts();
+    if (post1_get2 == 1) {
+        // No body with either kind: the fixed query the POST once carried belongs to no caller.
+        request.method = u"POST";
+        request.headers = {{u"User-Agent", String(kUserAgent)},
+                           {u"Content-type", u"application/json; charset=UTF-8"}};
+        if (!cookie.empty()) request.headers.push_back({u"Cookie", String(cookie)});
+    } else if (post1_get2 == 2) {
+        request.method = u"GET";
+    } else {
+        return platform::HttpReply{};  // opened nothing: nothing goes out
+    }
+    platform::HttpClient client;
+    return client.send(request);
+}
+
+// Reads the status until it is 200 or five whole seconds of the clock have passed; the
+// request has already ended, so anything but 200 costs the whole wait.
+void statusWait(const std::optional<platform::HttpReply>& reply) {
+    platform::WaitClock& clock = platform::waitClock();
+    const int64_t deadline = seconds(clock.now()) + 5;
+    while (!(reply && reply->sent && reply->status == 200) && seconds(clock.now()) <= deadline) clock.sleep(50);
+}
+
+Variant bytesOf(const std::string& body) {
+    return Variant(vb::Array::bytes(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(body.data()), body.size())));
+}
+
+int32_t kindOf(const Variant& v) {
+    return vb::valueOr([&] { return int32_t(vb::CLng(v)); }, int32_t(0));
+}
+
+}  // namespace
+
+platform::HttpTimeouts kindOneTimeouts() { return {60000, 60000, 60000, 3000}; }
+platform::HttpTimeouts defaultTimeouts() { return {0, 60000, 30000, 30000}; }
+
+Variant a_POST_GET(StringView Url, int16_t post1_get2, int16_t 返ResponseText1返ResponseBody2,
+                   const Variant& WinHttp1XmlHttp2, StringView cookie) {
+    const auto reply = exchange(Url, post1_get2, kindOf(WinHttp1XmlHttp2), cookie);
+    statusWait(reply);
+    if (!reply || !reply->sent) return {};
+    if (返ResponseText1返ResponseBody2 == 1) return Variant(reply->text());
+    if (返ResponseText1返ResponseBody2 == 2) return bytesOf(reply->body);
+    return {};
+}
+
+Variant get_下载文件(StringView Url, StringView pathname, int16_t Binary1_adodb2_api3) {
+    if (Url.empty()) return {};
+    const int16_t mode = Binary1_adodb2_api3;
+    if (mode != 1 && mode != 2 && mode != 3) return {};
+    std::optional<platform::HttpReply> reply;
+    if (mode == 3) {
+        platform::HttpClient client;
+        reply = client.send({.url = String(Url), .timeouts = defaultTimeouts()});
+    } else {
+        reply = exchange(Url, 2, 1, u"");
+        statusWait(reply);
+    }
+    // An error page, a refusal or a body cut short is not the file.
+    if (reply->succeeded()) platform::writeFile(pathname, reply->body);
+    if (mode == 3 || !reply->sent) return {};
+    return bytesOf(reply->body);
+}
+
+Variant get_下载文件_批量下图片(const Variant& arr_url, const Variant& arr_name, String& path,
+                                StringView 图片后缀) {
+    myFolder().get_path尾_斜杠处理(path, 1);
+    const Variant urls = kj::GetSimpleArray1D(Variant(arr_url), 1, 2, 1, 1);
+    const Variant names = kj::GetSimpleArray1D(Variant(arr_name), 1, 2, 1, 1);
+    const int32_t last = vb::valueOr([&] { return vb::UBound(urls); }, int32_t(-1));
+    for (int32_t i = 0; i <= last; ++i) {
+        vb::resume([&] {
+            const String url = vb::CStr(urls.array().get(i));
+            const String name = vb::CStr(names.array().get(i));
+            get_下载文件(url, path + name + String(图片后缀), 1);
+        });
+    }
+    return {};
+}
+
+Variant get_百度开发者帐户参数_移至dll(int16_t) { return {}; }
+
+}  // namespace qm::net

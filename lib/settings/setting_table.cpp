@@ -1,0 +1,23 @@
+// The table of settings. Each caller that needs a value from outside adds its row here;
+// there is no other store.
+#include "lib/settings/setting_table.h"
+
+namespace qm::settings {
+
+namespace {
+
+constexpr SettingRow kRows[] = {
+    // The object-storage service's region endpoint; the bucket's host is the bucket's name,
+    // ".", and this.
+    {kStorageEndpointHost, u"obs.example.com"},
+    // The maker's web server: its file list, its "/file/" downloads and its refresh page.
+    {kMakerWebHost, u"files.example.com"},
+    // The word the refresh page's address carries; part of an address, so not secret.
+    {kMakerRefreshKey, u"qm"},
+};
+
+}  // namespace
+
+std::span<const SettingRow> builtInRows() { return kRows; }
+
+}  // namespace qm::settings

@@ -1,0 +1,69 @@
+// The settings of both programs: the hosts, accounts, passwords and PINs that outside
+// services need. One table of names, each with a built-in value and a secret flag; a
+// deployment overrides values in the UTF-8 file that QMHELPER_SETTINGS names:
+//   - a byte-order mark is skipped; lines end in LF or CRLF;
+//   - `name=value`, split at the first "="; blanks around the name and the value dropped;
+//     names compared ignoring case; unknown names, empty lines, lines starting with "#",
+//     lines without "=", lines that are not UTF-8, lines holding control characters and
+//     lines longer than kMaxSettingsLine bytes are skipped; a later line wins;
+//   - secrets: on Windows only in the sealed form "protected:" + Base64 of the user's
+//     sealed UTF-8 bytes (platform/secrets.h); on Linux only from a file that its owner
+//     alone may read. A secret in any other form leaves the built-in value.
+// The file is read once, on first use; after that the values are fixed and any thread may
+// read them. Without the variable, or when the file cannot be read, the built-ins hold.
+// A secret's value goes to the service that needs it and nowhere else: never to the
+// logging route, a message, an error text or test output.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "runtime/string.h"
+
+namespace qm::settings {
+
+struct SettingRow {
+    vb::StringView name;
+    vb::StringView builtIn;
+    bool secret = false;
+};
+
+// The names this component's callers read. Hosts are placeholders under example.com
+// until a deployment names its own.
+inline constexpr vb::StringView kStorageEndpointHost = u"StorageEndpointHost";
+inline constexpr vb::StringView kMakerWebHost = u"MakerWebHost";
+inline constexpr vb::StringView kMakerRefreshKey = u"MakerRefreshKey";
+
+inline constexpr vb::StringView kSettingsVariable = u"QMHELPER_SETTINGS";
+inline constexpr vb::StringView kProtectedPrefix = u"protected:";
+// Bounds of what the reader takes: a longer line is skipped, a larger file not read.
+inline constexpr size_t kMaxSettingsLine = 65536;
+inline constexpr size_t kMaxSettingsFile = 4 * 1024 * 1024;
+
+// The table (with any rows a test added).
+std::vector<SettingRow> settingRows();
+
+// The value of the setting `name` (case ignored). Raises 5 for a name the table lacks,
+// without repeating any value in the error.
+vb::String setting(vb::StringView name);
+
+// The values a settings file's bytes give for the rows of `table`, by row, nullopt where
+// the built-in holds. `ownerOnly`: the file may supply secrets in clear (Linux).
+std::vector<std::optional<vb::String>> readSettingsText(std::string_view bytes,
+                                                        std::span<const SettingRow> table, bool ownerOnly);
+
+// ---- For tests ----------------------------------------------------------------------------
+//
+// Forgets what was read and every override: the next use reads QMHELPER_SETTINGS again.
+void resetSettingsForTests();
+// Sets a value for the rest of the process (or until the reset), over the file and the
+// built-in.
+void overrideSettingForTests(vb::StringView name, vb::StringView value);
+// Rows added after the table's own (a secret to test with before any caller needs one);
+// replaces earlier added rows. The views must stay valid while added.
+void addRowsForTests(std::span<const SettingRow> rows);
+
+}  // namespace qm::settings

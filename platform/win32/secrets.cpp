@@ -1,0 +1,67 @@
+// secrets.h on Windows: the Data Protection API and a plain file read; what a secret may be stays with its callers.
+#include <windows.h>
+#include <wincrypt.h>
+
+#include "platform/secrets.h"
+
+namespace platform {
+
+namespace {
+
+std::wstring wide(vb::StringView s) { return std::wstring(s.begin(), s.end()); }
+
+// One DPAPI call; the output blob is the system's to free.
+template <class Call>
+std::optional<std::string> throughDpapi(std::string_view in, Call call) {
+    if (in.size() > 0x7fffffff) return std::nullopt;
+    DATA_BLOB input{DWORD(in.size()), reinterpret_cast<BYTE*>(const_cast<char*>(in.data()))};
+    DATA_BLOB output{};
+    if (!call(&input, &output)) return std::nullopt;
+    std::string out(reinterpret_cast<const char*>(output.pbData), output.cbData);
+    SecureZeroMemory(output.pbData, output.cbData);
+    LocalFree(output.pbData);
+    return out;
+}
+
+}  // namespace
+
+bool sealsSecrets() { return true; }
+
+std::optional<std::string> sealForUser(std::string_view clear) {
+    return throughDpapi(clear, [](DATA_BLOB* in, DATA_BLOB* out) {
+        return CryptProtectData(in, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, out) != 0;
+    });
+}
+
+std::optional<std::string> unsealForUser(std::string_view sealed) {
+    if (sealed.empty()) return std::nullopt;
+    return throughDpapi(sealed, [](DATA_BLOB* in, DATA_BLOB* out) {
+        return CryptUnprotectData(in, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, out) != 0;
+    });
+}
+
+std::optional<OwnedFileRead> readFileNotingOwner(vb::StringView path, size_t maxBytes) {
+    HANDLE h = CreateFileW(wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return std::nullopt;
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(h, &size) || uint64_t(size.QuadPart) > maxBytes) {
+        CloseHandle(h);
+        return std::nullopt;
+    }
+    OwnedFileRead out;
+    out.bytes.resize(size_t(size.QuadPart));
+    size_t done = 0;
+    while (done < out.bytes.size()) {
+        DWORD n = 0;
+        if (!ReadFile(h, out.bytes.data() + done, DWORD(out.bytes.size() - done), &n, nullptr) || n == 0) break;
+        done += n;
+    }
+    CloseHandle(h);
+    if (done != out.bytes.size()) return std::nullopt;
+    return out;
+}
+
+bool restrictToOwner(vb::StringView) { return true; }
+
+}  // namespace platform
