@@ -213,12 +213,12 @@ BENCHMARK(BM_StdWregexNoMatch)
     ->ArgsProduct({benchmark::CreateDenseRange(0, 7, 1), {5'000}})
     ->Unit(benchmark::kMicrosecond);
 
-// A call that ends on the runaway guard: a nested loop over 30 characters followed by what
-// every match needs, then no digit.
+// A call that ends on the runaway guard: a nested loop over 30 characters, then a text that
+// holds the "b" and the digit every match needs, but not one right after the other.
 void BM_RegExpRunawayGuard(benchmark::State& state) {
     auto re = qm::RegExp::create();
     re->setPattern(u"(a*)*b\\d");
-    const String subject = String(30, u'a') + u"b";
+    const String subject = String(30, u'a') + u"b!1";
     for (auto _ : state) {
         try {
             benchmark::DoNotOptimize(re->test(subject));

@@ -13,6 +13,7 @@
 #include "lib/environment/testing/fake_host.h"
 #include "lib/condition/my_class_condition.h"
 #include "lib/condition/my_class_evaluate.h"
+#include "lib/condition/my_regexp.h"
 #include "platform/processes.h"
 #include "runtime/text.h"
 
@@ -72,8 +73,13 @@ BENCHMARK(BM_ProcessInfoNoMatch)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareSnapshotWalk)->Unit(benchmark::kMicrosecond);
 
 // Every input of the evaluate fuzz corpus through the fuzz target, one benchmark per input
-// (BM_EvaluateCorpus/<file>): each must return within 10 ms.
+// (BM_EvaluateCorpus/<file>): each must return within 10 ms. Each starts from fresh
+// evaluator, matcher and pattern caches, so that no input's figure depends on the ones
+// run before it.
 void evaluateCorpusInput(benchmark::State& state, const std::vector<uint8_t>& bytes) {
+    qm::myClassEvaluate().resetForTests();
+    qm::myClassCondition().resetForTests();
+    qm::myRegExp().resetForTests();
     for (auto _ : state) benchmark::DoNotOptimize(LLVMFuzzerTestOneInput(bytes.data(), bytes.size()));
 }
 

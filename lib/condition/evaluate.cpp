@@ -225,10 +225,12 @@ vb::Variant MyClassEvaluate::MyEvaluate_fast(vb::StringView expression, vb::Stri
         vb::String previousCall;
         for (int pass = 0; pass < 20; ++pass) {
             bool held = false;
+            bool changed = false;
             if (work.find_first_of(u"<>=") != vb::String::npos) {
                 held = true;
                 const auto found = state_->comparePattern->execute(work);
                 if (!found.empty()) {
+                    changed = true;
                     const vb::String m = found.front().value;
                     const vb::String k = key(kCompareKey, m);
                     bool truth;
@@ -254,6 +256,7 @@ vb::Variant MyClassEvaluate::MyEvaluate_fast(vb::StringView expression, vb::Stri
                 held = true;
                 const auto found = state_->callPattern->execute(work);
                 if (!found.empty()) {
+                    changed = true;
                     const vb::String c = found.front().value;
                     const vb::String k = key(kCallKey, c);
                     vb::String text;
@@ -271,7 +274,9 @@ vb::Variant MyClassEvaluate::MyEvaluate_fast(vb::StringView expression, vb::Stri
                     });
                 }
             }
-            if (!held) break;
+            // A pass in which neither pattern found anything leaves the text, the cache and
+            // the previous call as they were, so every later pass would find nothing too.
+            if (!held || !changed) break;
         }
         vb::Variant w(work);
         code_恢复(w, 1);

@@ -25,6 +25,7 @@ struct CharRange {
 struct CharSet {
     std::vector<CharRange> ranges;  // sorted, merged
     uint64_t ascii[2] = {0, 0};     // fast path for code units below 128
+    char16_t top = 0;               // the highest code unit of the ranges
     bool negated = false;
 
     void add(char16_t lo, char16_t hi) { ranges.push_back({lo, hi}); }
@@ -49,11 +50,13 @@ struct CharSet {
             }
         }
         ranges = std::move(merged);
+        top = ranges.empty() ? char16_t(0) : ranges.back().hi;
         for (const auto& r : ranges)
             for (uint32_t c = r.lo; c <= r.hi && c < 128; ++c) ascii[c >> 6] |= uint64_t(1) << (c & 63);
     }
     bool containsRaw(char16_t c) const {
         if (c < 128) return (ascii[c >> 6] >> (c & 63)) & 1;
+        if (c > top) return false;
         size_t lo = 0, hi = ranges.size();
         while (lo < hi) {
             size_t mid = (lo + hi) / 2;
@@ -521,6 +524,9 @@ struct RegProgram {
     int registers = 0;
     bool anchored = false;  // every match starts at position 0
     std::vector<Needle> needles;
+    // A class of at most a few hundred code units that every match holds one of (at or after
+    // its start), or -1: the search ends when the rest of the text has none.
+    int32_t requiredSet = -1;
     // When no match can be empty: what its first code unit can be, and that answer for
     // every ASCII code unit (by IgnoreCase off/on), so that start positions that cannot
     // begin a match are skipped without running the program.
@@ -643,6 +649,7 @@ private:
 constexpr size_t kMaxNeedle = 256;
 constexpr size_t kMaxNeedles = 4;
 constexpr size_t kMaxStartItems = 16;
+constexpr uint32_t kMaxRequiredSet = 256;
 
 // The text a node always matches, when it matches one fixed text.
 std::optional<String> literalText(const Node& n) {
@@ -671,13 +678,15 @@ std::optional<String> literalText(const Node& n) {
     }
 }
 
-// Collects the runs of literal text that every match holds, in pattern order: a run ends
-// where something of variable text (a class, an optional part, alternatives) comes between.
-// Zero-width parts (anchors, word boundaries, lookaheads) do not end a run; the runs inside
-// a positive lookahead count too, since its text lies at or after the start as well.
+// Collects the runs of literal text that every match holds, in pattern order, and the
+// classes it holds a code unit of: a run ends where something of variable text (a class,
+// an optional part, alternatives) comes between. Zero-width parts (anchors, word
+// boundaries, lookaheads) do not end a run; what a positive lookahead holds counts too,
+// since its text lies at or after the start as well.
 class NeedleFinder {
 public:
     std::vector<Needle> runs;
+    std::vector<int32_t> sets;  // classes that every match holds one code unit of
 
     void walk(const Node& n) {
         switch (n.kind) {
@@ -698,11 +707,15 @@ public:
                     inner.walk(*n.kids[0]);
                     inner.close();
                     runs.insert(runs.end(), inner.runs.begin(), inner.runs.end());
+                    sets.insert(sets.end(), inner.sets.begin(), inner.sets.end());
                 }
                 break;
             case NodeKind::Repeat: repeat(n); break;
-            case NodeKind::Any:
             case NodeKind::Set:
+                sets.push_back(n.index);
+                variable();
+                break;
+            case NodeKind::Any:
             case NodeKind::BackRef:
             case NodeKind::Alt: variable(); break;
         }
@@ -711,12 +724,15 @@ public:
     void close() {
         if (!cur_.empty()) runs.push_back({cur_, curAtStart_});
         cur_.clear();
+        full_ = false;
     }
 
 private:
     void append(const String& text) {
         if (cur_.empty()) curAtStart_ = !consumed_;
-        if (cur_.size() + text.size() <= kMaxNeedle) cur_ += text;
+        // A run that reached the limit keeps its start only: nothing after a gap joins it.
+        if (!full_ && cur_.size() + text.size() <= kMaxNeedle) cur_ += text;
+        else full_ = true;
         consumed_ = true;
     }
 
@@ -735,8 +751,7 @@ private:
         const auto lit = literalText(body);
         if (lit && !lit->empty()) {
             if (n.min == n.max) {
-                for (int32_t k = 0; k < n.min && cur_.size() + lit->size() <= kMaxNeedle; ++k) append(*lit);
-                if (cur_.size() + lit->size() > kMaxNeedle) close();
+                for (int32_t k = 0; k < n.min && !full_; ++k) append(*lit);
                 return;
             }
             // The first round joins what comes before, the last one what comes after.
@@ -750,15 +765,23 @@ private:
     }
 
     String cur_;
+    bool full_ = false;
     bool curAtStart_ = false;
     bool consumed_ = false;  // whether text may have been matched before the current run
 };
 
-std::vector<Needle> needlesOf(const Node& root) {
+// How many code units a class takes (before case folding).
+uint32_t setSize(const CharSet& s) {
+    uint32_t n = 0;
+    for (const auto& r : s.ranges) n += uint32_t(r.hi) - uint32_t(r.lo) + 1;
+    return s.negated ? 0x10000 - n : n;
+}
+
+void findNeedles(RegProgram& p, const Node& root) {
     NeedleFinder f;
     f.walk(root);
     f.close();
-    std::vector<Needle> out;
+    std::vector<Needle>& out = p.needles;
     for (const Needle& r : f.runs)
         if (r.atStart) out.push_back(r);
     std::vector<Needle> rest;
@@ -775,7 +798,15 @@ std::vector<Needle> needlesOf(const Node& root) {
         if (out.size() >= kMaxNeedles) break;
         out.push_back(r);
     }
-    return out;
+    // Of the classes every match holds, the smallest, when small enough to be rare.
+    uint32_t best = kMaxRequiredSet + 1;
+    for (int32_t k : f.sets) {
+        const uint32_t size = setSize(p.sets[size_t(k)]);
+        if (size < best) {
+            best = size;
+            p.requiredSet = k;
+        }
+    }
 }
 
 // Adds what can begin a match of `n`; returns whether `n` can match the empty text.
@@ -885,7 +916,7 @@ std::shared_ptr<const RegProgram> compile(StringView pattern) {
         c.emit({Op::Save, false, 1});
         c.emit({Op::Match});
         prog->anchored = startsAnchored(*root);
-        prog->needles = needlesOf(*root);
+        findNeedles(*prog, *root);
         findStart(*prog, *root);
         assignMemoSlots(*prog);
     } catch (const SyntaxError&) {
@@ -985,6 +1016,7 @@ public:
                 if (at < 0) return false;  // the rest of the text lacks what every match holds
                 if (nd.atStart) start = at;
             }
+            if (p_.requiredSet >= 0 && !requiredSetFrom(start)) return false;
             if (p_.anchored && start > 0) return false;
             if (p_.startKnown) {
                 if (start == n) return false;
@@ -1031,6 +1063,20 @@ private:
         }
         nd.next = at == StringView::npos ? -2 : int32_t(at);
         return nd.next == -2 ? -1 : nd.next;
+    }
+
+    // Whether the text holds a code unit of the required class at or after `start`.
+    bool requiredSetFrom(int32_t start) {
+        if (setNext_ == -2) return false;
+        if (setNext_ >= start) return true;
+        const CharSet& set = p_.sets[size_t(p_.requiredSet)];
+        setNext_ = -2;
+        for (size_t k = size_t(start); k < t_.size(); ++k)
+            if (set.matches(t_[k], icase_)) {
+                setNext_ = int32_t(k);
+                break;
+            }
+        return setNext_ != -2;
     }
 
     bool memoFailed(int32_t slot, int32_t pos) const {
@@ -1229,6 +1275,7 @@ private:
     std::vector<int32_t> regPos_;
     std::vector<Frame> stack_;
     std::vector<NeedleState> needles_;
+    int32_t setNext_ = -1;  // the required class's first code unit at or after the last start (-2 none)
     std::vector<uint64_t> memo_;  // slot x (text length + 1) bits, made at the first failure
     bool memoOn_ = true;
     int64_t budget_ = 0;

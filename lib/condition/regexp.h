@@ -15,7 +15,8 @@
 //   - matching is leftmost, alternatives in order, by backtracking on a heap stack (no
 //     recursion that grows with the text); IgnoreCase folds by the runtime's case mapping.
 //   - a search that finds nothing ends early where it can: when the rest of the text lacks
-//     a literal every match holds, start positions that cannot begin a match are skipped,
+//     a literal (or a small class) every match holds; start positions that cannot begin a
+//     match are skipped,
 //     and a branch point that failed at a position is not explored there again (outside
 //     counted loops and lookaheads, and only in patterns without back-references).
 //   - every call (Test, Execute, Replace) has a step budget, scaled by the text's length and

@@ -229,7 +229,9 @@ TEST(RegExpLongText, NoMatchRowsEnd) {
         {"digit groups with a dash at the end", u"(\\d+)-(\\d+)",
          [](size_t n) { return String(n, u'1') + u"-"; }},
         {"comparison split over a run of @", u"([^(),=<>]+?[=<>]{1,2}[^,()=<>]+)",
-         [](size_t n) { return u">" + String(n, u'@'); }},
+         [](size_t n) { return String(1, u'>').append(n, u'@'); }},
+        {"comparison split, the sign at the end", u"([^(),=<>]+?[=<>]{1,2}[^,()=<>]+)",
+         [](size_t n) { return String(n, u'@').append(u">"); }},
         {"ignoring case, lazy dot to a missing C", u"A.*?C", [](size_t n) { return String(n, u'a'); }},
     };
     for (const NoMatch& r : rows) {
@@ -272,6 +274,8 @@ TEST(RegExpLongText, ShortcutsKeepTheLeftmostMatch) {
         {u"x(a|ab)(c|bcd)y", u"xabcdy xacy", "g",
          {{0, u"xabcdy", {Variant(u"a"), Variant(u"bcd")}}, {7, u"xacy", {Variant(u"a"), Variant(u"c")}}}},
         {u"(a+)+b", String(40, u'a') + u"b", "", {{0, String(40, u'a') + u"b", {Variant(String(40, u'a'))}}}},
+        // A literal longer than the engine keeps as one piece.
+        {u"x{255}(?:ab){2}c", String(1, u'-').append(255, u'x').append(u"ababc"), "", {{1, String(255, u'x') + u"ababc", {}}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(vb::toUtf8(c.pattern));
@@ -296,9 +300,10 @@ TEST(RegExpConformance, RunawayPatternEndsWithTheEngineError) {
     // A text without the "b" every match needs is answered at once ...
     re->setPattern(u"(a*)*b");
     EXPECT_FALSE(re->test(String(30, u'a')));
-    // ... while one that has it leaves the nested loop to try every split of the a's.
+    // ... while one that holds every piece a match needs ("b", a digit), only not in the
+    // right order, leaves the nested loop to try every split of the a's.
     re->setPattern(u"(a*)*b\\d");
-    const String subject = String(30, u'a') + u"b";
+    const String subject = String(30, u'a') + u"b!1";
     EXPECT_EQ(vb::errorOf([&] { return re->test(subject); }), qm::regexp_err::Runaway);
     EXPECT_EQ(vb::errorOf([&] { return re->replace(subject, u"x"); }), qm::regexp_err::Runaway);
     // A back-reference turns off the memory of failed branch points: the budget ends it.
