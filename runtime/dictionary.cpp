@@ -107,28 +107,36 @@ uint32_t Dictionary::slotOf(const KeyView& k, uint32_t hash) const noexcept {
     }
     const size_t mask = table_.size() - 1;
     for (size_t at = hash & mask;; at = (at + 1) & mask) {
-        const uint32_t t = table_[at];
+        const uint64_t t = table_[at];
         if (t == 0) return kNoSlot;
-        const Slot& s = slots_[t - 1];
-        if (s.hash == hash && sameKey(k, keyView(s.entry.key))) return t - 1;
+        // The hash in the table spares a look at the entry (a cache miss in a large
+        // dictionary) for every other key met on the way.
+        if (uint32_t(t >> 32) != hash) continue;
+        const uint32_t slot = uint32_t(t) - 1;
+        if (sameKey(k, keyView(slots_[slot].entry.key))) return slot;
     }
+}
+
+uint64_t Dictionary::tableEntry(uint32_t slot) const noexcept {
+    return (uint64_t(slots_[slot].hash) << 32) | (uint64_t(slot) + 1);
 }
 
 void Dictionary::tableInsert(uint32_t slot) {
     const size_t mask = table_.size() - 1;
     size_t at = slots_[slot].hash & mask;
     while (table_[at] != 0) at = (at + 1) & mask;
-    table_[at] = slot + 1;
+    table_[at] = tableEntry(slot);
 }
 
 void Dictionary::tableErase(uint32_t slot) {
     const size_t mask = table_.size() - 1;
+    const uint64_t gone = tableEntry(slot);
     size_t hole = slots_[slot].hash & mask;
-    while (table_[hole] != slot + 1) hole = (hole + 1) & mask;
+    while (table_[hole] != gone) hole = (hole + 1) & mask;
     // Linear probing without tombstones: pull back each later entry of the run that may
     // stand in the hole, so that no lookup stops early at it.
     for (size_t at = (hole + 1) & mask; table_[at] != 0; at = (at + 1) & mask) {
-        const size_t home = slots_[table_[at] - 1].hash & mask;
+        const size_t home = size_t(table_[at] >> 32) & mask;
         const bool staysPut = hole <= at ? (home > hole && home <= at) : (home > hole || home <= at);
         if (staysPut) continue;
         table_[hole] = table_[at];
@@ -137,10 +145,14 @@ void Dictionary::tableErase(uint32_t slot) {
     table_[hole] = 0;
 }
 
+bool Dictionary::tableHasRoomFor(size_t entries) const noexcept {
+    return entries * 4 <= table_.size() * 3;
+}
+
 void Dictionary::rebuildTable(size_t capacityFor) {
     size_t capacity = 16;
-    while (capacity < 2 * capacityFor) capacity *= 2;
-    std::vector<uint32_t> fresh(capacity, 0);
+    while (capacity * 3 < capacityFor * 4) capacity *= 2;
+    std::vector<uint64_t> fresh(capacity, 0);
     table_.swap(fresh);
     for (size_t i = 0; i < slots_.size(); ++i)
         if (slots_[i].live) tableInsert(uint32_t(i));
@@ -149,7 +161,7 @@ void Dictionary::rebuildTable(size_t capacityFor) {
 void Dictionary::reserve(int32_t n) {
     if (n <= 0 || size_t(n) <= slots_.size()) return;
     slots_.reserve(size_t(n));
-    if (size_t(n) > kLinearLimit && table_.size() < 2 * size_t(n)) rebuildTable(size_t(n));
+    if (size_t(n) > kLinearLimit && !tableHasRoomFor(size_t(n))) rebuildTable(size_t(n));
 }
 
 void Dictionary::setCompareMode(int32_t mode) {
@@ -170,7 +182,7 @@ void Dictionary::insert(const Variant& key, Variant item, uint32_t hash) {
     if (slots_.size() >= size_t(kNoSlot) - 1) raise(err::OutOfMemory);
     // Room first, so that nothing below can fail half-way.
     const bool tabled = !table_.empty() || slots_.size() + 1 > kLinearLimit;
-    if (tabled && table_.size() < 2 * (size_t(live_) + 1)) rebuildTable(size_t(live_) + 1);
+    if (tabled && !tableHasRoomFor(size_t(live_) + 1)) rebuildTable(size_t(live_) + 1);
     slots_.push_back(Slot{Entry{key, std::move(item)}, hash, true});
     ++live_;
     if (tabled) tableInsert(uint32_t(slots_.size() - 1));
@@ -251,12 +263,12 @@ void Dictionary::compactIfSparse() {
     slots_ = std::move(packed);
     // Positions moved: the table is made again for the new order, or dropped when the
     // entries are few enough to compare in turn.
-    std::vector<uint32_t>().swap(table_);
+    std::vector<uint64_t>().swap(table_);
     if (slots_.size() > kLinearLimit) {
         try {
             rebuildTable(slots_.size());
         } catch (const std::bad_alloc&) {
-            std::vector<uint32_t>().swap(table_);  // lookups compare in turn meanwhile
+            std::vector<uint64_t>().swap(table_);  // lookups compare in turn meanwhile
         }
     }
 }
@@ -264,7 +276,7 @@ void Dictionary::compactIfSparse() {
 void Dictionary::removeAll() noexcept {
     Slots gone;
     gone.swap(slots_);
-    std::vector<uint32_t>().swap(table_);
+    std::vector<uint64_t>().swap(table_);
     live_ = 0;
 }
 

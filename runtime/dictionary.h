@@ -118,9 +118,12 @@ private:
     void insert(const Variant& key, Variant item, uint32_t hash);
     // The slot of the live entry with this key, or kNoSlot.
     uint32_t slotOf(const KeyView& k, uint32_t hash) const noexcept;
-    // The table: 0 is a free place, n is slot n - 1. Kept only above kLinearLimit slots;
+    // The table: 0 is a free place, otherwise the entry's hash (high half) and its slot
+    // + 1 (low half); filled to three quarters at most. Kept only above kLinearLimit slots;
     // below it a lookup compares the few slots in turn.
     static constexpr size_t kLinearLimit = 8;
+    uint64_t tableEntry(uint32_t slot) const noexcept;
+    bool tableHasRoomFor(size_t entries) const noexcept;
     void tableInsert(uint32_t slot);
     void tableErase(uint32_t slot);
     void rebuildTable(size_t capacityFor);
@@ -129,7 +132,7 @@ private:
     int32_t compareMode_;
     int32_t live_ = 0;
     Slots slots_;
-    std::vector<uint32_t> table_;
+    std::vector<uint64_t> table_;
 };
 
 }  // namespace vb
