@@ -157,30 +157,35 @@ void BM_SortJScript_Code3(benchmark::State& state) {
 }
 BENCHMARK(BM_SortJScript_Code3)->Unit(benchmark::kMillisecond);
 
-// Not a target: what building mySort_JScript's four result parts costs alone (the values'
-// texts, the positions' texts, the two joined texts), from values already sorted, to
-// compare with the code 3 figure.
+// Not a target: the least that mySort_JScript's four result parts cost (a text per value,
+// shared by equal neighbours; a text per position; the two joined texts), built from values
+// already sorted, to read beside the code 3 figure: each text is a Variant of its own.
 void BM_Reference_JScriptCode3ResultTextsAlone(benchmark::State& state) {
     std::vector<std::pair<double, int64_t>> sorted;
     const vb::Array& a = column(2).array();
     for (int32_t i = 0; i < kRows; ++i) sorted.emplace_back(vb::CDbl(a.get(i)), i);
     std::stable_sort(sorted.begin(), sorted.end());
     for (auto _ : state) {
-        std::vector<String> values, positions;
+        std::vector<Variant> values, positions;
         values.reserve(sorted.size());
         positions.reserve(sorted.size());
         String joinedValues, joinedPositions;
-        for (const auto& [x, p] : sorted) {
-            values.push_back(vb::CStr(Variant(x)));
-            positions.push_back(vb::CStr(Variant(p)));
-            joinedValues += values.back();
-            joinedValues += u"|^|";
-            joinedPositions += positions.back();
-            joinedPositions += u"|^|";
+        joinedValues.reserve(sorted.size() * 14);
+        joinedPositions.reserve(sorted.size() * 10);
+        for (size_t k = 0; k < sorted.size(); ++k) {
+            const auto& [x, p] = sorted[k];
+            values.push_back(k > 0 && x == sorted[k - 1].first ? values.back() : Variant(vb::CStr(Variant(x))));
+            positions.emplace_back(vb::CStr(Variant(p)));
+            if (k > 0) {
+                joinedValues += u"|^|";
+                joinedPositions += u"|^|";
+            }
+            joinedValues += values.back().str();
+            joinedPositions += positions.back().str();
         }
         vb::Array result(vb::vbVariant, {vb::Bound{1, 4}});
-        result.at(1) = Variant(vb::Array::strings(std::move(values)));
-        result.at(2) = Variant(vb::Array::strings(std::move(positions)));
+        result.at(1) = Variant(vb::Array::stringsOf(std::move(values)));
+        result.at(2) = Variant(vb::Array::stringsOf(std::move(positions)));
         result.at(3) = Variant(std::move(joinedValues));
         result.at(4) = Variant(std::move(joinedPositions));
         benchmark::DoNotOptimize(result);

@@ -148,9 +148,10 @@ for program in programs:
               file=sys.stderr)
         # The programs' own report goes to the terminal as progress; the table reads the file.
         status = subprocess.run(command, stdout=sys.stderr, env=child_env).returncode
-        result = json.load(open(out.name, encoding="utf-8"))
-    if status != 0:
-        fail(f"{program} ended with status {status}")
+        if status != 0:
+            fail(f"{program} ended with status {status}")
+        with open(out.name, encoding="utf-8") as f:
+            result = json.load(f)
     raw[program] = result
     for b in result["benchmarks"]:
         if b.get("run_type") != "iteration":
