@@ -141,7 +141,9 @@ function(qm_tests target dir)
   file(GLOB sources CONFIGURE_DEPENDS
     "${abs}/*_test.cpp"
     "${abs}/${QM_PLATFORM_SUBDIR}/*_test.cpp")
-  if(NOT sources OR QM_FUZZ)
+  # No test programs where nothing can run them (the 32-bit Windows build): building them
+  # would only cost CI time; the 64-bit build compiles the same sources.
+  if(NOT sources OR QM_FUZZ OR (CMAKE_CROSSCOMPILING AND NOT CMAKE_CROSSCOMPILING_EMULATOR))
     return()
   endif()
 
@@ -150,11 +152,6 @@ function(qm_tests target dir)
   qm_code_options(${target})
   if(TARGET qm_test_child)
     add_dependencies(${target} qm_test_child)
-  endif()
-
-  if(CMAKE_CROSSCOMPILING AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
-    # Built to prove it compiles; nothing here can run it.
-    return()
   endif()
 
   # ctest prefixes the command with CMAKE_CROSSCOMPILING_EMULATOR (wine) by itself.
@@ -193,9 +190,9 @@ endfunction()
 # Every <dir>/<name>_fuzz.cpp defines LLVMFuzzerTestOneInput for one parser of outside text.
 # - In the `fuzz` preset (QM_FUZZ, clang) each becomes the libFuzzer program <name>_fuzz;
 #   the target `fuzzers` builds them all (tools/fuzz.sh runs one for a bounded time).
-# - In every other build each becomes the test program <name>_fuzz_replay, which feeds
-#   every file of <dir>/testdata/<name>_corpus/ to the target once, so that a finding kept
-#   in the corpus stays a regression test on both targets.
+# - In every build that runs tests each becomes the test program <name>_fuzz_replay, which
+#   feeds every file of <dir>/testdata/<name>_corpus/ to the target once, so that a finding
+#   kept in the corpus stays a regression test on both targets.
 function(qm_fuzzers dir)
   cmake_parse_arguments(PARSE_ARGV 1 ARG "" "" "DEPS")
   _qm_folder(abs "${dir}")
@@ -209,19 +206,73 @@ function(qm_fuzzers dir)
       target_link_options(${stem} PRIVATE -fsanitize=fuzzer)
       qm_code_options(${stem})
       add_dependencies(fuzzers ${stem})
-    else()
+    elseif(NOT (CMAKE_CROSSCOMPILING AND NOT CMAKE_CROSSCOMPILING_EMULATOR))
       set(target ${stem}_replay)
       add_executable(${target} ${src} ${PROJECT_SOURCE_DIR}/cmake/fuzz_replay.cpp)
       target_compile_definitions(${target} PRIVATE QM_FUZZ_CORPUS="${name}_corpus")
       target_link_libraries(${target} PRIVATE ${ARG_DEPS} qm::gtest_main)
       qm_code_options(${target})
-      if(CMAKE_CROSSCOMPILING AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
-        continue()
-      endif()
       add_test(NAME ${target} COMMAND ${target} WORKING_DIRECTORY "${abs}")
       _qm_test_environment(env "${abs}")
       set_tests_properties(${target} PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${QM_TEST_TIMEOUT}
                            LABELS gtest)
     endif()
   endforeach()
+endfunction()
+
+# qm_check_directions()
+#
+# Called once, after every folder is added. Writes the links of our own targets (target, its
+# top folder, the targets it links) to target_links.txt in the build folder and registers the
+# test that holds them and every #include against tools/include_directions.txt. The links are
+# read here, at configure time, because CMake knows them exactly; the test reads the file.
+function(_qm_collect_targets out_var dir)
+  get_property(targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY "${dir}" PROPERTY SUBDIRECTORIES)
+  foreach(sub IN LISTS subdirs)
+    cmake_path(IS_PREFIX PROJECT_SOURCE_DIR "${sub}" NORMALIZE ours)
+    if(ours)
+      _qm_collect_targets(more "${sub}")
+      list(APPEND targets ${more})
+    endif()
+  endforeach()
+  set(${out_var} "${targets}" PARENT_SCOPE)
+endfunction()
+
+function(qm_check_directions)
+  _qm_collect_targets(targets "${PROJECT_SOURCE_DIR}")
+  set(lines "")
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "UTILITY")
+      continue()
+    endif()
+    get_target_property(dir ${target} SOURCE_DIR)
+    file(RELATIVE_PATH rel "${PROJECT_SOURCE_DIR}" "${dir}")
+    string(REGEX REPLACE "/.*" "" folder "${rel}")
+    if(folder STREQUAL "")
+      set(folder ".")
+    endif()
+    set(deps "")
+    if(NOT type STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(direct ${target} LINK_LIBRARIES)
+      if(direct)
+        list(APPEND deps ${direct})
+      endif()
+    endif()
+    get_target_property(iface ${target} INTERFACE_LINK_LIBRARIES)
+    if(iface)
+      list(APPEND deps ${iface})
+    endif()
+    list(REMOVE_DUPLICATES deps)
+    string(APPEND lines "${target}\t${folder}\t${deps}\n")
+  endforeach()
+  set(links_file "${CMAKE_BINARY_DIR}/target_links.txt")
+  file(WRITE "${links_file}" "${lines}")
+
+  if(NOT CMAKE_CROSSCOMPILING AND NOT QM_FUZZ)
+    add_test(NAME qm_include_directions
+      COMMAND /usr/bin/python3 "${PROJECT_SOURCE_DIR}/tools/check_include_directions.py"
+              "${PROJECT_SOURCE_DIR}" "${links_file}")
+  endif()
 endfunction()

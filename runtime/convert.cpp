@@ -183,6 +183,15 @@ String CStr(const Variant& v) {
     }
 }
 
+std::optional<String> TryCStr(const Variant& v) {
+    if (v.isNull() || v.isArray()) return std::nullopt;
+    try {
+        return CStr(v);
+    } catch (const Error&) {
+        return std::nullopt;
+    }
+}
+
 String TextOf(const Variant& v) {
     switch (v.type()) {
         case vbNull: case vbError: case vbArray: return {};

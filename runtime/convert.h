@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "runtime/variant.h"
 
@@ -15,6 +16,9 @@ namespace vb {
 // "True"/"False"; Error "Error 5" (a missing argument shows as "Error 448", the number
 // VB reports for it).
 String CStr(const Variant& v);
+// CStr's text, or nothing where CStr raises (Null, an array, an object without a default
+// value or whose default value has none).
+std::optional<String> TryCStr(const Variant& v);
 // The tolerant text form several routines need: like CStr, but Null, errors (Missing
 // included), arrays and objects without a text give "" instead of raising.
 String TextOf(const Variant& v);

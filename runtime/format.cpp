@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "runtime/convert.h"
+#include "runtime/number_decimal.h"
 
 namespace vb {
 
@@ -128,12 +129,6 @@ DecimalDigits fromDecimal(const Decimal& dec) {
     return d;
 }
 
-double decimalToDouble(const Decimal& dec) {
-    double v = double(dec.hi) * 18446744073709551616.0 + double(dec.lo);
-    v /= std::pow(10.0, dec.scale);
-    return dec.negative ? -v : v;
-}
-
 // A numeric text as VB reads it (CDbl's rules); nothing when it is no number.
 std::optional<double> numberOfText(const Variant& v) {
     try {
@@ -179,7 +174,7 @@ std::optional<Date> dateOf(const Variant& v) {
         case vbSingle: serial = v.single(); break;
         case vbDouble: serial = v.dbl(); break;
         case vbCurrency: serial = v.currency().toDouble(); break;
-        case vbDecimal: serial = decimalToDouble(v.decimal()); break;
+        case vbDecimal: serial = detail::decToDouble(v.decimal()); break;
         case vbString: {
             if (auto x = numberOfText(v)) {
                 serial = *x;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "runtime/convert.h"
 #include "runtime/testing/test_support.h"
 
 namespace vb {
@@ -221,6 +222,17 @@ TEST(Format, DatePatterns) {
         {morning, u"Short Time", "09:04"},
     };
     for (const Case& c : cases) check(c);
+}
+
+// A Decimal shown as a date is the Double nearest to its value. 0.0151562500000000000001
+// days lies just past 00:21:49.5; its nearest Double shows 00:21:50, as the Double
+// 0.01515625 does. Rounding the mantissa to a Double and then dividing it by 10^22 lands
+// one step lower, on 00:21:49.
+TEST(Format, DecimalDateIsItsNearestDouble) {
+    const Decimal dec = CDec(Variant(u"0.0151562500000000000001"));
+    ASSERT_EQ(dec.scale, 22);
+    check({Variant(Date{0.01515625}), u"hh:nn:ss", "00:21:50"});
+    check({dec, u"hh:nn:ss", "00:21:50"});
 }
 
 TEST(Format, MinuteOrMonthAsVBDecides) {

@@ -24,6 +24,17 @@ packages=(
 
 mkdir -p build/logs
 
+# Each phase's time is printed as it ends and again in the summary, so that a slow CI run
+# shows where its time went.
+phase_names=() phase_seconds=()
+phase_started=$SECONDS
+phase_end() {
+    local took=$((SECONDS - phase_started))
+    phase_names+=("$1") phase_seconds+=("$took")
+    echo "-- $1: ${took} s"
+    phase_started=$SECONDS
+}
+
 if [[ ${QM_SKIP_APT:-0} != 1 ]]; then
     if [[ $(id -u) -eq 0 ]]; then
         echo "== installing Debian packages (log: build/logs/apt.log)"
@@ -34,6 +45,7 @@ if [[ ${QM_SKIP_APT:-0} != 1 ]]; then
             echo "apt-get failed" >&2
             exit 1
         fi
+        phase_end "packages"
     else
         echo "== not root: not installing packages; needed: ${packages[*]}"
     fi
@@ -48,6 +60,7 @@ for preset in native windows windows-x86 native-release fuzz; do
         exit 1
     fi
     cmake --build --preset "$preset"
+    phase_end "build $preset"
 done
 
 # gtest writes one XML file per test program into <build>/test-results; the totals below are
@@ -57,12 +70,14 @@ echo "== test native"
 rm -rf build/native/test-results
 suite_status[native]=0
 ctest --preset native -j"$(nproc)" --no-tests=error </dev/null || suite_status[native]=$?
+phase_end "test native"
 
-# The 32-bit build has no tests registered: this machine cannot run 32-bit programs.
+# The 32-bit build has no test programs: this machine cannot run 32-bit programs.
 echo "== test windows (under Wine)"
 rm -rf build/windows/test-results
 suite_status[windows]=0
 bash tools/wine-test.sh build/windows --no-tests=error || suite_status[windows]=$?
+phase_end "test windows"
 
 # xml_count FILE ATTRIBUTE: an attribute of the file's <testsuites> element.
 xml_count() {
@@ -106,6 +121,9 @@ for suite in native windows; do
     total_skipped=$((total_skipped + skipped))
 done
 
+for i in "${!phase_names[@]}"; do
+    printf '%-22s %6d s\n' "${phase_names[$i]}" "${phase_seconds[$i]}"
+done
 echo "== finished in $((SECONDS - started)) s"
 echo "total: $total_passed passed, $total_failed failed, $total_skipped skipped"
 [[ ${suite_status[native]} -eq 0 && ${suite_status[windows]} -eq 0 && $total_failed -eq 0 ]]

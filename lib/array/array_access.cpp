@@ -6,11 +6,11 @@
 
 namespace qm::arr {
 
-bool hasTypeName(const vb::Variant& v, vb::StringView name) noexcept {
+bool hasTypeName(const vb::Variant& v, vb::StringView name) {
     if (!v.isObject() || v.isNothing()) return false;
     try {
         return v.objectPtr()->typeName() == name;
-    } catch (...) {
+    } catch (const vb::Error&) {
         return false;
     }
 }
@@ -33,7 +33,7 @@ bool addressable(const vb::Array& a, int64_t i) noexcept {
     if (a.dims() != 1 || a.empty()) return false;
     try {
         return inside(a.bound(1), i);
-    } catch (...) {
+    } catch (const vb::Error&) {
         return false;
     }
 }
@@ -42,7 +42,7 @@ bool addressable(const vb::Array& a, int64_t i, int64_t j) noexcept {
     if (a.dims() != 2 || a.empty()) return false;
     try {
         return inside(a.bound(1), i) && inside(a.bound(2), j);
-    } catch (...) {
+    } catch (const vb::Error&) {
         return false;
     }
 }
@@ -102,7 +102,7 @@ int64_t extent(const vb::Array& a, int dim) noexcept {
     if (dim < 1 || dim > a.dims()) return -1;
     try {
         return a.bound(dim).count();
-    } catch (...) {
+    } catch (const vb::Error&) {
         return -1;
     }
 }

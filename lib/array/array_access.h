@@ -12,10 +12,11 @@
 
 namespace qm::arr {
 
-// True when `v` holds an object (not Nothing) whose type name is `name`.
-bool hasTypeName(const vb::Variant& v, vb::StringView name) noexcept;
-inline bool isRange(const vb::Variant& v) noexcept { return hasTypeName(v, u"Range"); }
-inline bool isList(const vb::Variant& v) noexcept { return hasTypeName(v, u"List"); }
+// True when `v` holds an object (not Nothing) whose type name is `name`; an object that
+// raises a run-time error when asked for its type name is none of them.
+bool hasTypeName(const vb::Variant& v, vb::StringView name);
+inline bool isRange(const vb::Variant& v) { return hasTypeName(v, u"Range"); }
+inline bool isList(const vb::Variant& v) { return hasTypeName(v, u"List"); }
 
 // A range's Value, read once. Raises what the host raises.
 vb::Variant rangeValue(const vb::Variant& range);
@@ -46,6 +47,16 @@ vb::Array allocate(int64_t rowLower, int64_t rowUpper, int64_t colLower, int64_t
 // A zero-based Variant() of the values.
 inline vb::Variant vectorOf(std::vector<vb::Variant> values) {
     return vb::Variant(vb::Array::vector(std::move(values)));
+}
+
+// A Variant() of two values at `lower` and `lower` + 1: the "array 1 to 2" of data and
+// positions that filters and sorts return, and the two halves of a cut text.
+inline vb::Variant pairOf(vb::Variant first, vb::Variant second, int32_t lower = 1) {
+    std::vector<vb::Variant> two;
+    two.reserve(2);
+    two.push_back(std::move(first));
+    two.push_back(std::move(second));
+    return vb::Variant(vb::Array::vector(std::move(two), lower));
 }
 
 // The number of elements of dimension `dim` (upper - lower + 1), or -1 when it cannot be

@@ -13,7 +13,6 @@ namespace qm {
 namespace {
 
 using arrayrules::isNested;
-using arrayrules::textForm;
 
 // A position inside an array held by a Variant: reads and writes that may fail.
 struct Slot {
@@ -97,7 +96,7 @@ private:
                 break;
             case 2:
                 vb::resume([&] {
-                    std::optional<vb::String> mine = textForm(x);
+                    std::optional<vb::String> mine = vb::TryCStr(x);
                     if (!mine) return;
                     const double added = vb::Val(*mine) + vb::Val(vb::CStr(text_));
                     slot.write(vb::Variant(added));
@@ -231,7 +230,7 @@ namespace {
 
 // Adds a value's text, without blanks and commas, read as a number.
 void addTolerantly(vb::Variant& sum, const vb::Variant& x) {
-    std::optional<vb::String> t = textForm(x);
+    std::optional<vb::String> t = vb::TryCStr(x);
     if (!t) return;
     vb::String digits;
     digits.reserve(t->size());

@@ -165,7 +165,7 @@ std::optional<vb::Variant> convertedInPlace(const vb::Variant& x, int code, bool
     if (code == 8 || code == 13 || (code >= 81 && code <= 84)) {
         int16_t format = dateFormatOf(code);
         if (code == 13) {
-            std::optional<vb::String> t = arrayrules::textForm(x);
+            std::optional<vb::String> t = vb::TryCStr(x);
             format = t && t->find(u':') != vb::String::npos ? 6 : 2;
         }
         try {
@@ -191,7 +191,7 @@ vb::Variant MyArray::get_数据类型转换_数组元素(vb::Variant& data_range
             vb::Array texts(vb::vbString, {b});
             for (int64_t i = b.lower; i <= b.upper; ++i)
                 if (std::optional<vb::Variant> x = arrayrules::element(w, int32_t(i)))
-                    if (std::optional<vb::String> t = arrayrules::textForm(*x))
+                    if (std::optional<vb::String> t = vb::TryCStr(*x))
                         texts.set(int32_t(i), vb::Variant(std::move(*t)));
             w = vb::Variant(std::move(texts));
         } else {

@@ -18,13 +18,6 @@ namespace qm {
 
 namespace {
 
-vb::Variant pairOf(vb::Variant values, vb::Variant positions) {
-    vb::Array pair(vb::vbVariant, {vb::Bound{1, 2}});
-    pair.at(1) = std::move(values);
-    pair.at(2) = std::move(positions);
-    return vb::Variant(std::move(pair));
-}
-
 // Data not given (or an error value) stands for the cells selected in the spreadsheet host.
 bool readsSelection(const vb::Variant& data1) { return data1.isError(); }
 
@@ -49,7 +42,7 @@ vb::Variant MyArray::myFilter函数_筛选过滤数组(vb::Variant& data1, int16
     const bool vertical = direction == 1;
 
     auto deliver = [&](vb::Variant kept, vb::Variant positions) -> vb::Variant {
-        if (ByVal1ByRef2 == 1) return pairOf(std::move(kept), std::move(positions));
+        if (ByVal1ByRef2 == 1) return arr::pairOf(std::move(kept), std::move(positions));
         // Data not given has no variable to write into.
         if (ByVal1ByRef2 == 2 && !data1.isMissing()) deliverResult(data1, std::move(kept), 2);
         return {};
@@ -90,7 +83,7 @@ vb::Variant MyArray::myFilter函数_筛选过滤数组(vb::Variant& data1, int16
         if (No != 3 && No != 4 && No != 5 && myClassFiles().is_Missing(arg)) {
             if (ByVal1ByRef2 != 1) return {};
             // The data as given; for the selection, the values the positions count.
-            return pairOf(readsSelection(data1) ? selection : data1,
+            return arr::pairOf(readsSelection(data1) ? selection : data1,
                           get_Array创建数组(int32_t(last - first + 1), 0, 1, u"", 1, 1));
         }
         if (No == 1 && arg.isString() && arg.str() == u"\"\"") arg = vb::Variant(u"");

@@ -40,7 +40,7 @@ Kept filter(Variant data, Variant arg, int16_t No = 2, bool negate = false, int1
     return {r.array().get(1), itemsOf(r.array().get(2))};
 }
 
-TEST(CriteriaFilter, ListsOfTheEdgeTable) {
+TEST(CriteriaFilter, VectorsKeepTheMatchingElementsAndTheirPositions) {
     const Variant fruit = vec({u"apple", u"Pear", u"grape"});
     Kept k = filter(fruit, u"P");
     EXPECT_EQ(itemsOf(k.values), (Items{u"apple", u"Pear", u"grape"}));

@@ -39,13 +39,13 @@ vb::String runPattern(int32_t length, const vb::String& text) {
 // match, an element without text or a failing expression.
 std::optional<vb::String> runOf(const vb::Variant& element, const vb::String& pattern) {
     if (pattern.empty()) return std::nullopt;
-    std::optional<vb::String> text = arrayrules::textForm(element);
+    std::optional<vb::String> text = vb::TryCStr(element);
     if (!text) return std::nullopt;
     const vb::Variant matches = myRegExp().get_execute取值(*text, pattern, true, true, u"", u"", false);
     if (!matches.isArray() || !arr::addressable(matches.array(), 0)) return std::nullopt;
     const vb::Variant first = arr::cellAt(matches.array(), 0);
     if (!first.isArray() || !arr::addressable(first.array(), 0)) return std::nullopt;
-    std::optional<vb::String> run = arrayrules::textForm(arr::cellAt(first.array(), 0));
+    std::optional<vb::String> run = vb::TryCStr(arr::cellAt(first.array(), 0));
     if (!run || run->empty()) return std::nullopt;
     return run;
 }

@@ -24,7 +24,7 @@ Items run(Variant list, int16_t code, int32_t index = 0, Variant element = Varia
     return itemsOf(myArray().myArray_综合函数(list, code, index, element, 1, offset));
 }
 
-TEST(ListOperations, TheEdgeTable) {
+TEST(ListOperations, InsertRemoveReverseSortConcatAndMove) {
     const Variant abc = vec({u"a", u"b", u"c"});
     const Variant abcd = vec({u"a", u"b", u"c", u"d"});
     EXPECT_EQ(run(Variant(Array()), 1, 0, u"x"), (Items{u"x"}));

@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "lib/array/array_access.h"
 #include "lib/array/my_array.h"
 #include "lib/array/result_switch.h"
 #include "lib/array/sort_columns.h"
@@ -117,12 +118,7 @@ vb::Variant MyArray::myDistinct函数(vb::Variant& data, const vb::Variant& arr_
     vb::Variant positions = vb::Array::vector(std::move(items));
     vb::Variant keptData = get_Array_index过滤(data, positions, 1, 0, 1);
 
-    if (ByVal1ByRef2 == 1) {
-        vb::Array result(vb::vbVariant, {vb::Bound{1, 2}});
-        result.at(1) = std::move(keptData);
-        result.at(2) = std::move(positions);
-        return vb::Variant(std::move(result));
-    }
+    if (ByVal1ByRef2 == 1) return arr::pairOf(std::move(keptData), std::move(positions));
     return deliverResult(data, std::move(keptData), ByVal1ByRef2);
 }
 

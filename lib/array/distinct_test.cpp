@@ -35,7 +35,7 @@ Kept distinct(Variant data, Variant columns, int16_t keep, int16_t order, Varian
     return k;
 }
 
-TEST(Distinct, VectorsOfTheEdgeTable) {
+TEST(Distinct, VectorsKeepTheFirstOrLastOfEqualTexts) {
     const Variant babc = vec({u"b", u"a", u"b", u"c"});
     struct Case {
         const char* what;

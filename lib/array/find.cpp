@@ -45,7 +45,7 @@ vb::Variant MyArray::myFind函数_Array_Offset(vb::Variant& data, const vb::Vari
     // An element passes when the matcher says so; one without a text form does not.
     auto passes = [&](const vb::Variant& element) {
         if (No == 16) return true;
-        std::optional<vb::String> text = arrayrules::textForm(element);
+        std::optional<vb::String> text = vb::TryCStr(element);
         if (!text) return false;
         return isMatchTrue(myClassCondition().is_True_文本与参数判断(
             vb::Variant(std::move(*text)), text_or_arr, No, 3, u",", 2, 1, 0, false, 1));

@@ -35,7 +35,7 @@ Variant select(Variant data, Variant index, int16_t direction = 1, int16_t shift
     return myArray().get_Array_index过滤(data, index, direction, shift, 1);
 }
 
-TEST(IndexFilter, TheEdgeTable) {
+TEST(IndexFilter, RowsColumnsAndGroupsInTheOrderListed) {
     const Variant listL = vec({u"p", u"q", u"r"});
     EXPECT_EQ(rowsOf(select(tableD(), vec({3, 1}))), (Rows{{u"e", u"f"}, {u"a", u"b"}}));
     EXPECT_EQ(rowsOf(select(tableD(), vec({u"B"}), 2)), (Rows{{u"b"}, {u"d"}, {u"f"}}));

@@ -18,17 +18,12 @@ void replaceWord(vb::String& sep, vb::StringView word, vb::StringView character)
     if (sep == word) sep = vb::String(character);
 }
 
-// The text a cell contributes to a join; none for an array, an object or a value without a
-// text form (Null), which makes the whole join fail.
+// The text a cell contributes to a join (Empty gives ""); none for an array, an object
+// (whatever its default value) or a value without a text form (Null), which makes the whole
+// join fail.
 std::optional<vb::String> cellText(const vb::Variant& v) {
-    if (v.isString()) return v.str();
-    if (v.isEmpty()) return vb::String();
-    if (v.isArray() || v.isObject()) return std::nullopt;
-    try {
-        return vb::CStr(v);
-    } catch (const vb::Error&) {
-        return std::nullopt;
-    }
+    if (v.isObject()) return std::nullopt;
+    return vb::TryCStr(v);
 }
 
 bool appendCellText(vb::String& out, const vb::Variant& v) {

@@ -33,6 +33,8 @@ public:
     MyArray(const MyArray&) = delete;
     MyArray& operator=(const MyArray&) = delete;
 
+    // -- Shapes, rebasing, nested vectors (my_array.cpp) --
+
     // The ArrayKind of `data`, as a Variant holding an Integer. Never fails.
     vb::Variant arr_get_具体数组种类(const vb::Variant& data);
 
@@ -65,10 +67,7 @@ public:
     vb::Variant Dim一维_嵌套一二维数组(int32_t num_主一维上标, int32_t num_子行上标,
                                        int32_t num_子列上标, int16_t 嵌套一维1嵌套二维2);
 
-    // ---- Normalising, building, pushing and popping, index lists, selection, joining ----
-    // (keep these members together: the second group below grows separately)
-
-    // -- Any input as a vector --
+    // -- Any input as a vector (vectors.cpp) --
 
     // `data` as a vector: a range variable is first replaced by the range's values (in the
     // caller's variable, whatever ByVal1ByRef2 says); a value that is not an array gives a
@@ -102,7 +101,7 @@ public:
                                        int16_t 自动1指定行转置2指定列转置3整体转置4 = 1,
                                        const vb::String& 分隔符 = {});
 
-    // -- Array factories --
+    // -- Array factories (factories.cpp) --
 
     // The most entries a generated sequence or a range of a specification may have; a larger
     // one is refused as an allocation that cannot be made (a worksheet has 1,048,576 rows).
@@ -130,7 +129,7 @@ public:
     vb::Variant get_取得二维数组(const vb::Variant& data, int32_t index_row = 0, int16_t index_col = 1,
                                  int16_t 整体转换1选行转换2选列转换3 = 3);
 
-    // -- Row and column specifications --
+    // -- Row and column specifications (range_spec.cpp, index_complement.cpp) --
 
     // The positions a specification names, counted from 1 (RangeSpec): an array's items
     // (letters as column numbers, no count, no offset); "" (or the sample "A,3，5：h,B:5") with
@@ -150,7 +149,7 @@ public:
     // when the complement is empty).
     vb::Variant get_Array_index取反(vb::Variant& index, int32_t 上标, int32_t 下标 = 0, int16_t ByVal1ByRef2 = 1);
 
-    // -- Row and column selection --
+    // -- Row and column selection (cols_rows.cpp) --
 
     // The rows and columns of a table (a range's values; a vector counts as one row) that
     // the two specifications name (RangeSpec; the empty text is every one, 1 + 修正值 ..
@@ -169,7 +168,7 @@ public:
                           int16_t 返二维1_返一维嵌套行2嵌套列3_返一维提取行首行4一维提取列首列5 = 1, int16_t 修正值 = 0,
                           int16_t 加序号列 = 0, const vb::String& 拼接符 = u"tab", int16_t 取反 = 0);
 
-    // -- Appending, popping, reversing --
+    // -- Appending, popping, reversing (push_pop.cpp) --
 
     // Appends `element` at the upper end of the vector in `data` (Empty or never sized:
     // a new vector from 0; the lower bound is kept). Amortised O(1). A value that is not a
@@ -196,7 +195,10 @@ public:
     // returned. Delivered by ByVal1ByRef2 otherwise.
     vb::Variant myReverse函数(vb::Variant& argS, int16_t col = 0, int16_t ByVal1ByRef2 = 1);
 
-    // -- Joining arrays to text --
+    // Test-only: closes the appenders' open runs without touching any array.
+    void resetAppendersForTests();
+
+    // -- Joining arrays to text (join.cpp) --
     // Separators are taken by reference: a separator word ("chr(9)", "chr(10)", "tab",
     // "换行符", each joiner knowing only its own) is replaced by its character in the caller's
     // variable too. The StringView forms are for literal separators. A cell is written as its
@@ -248,7 +250,7 @@ public:
                                         int32_t 拼接行1拼接列2, vb::StringView 列分隔符,
                                         vb::StringView 行分隔符);
 
-    // -- Inserting and removing single elements --
+    // -- Inserting and removing single elements (insert_remove.cpp) --
     // Position tests `No`: 1 equal, 2 contains, 4 longer than, 5 shorter than, 6 greater,
     // 7 less (numbers), 8 starts with, 9 ends with, on the elements' texts, exactly; a test that
     // cannot be evaluated does not pass. Delivery (No2, or No of myUnshift函数): 1 returns the
@@ -276,7 +278,7 @@ public:
     // the first, as texts (storage order), as a String() from 0.
     vb::Variant myShift函数(const vb::Variant& data, const vb::String& str_分隔符 = {});
 
-    // -- Column writes --
+    // -- Column writes (column_write.cpp) --
 
     // Works on a copy of `data_range` (a range's values). On a table: 1 writes `text` into
     // column C, 2 numbers it from `text`, 3 inserts a column at C holding `text`, 4 inserts
@@ -288,7 +290,7 @@ public:
                                    int16_t 直接赋值1一维直接赋值11_累加赋值2一维累加赋值21一维求和赋值22_插入列直接赋值3插入列累加赋值4删除列5 = 1,
                                    int16_t ByVal1ByRef2 = 1);
 
-    // -- Merging rows or columns, splitting text --
+    // -- Merging rows or columns, splitting text (merge_split.cpp) --
 
     // The listed rows (modes 1, 3) or columns (2, 4) of a table counted from 1 (or a range's
     // values), merged cell by cell: one entry per column (1, 3) or row (2, 4), joined with
@@ -306,10 +308,7 @@ public:
                                           int16_t 按字符数1按分隔符数2 = 1, const vb::String& 分隔符 = u",",
                                           int16_t 尾组字符数不足_添加进数组1不添加进数组2 = 1);
 
-    // Test-only: closes the appenders' open runs without touching any array.
-    void resetAppendersForTests();
-
-    // -- Query lists --
+    // -- Query lists (query_list.cpp) --
 
     // A query list as single items (from 0): an array (a table's first column), or a text
     // split at "," (else at "|"). An item number-dash-number becomes the numbers from the
@@ -321,11 +320,7 @@ public:
     vb::Variant get_Array_解析待查询数据(const vb::Variant& str_arr,
                                          int16_t 源数据解析1_按首编号补足前部位数2后部位数3 = 1);
 
-    // ---- end of the first group ----
-
-
-
-    // ---- Filters, slices, finds, sorts, distinct values, column writes, sums, conversions ----
+    // -- Assigning to a column, extremes and sums (column_sums.cpp) --
 
     // One operation on every element of a vector, or every cell of column `Column` of a
     // table: 1 assign `text`, 2 add the leading numbers, 3 `text` in front, 4 `text` behind,
@@ -355,6 +350,8 @@ public:
     vb::Variant mySum函数(const vb::Variant& data1, int16_t col_计算 = 1,
                           int16_t 遇子数组忽略1穿透2 = 1);
 
+    // -- Slices (slices.cpp) --
+
     // A stretch of a vector (R1 first, C1 last position; open ends are the ends, negative
     // positions count back with -1 the last), or of a table: rows R1..R2 (取行1), columns
     // C1..C2 (取列2, the default) or the block (取方阵3); a negative table bound p stands for
@@ -370,6 +367,7 @@ public:
                             vb::Variant&& C2 = vb::Variant(u""), int16_t 取行1取列2取方阵3 = 2,
                             int16_t ByVal1ByRef2 = 1);
 
+    // -- Sorts (sorts.cpp) --
 
     // The values of a vector, of column `num_排序行列` of a table, or of that row of a
     // one-row table, sorted: 1 as texts ascending, 2 descending, 3 as numbers ascending (a
@@ -402,6 +400,8 @@ public:
                            int16_t 字符串升序1字符串降序2数字升序3数字降序4 = 1,
                            int16_t ByVal1ByRef2 = 1, int16_t 返子数组1仅返index2 = 1);
 
+    // -- Type conversions (conversions.cpp) --
+
     // One vector of a value as a new vector from 0 with every element converted by code:
     // 1 unchanged, 2 the leading number of its text, 3 text, 4 Integer, 5 Long, 6 Single,
     // 7 Double, 8 Date, 9 Boolean, 10 Byte, 11 Currency, 12 Decimal (a failed conversion
@@ -415,17 +415,6 @@ public:
                                               int16_t num_start = 0,
                                               const vb::Variant& num_end = vb::Variant(u""));
 
-    // Repeated values of a vector, or rows of a table or vector of rows that agree in the
-    // columns `arr_条件列`, removed: of each group of equal neighbours in the order of
-    // mySort函数 (code 字符串升序1降序2_数字升序3降序4) the first (去重留首1留尾2 = 1) or the last
-    // (2) is kept; texts compare exactly. 恢复原序 True puts the kept positions back in source
-    // order. ByVal1ByRef2 1: an array 1 to 2 of the kept data and the kept positions; 2: the
-    // kept data into `data` (erased when nothing is kept).
-    vb::Variant myDistinct函数(vb::Variant& data, const vb::Variant& arr_条件列 = vb::Variant(int32_t(1)),
-                               int16_t 去重留首1留尾2 = 1, int16_t 字符串升序1降序2_数字升序3降序4 = 1,
-                               const vb::Variant& 恢复原序 = vb::Variant(false),
-                               int16_t ByVal1ByRef2 = 1);
-
     // Every element of a vector, or the cells of column `col` (an array of columns in its
     // order; 0 or Empty every column) of a table or range, converted in place by code:
     // 2 leading number, 21 leading number of numeric elements only (vectors), 3 text (a
@@ -438,6 +427,21 @@ public:
         vb::Variant& data_range,
         int16_t 变体1_Val2Val留非数值21_Str3Int4Lng5单精6双精7_日期8横线日期81斜杠日期82汉字日期83纯数字日期84_布尔9字节10货币11Dec12_横线日期时间13_字母大写18字母小写19首字母大写20 = 1,
         const vb::Variant& col = vb::Variant(int16_t(0)), int16_t ByVal1ByRef2 = 1);
+
+    // -- Distinct values (distinct.cpp) --
+
+    // Repeated values of a vector, or rows of a table or vector of rows that agree in the
+    // columns `arr_条件列`, removed: of each group of equal neighbours in the order of
+    // mySort函数 (code 字符串升序1降序2_数字升序3降序4) the first (去重留首1留尾2 = 1) or the last
+    // (2) is kept; texts compare exactly. 恢复原序 True puts the kept positions back in source
+    // order. ByVal1ByRef2 1: an array 1 to 2 of the kept data and the kept positions; 2: the
+    // kept data into `data` (erased when nothing is kept).
+    vb::Variant myDistinct函数(vb::Variant& data, const vb::Variant& arr_条件列 = vb::Variant(int32_t(1)),
+                               int16_t 去重留首1留尾2 = 1, int16_t 字符串升序1降序2_数字升序3降序4 = 1,
+                               const vb::Variant& 恢复原序 = vb::Variant(false),
+                               int16_t ByVal1ByRef2 = 1);
+
+    // -- The criteria filter (criteria_filter.cpp) --
 
     // The elements of a vector, the rows (纵向筛选1横向2 = 1: by the cells of column
     // `index_筛选`) or the columns (2: by row `index_筛选`) of a table, or the rows of a vector
@@ -459,6 +463,8 @@ public:
                                           int16_t No = 2, int16_t ByVal1ByRef2 = 1, bool 取反 = false,
                                           int16_t 纵向筛选1横向2 = 1);
 
+    // -- List operations (dispatcher.cpp) --
+
     // One list operation on `argS` as a list from 0: 1 insert `element` at `index` (-1 the
     // end), 2 remove at `index` (-1 the last), 3 reverse, 4 sort as texts, 5 descending,
     // 6 the distinct element texts (case ignored) as a List, 7 append the values of
@@ -471,6 +477,8 @@ public:
         int32_t index = 0, const vb::Variant& element = vb::Variant::missing(),
         int16_t ByVal1ByRef2 = 1, int32_t offset = 0);
 
+    // -- Finding with an offset (find.cpp) --
+
     // The elements of a vector or table (a range by its values, also in the caller's
     // variable) whose text passes the matcher's test `No` on `text_or_arr` (16: every
     // element), with the value text and index text of the element `row` rows below and `col`
@@ -481,6 +489,8 @@ public:
     vb::Variant myFind函数_Array_Offset(vb::Variant& data, const vb::Variant& text_or_arr,
                                         int16_t row = 0, int16_t col = 0, int16_t No = 1,
                                         int16_t No2 = 1, const vb::String& 拼接符 = u"|^|");
+
+    // -- Sorts by a run of digits (digit_sorts.cpp) --
 
     // Texts ordered by their first run of digits ("[0-9]{num}", "[0-9]+" for an empty `num`;
     // a text without one counts as zeros of the width `num` reads as): 1 the text with the
@@ -494,6 +504,8 @@ public:
     vb::Variant mySort_提取数字排序2D(const vb::Variant& arr2D, const vb::String& num = u"8,8",
                                       int32_t col = 1, int32_t No = 1);
 
+    // -- Runs of digits (digit_runs.cpp) --
+
     // The first run of `length` digits in each element of `data`'s vector (which replaces
     // `data`), optionally starting with ("20-"), ending with ("-20") or holding ("2-0") a
     // number: an array 1 to 3 of elements, runs and indexes: mode 1 all, 2 those with a run,
@@ -502,7 +514,7 @@ public:
                                      int16_t 返源数组所有项1返匹配所有项2返最大值项3返最小值项4 = 1,
                                      const vb::String& text = u"20-等");
 
-    // -- The index filter (used by the sorts, distinct values and the criteria filter) --
+    // -- The index filter, which the sorts, distinct values and filters use (index_filter.cpp) --
 
     // The elements of a vector, the rows (纵向过滤1横向过滤2也可传入一维 = 1) or columns (2) of a
     // table, or the row arrays of a vector of rows (the positions inside them with 2) at the
@@ -521,8 +533,6 @@ public:
     vb::Variant get_传入一维index_过滤二维数组(vb::Variant& data, vb::Variant& arr_index,
                                               int16_t 纵向过滤1横向过滤2也可传入一维 = 1,
                                               int16_t num_修正值 = 0, int16_t ByVal1ByRef2 = 1);
-
-    // ---- end of the second group ----
 
 private:
     // Open runs of the appenders (one of each in the process).

@@ -29,7 +29,7 @@ TEST(RangeSpec, Table) {
     const Variant e;
     const Variant none;  // Empty: nothing named
     const SpecCase cases[] = {
-        // The Part's edge cases.
+        // Each form of item, with and without a count and an offset.
         {"empty text, count 5", Variant(u""), 5, 0, vec({0, 1, 2, 3, 4})},
         {"empty text, offset -1", Variant(u""), 5, -1, vec({1, 2, 3, 4, 5})},
         {"Empty counts as the empty text", e, 3, 0, vec({0, 1, 2})},
@@ -54,7 +54,7 @@ TEST(RangeSpec, Table) {
         {"A&C,E", Variant(u"A&C,E"), 0, 0, vec({u"1&3", 5})},
         {"array", vec({u"A", 3, u"c"}), 10, 1, vec({1, 3, 3})},
         {"number 3", Variant(3), 0, 2, Variant(5)},
-        // 3.104's RangeSpec table, RC = 10.
+        // The same forms against a count of 10.
         {"+3 (RC 10)", Variant(u"+3"), 10, 0, vec({1, 2, 3})},
         {"-3", Variant(u"-3"), 10, 0, vec({8, 9, 10})},
         {"3:", Variant(u"3:"), 10, 0, numbers(3, 10)},

@@ -1,8 +1,8 @@
-// The orders of the array library's sorts. Each sort is described by the text keys it would
-// hand to an outside component: a key part, a separator and the zero-padded source position.
-// These comparators give exactly the order of such whole key texts (UTF-16 code units)
-// without building them; equal key parts fall back to the positions as numbers, so that
-// lists of ten million values and more keep their source order. Internal to lib/array.
+// The orders of the array library's sorts. Each sort orders its elements as whole key texts
+// would sort (UTF-16 code units): a key part, a separator and the zero-padded source
+// position. These comparators give exactly that order without building the texts; equal
+// key parts fall back to the positions as numbers, so that lists of ten million values and
+// more keep their source order. Internal to lib/array.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,7 @@
-// The sorts of the array library. The system's sorts were described through an outside
-// script engine and the browser component's List, with text keys that end in the source
-// position; here they run natively with comparators that give the same orders (see
-// sort_keys.h).
+// The sorts of the array library: values ordered by a key text (UTF-16 code units; several
+// columns join into one key) or by the leading number of their text, ascending or
+// descending, with equal keys in the order of their source positions. sort_keys.h holds the
+// comparators that give these orders.
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "lib/array/array_access.h"
 #include "lib/array/my_array.h"
 #include "lib/array/result_switch.h"
 #include "lib/array/sort_columns.h"
@@ -386,7 +387,7 @@ std::vector<vb::Variant> sortColumnList(const vb::Variant& spec) {
     vb::Variant list;
     if (spec.isArray()) {
         list = myArray().get_取一维simple(vb::Variant(spec), 1, 3, 1, 1);
-    } else if (std::optional<vb::String> t = arrayrules::textForm(spec); t && t->find(u',') != vb::String::npos) {
+    } else if (std::optional<vb::String> t = vb::TryCStr(spec); t && t->find(u',') != vb::String::npos) {
         list = vb::Split(*t, u",");
     } else {
         list = vb::Array::vector({spec});
@@ -414,12 +415,7 @@ vb::Variant MyArray::mySort函数(vb::Variant& data, const vb::Variant& arr_排�
     if (返子数组1仅返index2 == 2) return positions;
     if (返子数组1仅返index2 != 1) return {};
     vb::Variant sorted = get_Array_index过滤(data, positions, 1, 0, 1);
-    if (ByVal1ByRef2 == 1) {
-        vb::Array result(vb::vbVariant, {vb::Bound{1, 2}});
-        result.at(1) = std::move(sorted);
-        result.at(2) = std::move(positions);
-        return vb::Variant(std::move(result));
-    }
+    if (ByVal1ByRef2 == 1) return arr::pairOf(std::move(sorted), std::move(positions));
     return deliverResult(data, std::move(sorted), ByVal1ByRef2);
 }
 
@@ -435,7 +431,7 @@ vb::Variant MyArray::mySort(vb::Variant& data, const vb::Variant& RowColumn,
     // A value is its text, or the leading number of its text; what has no text adds nothing.
     auto add = [&](const std::optional<vb::Variant>& v) {
         if (!v) return;
-        std::optional<vb::String> t = arrayrules::textForm(*v);
+        std::optional<vb::String> t = vb::TryCStr(*v);
         if (!t) return;
         if (!byNumber) {
             texts.push_back(std::move(*t));
@@ -479,7 +475,7 @@ vb::Variant MyArray::mySort(vb::Variant& data, const vb::Variant& RowColumn,
                 bool whole = true;
                 for (size_t j = 0; j < lines.size() && whole; ++j) {
                     std::optional<vb::Variant> c = cellOf(k, lines[j]);
-                    std::optional<vb::String> t = c ? arrayrules::textForm(*c) : std::nullopt;
+                    std::optional<vb::String> t = c ? vb::TryCStr(*c) : std::nullopt;
                     if (!t) whole = false;
                     else joinedText += (j ? 分隔符 : vb::String()) + *t;
                 }

@@ -41,7 +41,7 @@ struct JScriptCase {
     Texts positions;
 };
 
-TEST(SortJScript, OrdersOfTheEdgeTable) {
+TEST(SortJScript, TextAndNumberOrdersWithSourcePositions) {
     const Variant babc = vec({u"b", u"a", u"b", u"c"});
     const JScriptCase cases[] = {
         {"text ascending, equal texts in source order", babc, 1, {u"a", u"b", u"b", u"c"},
@@ -225,7 +225,7 @@ std::vector<double> positionsOf(Variant data, Variant columns, int16_t code) {
     return out;
 }
 
-TEST(SortRows, PositionsOfTheEdgeTable) {
+TEST(SortRows, PositionsByTextsLeadingNumbersAndSeveralColumns) {
     using P = std::vector<double>;
     const Variant babc = vec({u"b", u"a", u"b", u"c"});
     EXPECT_EQ(positionsOf(babc, 1, 1), (P{1, 0, 2, 3}));

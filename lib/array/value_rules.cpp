@@ -7,18 +7,7 @@
 
 namespace qm::arrayrules {
 
-std::optional<vb::String> textForm(const vb::Variant& v) {
-    try {
-        return vb::CStr(v);
-    } catch (const vb::Error&) {
-        return std::nullopt;
-    }
-}
-
-vb::String textOrEmpty(const vb::Variant& v) {
-    std::optional<vb::String> t = textForm(v);
-    return t ? std::move(*t) : vb::String();
-}
+vb::String textOrEmpty(const vb::Variant& v) { return vb::TryCStr(v).value_or(vb::String()); }
 
 std::optional<vb::Variant> element(const vb::Variant& data, int32_t i) {
     if (!data.isArray() || !arr::addressable(data.array(), i)) return std::nullopt;
@@ -55,7 +44,7 @@ bool textView(const vb::Variant& v, vb::StringView& view, vb::String& scratch) {
         view = v.str();
         return true;
     }
-    std::optional<vb::String> t = textForm(v);
+    std::optional<vb::String> t = vb::TryCStr(v);
     if (!t) return false;
     scratch = std::move(*t);
     view = scratch;

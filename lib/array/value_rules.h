@@ -1,6 +1,6 @@
 // Value helpers of the array library's walks, on top of array_access.h: reads that tell a
-// missing position from an Empty one, the text form that may be missing, and the nested-
-// element test. Internal to lib/array.
+// missing position from an Empty one, text forms, and the nested-element test. Internal to
+// lib/ (the files library reads its argument lists through `element` too).
 #pragma once
 
 #include <cstdint>
@@ -10,10 +10,7 @@
 
 namespace qm::arrayrules {
 
-// The text form of a value (CStr), or nothing when it has none (Null, an array, an object
-// without a default value).
-std::optional<vb::String> textForm(const vb::Variant& v);
-// The text form, or the empty text where there is none.
+// The text form of a value (vb::TryCStr), or the empty text where there is none.
 vb::String textOrEmpty(const vb::Variant& v);
 
 // The element at position i of a one-dimensional array value, or nothing when `data` holds

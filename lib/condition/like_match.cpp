@@ -40,14 +40,6 @@ bool mixed(const vb::String& s, ClassTest first, ClassTest second) {
     return a && b;
 }
 
-std::optional<vb::String> textOf(const vb::Variant& v) {
-    try {
-        return vb::CStr(v);
-    } catch (const vb::Error&) {
-        return std::nullopt;
-    }
-}
-
 }  // namespace
 
 bool MyClassCondition::myLike_字符串(const vb::String& text, int16_t type,
@@ -79,12 +71,12 @@ bool MyClassCondition::myLike(const vb::Variant& text, int16_t type, const vb::S
     if (text.isArray()) {
         const vb::Array& a = text.array();
         for (size_t k = 0; k < a.size(); ++k) {
-            const auto s = textOf(a.getLinear(k));
+            const auto s = vb::TryCStr(a.getLinear(k));
             if (s && myLike_字符串(*s, type, pattern, 区分大小写1不区分2)) return true;
         }
         return false;
     }
-    const auto s = textOf(text);
+    const auto s = vb::TryCStr(text);
     return s && myLike_字符串(*s, type, pattern, 区分大小写1不区分2);
 }
 

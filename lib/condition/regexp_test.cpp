@@ -65,7 +65,7 @@ std::vector<Row> table() {
     add({"\\s refuses U+00A0", u"\\s", "", u"\u00a0", false, {}, {}, {}, 0,
          "Wine's \\s takes U+00A0"});
     add({"\\s refuses U+3000", u"\\s", "", u"\u3000", false, {}, {}, {}, 0,
-         "Wine's \\s takes U+3000 (measured; the issue expected only U+00A0)"});
+         "Wine's \\s takes U+3000 (measured)"});
     add({"\\s takes the six", u"\\s", "g", u" \t\n\v\f\r", true,
          {{0, u" ", {}}, {1, u"\t", {}}, {2, u"\n", {}}, {3, u"\v", {}}, {4, u"\f", {}},
           {5, u"\r", {}}}});

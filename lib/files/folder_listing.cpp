@@ -1,6 +1,7 @@
 // Folder listing and search of MyFolder.
 #include <deque>
 
+#include "lib/array/array_access.h"
 #include "lib/condition/my_class_condition.h"
 #include "lib/files/folder_internal.h"
 #include "lib/files/kj_files.h"
@@ -158,10 +159,8 @@ vb::Variant MyFolder::get_Filelist(vb::String& path, int16_t No2, vb::StringView
         if (No2 == 4) properties.push_back(std::move(it.property));
     }
     if (No2 != 4) return vb::Array::vector(std::move(names));
-    vb::Array pair(vb::vbVariant, {vb::Bound{1, 2}});
-    pair.set(1, vb::Array::vector(std::move(names)));
-    if (!str_属性名称.empty()) pair.set(2, vb::Array::vector(std::move(properties)));
-    return pair;
+    return arr::pairOf(arr::vectorOf(std::move(names)),
+                       str_属性名称.empty() ? vb::Variant() : arr::vectorOf(std::move(properties)));
 }
 
 vb::Variant MyFolder::get_Filelist(vb::String&& path, int16_t No2, vb::StringView str_属性名称,

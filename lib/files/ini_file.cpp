@@ -5,6 +5,7 @@
 
 #include "lib/environment/my_class_environment.h"
 #include "lib/array/my_array.h"
+#include "lib/array/value_rules.h"
 #include "lib/files/my_class_files.h"
 #include "lib/files/my_folder.h"
 #include "lib/files/text_form.h"
@@ -59,21 +60,6 @@ void resolvePath(String& pathname) {
     if (pathname == u"zolv") pathname = String(kDefaultPath);
 }
 
-// Keys and values as vectors: a single value becomes a one-element list, a table gives its
-// first row or column.
-Variant vectorOf(const Variant& v) {
-    Variant copy = v;
-    return myArray().get_取一维simple(copy, 1, 3, 1, 1);
-}
-
-// The element at position i of a vector, when the vector has one there.
-std::optional<Variant> elementAt(const Variant& vector, int32_t i) {
-    if (!vector.isArray() || vector.array().dims() != 1) return std::nullopt;
-    const vb::Array& a = vector.array();
-    if (i < a.lbound() || i > a.ubound()) return std::nullopt;
-    return a.get(i);
-}
-
 int32_t upperOf(const Variant& vector) {
     if (!vector.isArray() || vector.array().dims() != 1) return -1;
     return vector.array().ubound();
@@ -109,8 +95,10 @@ Variant MyClassFiles::ini_python程序配置文件key(StringView section, int16_
 
 Variant MyClassFiles::iniFile_write(StringView section, const Variant& Key, const Variant& Value,
                                     String& pathname, int16_t mode) {
-    Variant keys = vectorOf(Key);
-    const Variant values = vectorOf(Value);
+    // Keys and values as vectors: a single value becomes a one-element list, a table gives
+    // its first row or column.
+    Variant keys = myArray().array_(Variant(Key));
+    const Variant values = myArray().array_(Variant(Value));
     const String name = sectionName(section);
     if (mode == 2) keys = ini_python程序配置文件key(section, 2);
     resolvePath(pathname);
@@ -119,14 +107,14 @@ Variant MyClassFiles::iniFile_write(StringView section, const Variant& Key, cons
 
     const bool sectionOk = safeSection(name);
     for (int32_t i = 0; i <= upperOf(keys); ++i) {
-        const std::optional<Variant> k = elementAt(keys, i);
+        const std::optional<Variant> k = arrayrules::element(keys, i);
         if (!k) continue;
         const std::optional<String> key = textFormOf(*k);
         if (!key || key->empty()) continue;
         std::optional<String> value;
         if (mode == 2) {
             value = String();
-        } else if (const std::optional<Variant> v = elementAt(values, i)) {
+        } else if (const std::optional<Variant> v = arrayrules::element(values, i)) {
             value = textFormOf(*v);
         }
         // A key without a value at its position is left as the file has it.
@@ -144,14 +132,14 @@ Variant MyClassFiles::iniFile_write(StringView section, const Variant& Key, cons
 
 Variant MyClassFiles::iniFile_read(StringView section, const Variant& Key, String& pathname,
                                    StringView ifNO, int16_t mode) {
-    Variant keys = vectorOf(Key);
+    Variant keys = myArray().array_(Variant(Key));
     const String name = sectionName(section);
     if (mode == 2) keys = ini_python程序配置文件key(section, 2);
     resolvePath(pathname);
     const int32_t upper = upperOf(keys);
     vb::Array values(vb::vbVariant, {vb::Bound{0, upper}});
     for (int32_t i = 0; i <= upper; ++i) {
-        const std::optional<Variant> k = elementAt(keys, i);
+        const std::optional<Variant> k = arrayrules::element(keys, i);
         const String key = k ? textFormOf(*k).value_or(String()) : String();
         String value;
         // The profile functions answer an empty key name with the empty text.

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "lib/array/array_access.h"
 #include "lib/array/my_array.h"
 #include "lib/condition/my_class_condition.h"
 #include "lib/files/kj_text.h"
@@ -14,13 +15,10 @@ namespace qm::kj {
 
 namespace {
 
-vb::Variant pairOf(std::vector<vb::Variant> values, std::vector<vb::Variant> positions) {
-    vb::Array pair(vb::vbVariant, {vb::Bound{1, 2}});
-    if (!values.empty()) {
-        pair.set(1, vb::Array::vector(std::move(values)));
-        pair.set(2, vb::Array::vector(std::move(positions)));
-    }
-    return pair;
+// The matches and their positions; both Empty when nothing matched.
+vb::Variant matchesOf(std::vector<vb::Variant> values, std::vector<vb::Variant> positions) {
+    if (values.empty()) return arr::pairOf({}, {});
+    return arr::pairOf(arr::vectorOf(std::move(values)), arr::vectorOf(std::move(positions)));
 }
 
 }  // namespace
@@ -57,7 +55,7 @@ vb::Variant MatchRowIndexes(const vb::Variant& list, const vb::Variant& filter, 
                 }
             }
         }
-        return pairOf(std::move(values), std::move(positions));
+        return matchesOf(std::move(values), std::move(positions));
     }
     if (matchMode == 21) matchMode = 2;
     for (int32_t i = 0; i <= n; ++i) {
@@ -70,7 +68,7 @@ vb::Variant MatchRowIndexes(const vb::Variant& list, const vb::Variant& filter, 
         } catch (const vb::Error&) {
         }
     }
-    return pairOf(std::move(values), std::move(positions));
+    return matchesOf(std::move(values), std::move(positions));
 }
 
 vb::Variant FilterRowsByKeys(vb::Variant& data, const vb::Variant& filter, int16_t keyColumn, int16_t matchMode,
@@ -91,12 +89,10 @@ vb::Variant FilterRowsByKeys(vb::Variant& data, const vb::Variant& filter, int16
         vb::resume([&] {
             if (engine == 1) {
                 int32_t no1 = 0;
-                vb::Array pair(vb::vbVariant, {vb::Bound{1, 2}});
-                pair.set(1, myHashTable().newHash(data, vb::Variant::missing(), vb::Variant(int32_t(keyColumn)),
-                                                  vb::Variant(int32_t(2)), 3, no1, 1, 1, 1, matchMode, u",",
-                                                  vb::TextOf(filter), u"", u"", 0, negate));
-                pair.set(2, myHashTable().arrIndex);
-                result = pair;
+                vb::Variant rows = myHashTable().newHash(data, vb::Variant::missing(), vb::Variant(int32_t(keyColumn)),
+                                                         vb::Variant(int32_t(2)), 3, no1, 1, 1, 1, matchMode, u",",
+                                                         vb::TextOf(filter), u"", u"", 0, negate);
+                result = arr::pairOf(std::move(rows), myHashTable().arrIndex);
             } else {
                 vb::Variant arg = filter;
                 const vb::String text = vb::TextOf(filter);
@@ -332,10 +328,7 @@ vb::Variant FilterRowsByCriteria(vb::Variant& data, int16_t keyColumn, vb::Strin
 
     if (returnMode == 1) {
         if (shape == 2) return kept;
-        vb::Array pair(vb::vbVariant, {vb::Bound{1, 2}});
-        pair.set(1, kept);
-        pair.set(2, index);
-        return pair;
+        return arr::pairOf(std::move(kept), std::move(index));
     }
     data = kept;
     return {};

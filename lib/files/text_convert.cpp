@@ -3,6 +3,7 @@
 
 #include "lib/array/my_array.h"
 #include "lib/array/result_switch.h"
+#include "lib/array/value_rules.h"
 #include "lib/files/kj_text.h"
 #include "lib/files/my_class_files.h"
 #include "lib/files/text_form.h"
@@ -23,18 +24,6 @@ namespace {
 constexpr StringView kPageJsonFind[] = {u"\\\\\\\"", u"\\\"", u"\n", u"\r", u"\"[{", u"}]\""};
 constexpr StringView kPageJsonReplace[] = {u"\"", u"\"", u" ", u" ", u"[{", u"}]"};
 
-Variant vectorOf(const Variant& v) {
-    Variant copy = v;
-    return myArray().get_取一维simple(copy, 1, 3, 1, 1);
-}
-
-std::optional<Variant> elementAt(const Variant& vector, int32_t i) {
-    if (!vector.isArray() || vector.array().dims() != 1) return std::nullopt;
-    const vb::Array& a = vector.array();
-    if (i < a.lbound() || i > a.ubound()) return std::nullopt;
-    return a.get(i);
-}
-
 String converted(const String& text, int16_t direction) {
     return direction == 1 ? platform::toSimplifiedChinese(text) : platform::toTraditionalChinese(text);
 }
@@ -51,19 +40,19 @@ Variant MyClassFiles::myReplace(Variant& text, const Variant& Source, const Vari
         for (size_t i = 0; i < std::size(kPageJsonFind); ++i)
             vb::resume([&] { *working = vb::Replace(*working, kPageJsonFind[i], kPageJsonReplace[i], start, count); });
     } else if (mode == 1) {
-        const Variant sources = vectorOf(Source);
+        const Variant sources = myArray().array_(Variant(Source));
         const bool targetList = Target.isArray();
-        const Variant targets = targetList ? vectorOf(Target) : Variant();
+        const Variant targets = targetList ? myArray().array_(Variant(Target)) : Variant();
         const std::optional<String> single = targetList ? std::nullopt : textFormOf(Target);
         const int32_t upper = sources.isArray() ? sources.array().ubound() : -1;
         for (int32_t i = 0; i <= upper; ++i) {
             // A pass without a search text or a replacement leaves the text as it was.
-            const std::optional<Variant> find = elementAt(sources, i);
+            const std::optional<Variant> find = arrayrules::element(sources, i);
             if (!find) continue;
             const std::optional<String> f = textFormOf(*find);
             std::optional<String> r = single;
             if (targetList) {
-                if (const std::optional<Variant> t = elementAt(targets, i)) r = textFormOf(*t);
+                if (const std::optional<Variant> t = arrayrules::element(targets, i)) r = textFormOf(*t);
             }
             if (!f || !r) continue;
             vb::resume([&] { *working = vb::Replace(*working, *f, *r, start, count); });

@@ -1,6 +1,5 @@
-// The text form of a value for the text helpers: CStr's text, or nothing for a value that
-// has none (Null, an array, an object without a default value, an error value), so that the
-// caller can skip the step as a failing conversion would.
+// The text form of a value for the text helpers: vb::TryCStr's, except that an error value
+// has none either, so that the caller skips the step as a failing conversion would.
 #pragma once
 
 #include <optional>
@@ -12,13 +11,8 @@
 namespace qm {
 
 inline std::optional<vb::String> textFormOf(const vb::Variant& v) {
-    if (v.isString()) return v.str();
-    if (v.isError() || v.isNull() || v.isArray()) return std::nullopt;
-    try {
-        return vb::CStr(v);
-    } catch (const vb::Error&) {
-        return std::nullopt;
-    }
+    if (v.isError()) return std::nullopt;
+    return vb::TryCStr(v);
 }
 
 }  // namespace qm

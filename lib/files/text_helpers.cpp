@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "lib/array/array_access.h"
 #include "lib/array/result_switch.h"
 #include "lib/files/my_class_files.h"
 #include "lib/files/text_form.h"
@@ -19,11 +20,6 @@ using vb::StringView;
 using vb::Variant;
 
 namespace {
-
-// The two-element result of the cutting helpers, indexes `lower` and `lower` + 1.
-Variant pairOf(int32_t lower, Variant first, Variant second) {
-    return vb::Array::vector({std::move(first), std::move(second)}, lower);
-}
 
 bool startsWith(StringView s, StringView mark) {
     return s.size() >= mark.size() && s.substr(0, mark.size()) == mark;
@@ -62,16 +58,16 @@ std::optional<String> insertAt(StringView s, int64_t k, StringView text) {
 
 Variant MyClassFiles::get_string_取首尾文本(const Variant& text, StringView 分隔符) {
     const std::optional<String> s = textFormOf(text);
-    if (!s) return pairOf(1, Variant(), Variant());
+    if (!s) return arr::pairOf(Variant(), Variant());
     const size_t first = s->find(分隔符);
     if (分隔符.empty() || first == String::npos) {
         // InStr of an empty separator is 1: nothing before it, and the last occurrence is
         // the end of the text.
-        if (分隔符.empty() && !s->empty()) return pairOf(1, Variant(u""), Variant(u""));
-        return pairOf(1, Variant(*s), Variant(u""));
+        if (分隔符.empty() && !s->empty()) return arr::pairOf(Variant(u""), Variant(u""));
+        return arr::pairOf(Variant(*s), Variant(u""));
     }
     const size_t last = s->rfind(分隔符);
-    return pairOf(1, Variant(s->substr(0, first)), Variant(s->substr(last + 分隔符.size())));
+    return arr::pairOf(Variant(s->substr(0, first)), Variant(s->substr(last + 分隔符.size())));
 }
 
 Variant MyClassFiles::get_string_取分隔符前后文本(const Variant& text, StringView 分隔符,
@@ -79,7 +75,7 @@ Variant MyClassFiles::get_string_取分隔符前后文本(const Variant& text, S
                                                 int16_t 正向1反向2) {
     const int32_t lower = 子数组下标为零1下标为一2 == 1 ? 0 : 1;
     const std::optional<String> s = textFormOf(text);
-    if (!s) return pairOf(lower, Variant(), Variant());
+    if (!s) return arr::pairOf(Variant(), Variant(), lower);
     size_t p = String::npos;
     if (正向1反向2 == 1) {
         p = vb::InStr(*s, 分隔符) > 0 ? size_t(vb::InStr(*s, 分隔符) - 1) : String::npos;
@@ -88,8 +84,8 @@ Variant MyClassFiles::get_string_取分隔符前后文本(const Variant& text, S
         // occurrence as well rather than never.
         p = s->rfind(分隔符);
     }
-    if (p == String::npos) return pairOf(lower, Variant(*s), Variant(u""));
-    return pairOf(lower, Variant(s->substr(0, p)), Variant(s->substr(p + 分隔符.size())));
+    if (p == String::npos) return arr::pairOf(Variant(*s), Variant(u""), lower);
+    return arr::pairOf(Variant(s->substr(0, p)), Variant(s->substr(p + 分隔符.size())), lower);
 }
 
 Variant MyClassFiles::get去除字符串首尾_双竖线(Variant& str_data, StringView str_标志,

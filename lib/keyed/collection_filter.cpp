@@ -1,5 +1,6 @@
 #include "lib/keyed/my_collection.h"
 
+#include "lib/array/array_access.h"
 #include "lib/array/my_array.h"
 #include "lib/keyed/keyed_values.h"
 #include "runtime/collection.h"
@@ -8,8 +9,6 @@
 
 namespace qm {
 
-using vb::Array;
-using vb::Bound;
 using vb::String;
 using vb::Variant;
 
@@ -61,10 +60,7 @@ Variant MyCollection::get_Array_一维过滤一维(Variant& data, const Variant&
         return Variant();
     }
     if (ByVal1ByRef2 != 1) return Variant();
-    Array pair(vb::vbVariant, {Bound{1, 2}});
-    pair.at(1) = values;
-    pair.at(2) = positions;
-    return Variant(std::move(pair));
+    return arr::pairOf(std::move(values), std::move(positions));
 }
 
 }  // namespace qm

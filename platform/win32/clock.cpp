@@ -1,3 +1,4 @@
+// clock_backend.h and clock.h's sleep and pump on Windows: system calls only, no tick arithmetic.
 #include <windows.h>
 #include <mmsystem.h>
 

@@ -1,3 +1,4 @@
+// env.h on Windows: system calls only; a rule both targets share goes in platform/env.cpp.
 #include <windows.h>
 
 #include "platform/env.h"

@@ -1,3 +1,4 @@
+// files_backend.h on Windows: Win32 file calls only; path checks and rules stay in files.cpp.
 #include <windows.h>
 #include <shellapi.h>
 

@@ -1,3 +1,4 @@
+// launcher.h's system launcher on Windows: ShellExecuteExW only; quoting stays in launcher.cpp.
 #include <windows.h>
 #include <shellapi.h>
 

@@ -1,3 +1,4 @@
+// paths.h on Windows, where a Windows path is already native: no drive mapping belongs here.
 #include <windows.h>
 
 #include "platform/paths.h"

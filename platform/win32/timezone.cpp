@@ -1,3 +1,4 @@
+// timezone.h on Windows: the system's own conversion only, no calendar rules of ours.
 #include <windows.h>
 
 #include "platform/timezone.h"
