@@ -8,6 +8,8 @@
 #include "runtime/collection.h"
 #include "runtime/convert.h"
 #include "runtime/object.h"
+#include "platform/testing/test_child.h"
+#include "platform/testing/test_folder.h"
 
 namespace qm {
 namespace {
@@ -56,11 +58,15 @@ TEST(OpenApplicationReal, AWaitedStartOfARealProgram) {
     platform::FakeWaitClock clock;
     platform::ScopedWaitClock scope(clock);
     // Through the system's launcher: returns only when the program has ended.
-#ifdef _WIN32
-    EXPECT_TRUE(myClassStartup().open_Application(u"cmd.exe", u"", u"/c exit 0", 1));
-#else
-    EXPECT_TRUE(myClassStartup().open_Application(u"Z:\\bin\\true", u"", u"", 1));
-#endif
+    platform::TestFolder folder;
+    const vb::String log = folder / u"started.log";
+    const vb::String program =
+        platform::copyTestChild(folder.path(), u"done.exe", u"sleep 0.3\nlog \"" + log + u"\"\nexit 0");
+    ASSERT_FALSE(program.empty());
+    EXPECT_TRUE(myClassStartup().open_Application(program, u"", u"/s", 1));
+    const auto starts = platform::readChildLog(log);
+    ASSERT_EQ(starts.size(), 1u) << "logged before the start returned";
+    EXPECT_EQ(starts[0].arguments, std::vector<vb::String>{u"/s"});
 }
 
 }  // namespace

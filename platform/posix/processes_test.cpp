@@ -1,6 +1,8 @@
 // A program whose file name is longer than the kernel's 15-character short name keeps its
 // whole image name, and its parent is the process that started it.
 #include "platform/processes.h"
+#include "platform/paths.h"
+#include "platform/testing/test_child.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -50,6 +52,35 @@ TEST(PosixProcessSnapshot, LongImageNameAndParent) {
         EXPECT_EQ(e.parentId, uint32_t(::getpid()));
     }
     EXPECT_TRUE(found);
+}
+
+// The test child's "print" writes a line on its standard output (natively read through a
+// pipe; a Windows program's output is read the same way once output capture exists).
+TEST(PosixTestChild, PrintsALine) {
+    const vb::String program = platform::testChildProgram();
+    ASSERT_FALSE(program.empty());
+    const std::string native = platform::toNative(program).string();
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    std::string env = "QM_TEST_CHILD=print 120.0.6099.109 中文\nexit 0";
+    char* envp[] = {env.data(), nullptr};
+    char* argv[] = {const_cast<char*>(native.c_str()), nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(::posix_spawn(&pid, native.c_str(), &actions, nullptr, argv, envp), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(fds[1]);
+    std::string out;
+    char buf[256];
+    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) out.append(buf, size_t(n));
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_EQ(out, "120.0.6099.109 中文\n");
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 }  // namespace

@@ -31,7 +31,11 @@ public:
     // Undoes the import now (the destructor does it otherwise).
     void remove();
 
-    struct Undo;
+    // What each system does at the end.
+    struct Undo {
+        virtual ~Undo() = default;
+        virtual void undo() = 0;
+    };
 
 private:
     friend RegistryFixture installRegistryFixture(vb::StringView file);

@@ -1,4 +1,5 @@
-// launcher.h's system launcher on Windows: ShellExecuteExW only; quoting stays in launcher.cpp.
+// launcher.h's system launcher on Windows: CreateProcessW for a program given by its path,
+// ShellExecuteExW for the rest; quoting stays in launcher.cpp.
 #include <windows.h>
 #include <shellapi.h>
 

@@ -14,8 +14,8 @@ namespace platform::win32 {
 // later) on a handle with PROCESS_QUERY_LIMITED_INFORMATION.
 std::optional<vb::String> commandLineByInfoClass(HANDLE process);
 // The CommandLine of the process parameters that the PEB points to, read with
-// ReadProcessMemory: needs PROCESS_QUERY_INFORMATION | PROCESS_VM_READ and a process of
-// this program's bitness (the layout read is this program's own).
+// ReadProcessMemory: needs PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_VM_READ and a
+// process of this program's bitness (the layout read is this program's own).
 std::optional<vb::String> commandLineFromPeb(HANDLE process);
 
 }  // namespace platform::win32

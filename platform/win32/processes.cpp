@@ -4,6 +4,7 @@
 #include <winternl.h>
 #include <tlhelp32.h>
 
+#include <atomic>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -29,6 +30,10 @@ public:
     Handle(const Handle&) = delete;
     Handle& operator=(const Handle&) = delete;
     HANDLE get() const { return h_; }
+    void reset(HANDLE h) {
+        if (h_) CloseHandle(h_);
+        h_ = h;
+    }
     explicit operator bool() const { return h_ != nullptr; }
 
 private:
@@ -57,12 +62,26 @@ bool readMemory(HANDLE process, const void* at, void* into, size_t size) {
     return ReadProcessMemory(process, at, into, size, &got) && got == size;
 }
 
-std::optional<vb::String> commandLineOf(DWORD pid, HANDLE limited) {
-    if (limited)
-        if (auto line = win32::commandLineByInfoClass(limited)) return line;
-    Handle full(OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid));
-    if (!full) return std::nullopt;
-    return win32::commandLineFromPeb(full.get());
+// Whether NtQueryInformationProcess knows the command-line class; asked once (Windows 7
+// and 8, and Wine 8, do not).
+std::atomic<int> infoClassKnown{-1};
+
+// `process` was opened with PROCESS_QUERY_LIMITED_INFORMATION, and PROCESS_VM_READ when
+// `canRead`.
+std::optional<vb::String> commandLineOf(HANDLE process, bool canRead) {
+    if (infoClassKnown.load(std::memory_order_relaxed) != 0) {
+        if (auto line = win32::commandLineByInfoClass(process)) {
+            infoClassKnown.store(1, std::memory_order_relaxed);
+            return line;
+        }
+        if (infoClassKnown.load(std::memory_order_relaxed) == -1) {
+            ULONG needed = 0;
+            const NTSTATUS status =
+                NtQueryInformationProcess(GetCurrentProcess(), kProcessCommandLineInformation, nullptr, 0, &needed);
+            if (status == NTSTATUS(0xC0000003L)) infoClassKnown.store(0, std::memory_order_relaxed);  // invalid class
+        }
+    }
+    return canRead ? win32::commandLineFromPeb(process) : std::nullopt;
 }
 
 // The image name of a listed process; nullopt when the id is not listed.
@@ -149,9 +168,19 @@ std::optional<std::vector<ProcessEntry>> systemProcessSnapshot(SnapshotFields fi
         entry.parentId = record.th32ParentProcessID;
         entry.imageName = text(record.szExeFile, wcsnlen(record.szExeFile, MAX_PATH));
         if ((fields.fullPaths || fields.commandLines) && entry.id != 0) {
-            Handle limited(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.id));
-            if (fields.fullPaths && limited) entry.fullPath = fullPathOf(limited.get());
-            if (fields.commandLines) entry.commandLine = commandLineOf(entry.id, limited.get());
+            // One handle for the path and the command line; the memory read may be refused
+            // where the path is not.
+            bool canRead = fields.commandLines;
+            Handle process(canRead ? OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_VM_READ, FALSE, entry.id)
+                                   : nullptr);
+            if (!process) {
+                canRead = false;
+                process.reset(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.id));
+            }
+            if (process) {
+                if (fields.fullPaths) entry.fullPath = fullPathOf(process.get());
+                if (fields.commandLines) entry.commandLine = commandLineOf(process.get(), canRead);
+            }
         }
         list.push_back(std::move(entry));
     } while (Process32NextW(snapshot, &record));

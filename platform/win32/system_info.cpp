@@ -108,7 +108,7 @@ vb::String counterName(const wchar_t* description) {
     return name;
 }
 
-vb::String systemText(UINT (*call)(LPWSTR, UINT)) {
+vb::String systemText(UINT(WINAPI* call)(LPWSTR, UINT)) {
     std::wstring buf(MAX_PATH, L'\0');
     for (int tries = 0; tries < 4; ++tries) {
         const UINT n = call(buf.data(), UINT(buf.size()));

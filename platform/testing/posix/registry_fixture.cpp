@@ -8,30 +8,19 @@ namespace fs = std::filesystem;
 
 namespace platform {
 
-struct RegistryFixture::Undo {
+namespace {
+
+struct CopyUndo : RegistryFixture::Undo {
     fs::path copy;
     bool madeFolder = false;
+    void undo() override {
+        std::error_code ec;
+        fs::remove(copy, ec);
+        if (madeFolder && fs::is_empty(copy.parent_path(), ec)) fs::remove(copy.parent_path(), ec);
+    }
 };
 
-RegistryFixture::RegistryFixture() = default;
-RegistryFixture::RegistryFixture(RegistryFixture&&) noexcept = default;
-RegistryFixture& RegistryFixture::operator=(RegistryFixture&& other) noexcept {
-    if (this != &other) {
-        remove();
-        undo_ = std::move(other.undo_);
-    }
-    return *this;
-}
-RegistryFixture::~RegistryFixture() { remove(); }
-bool RegistryFixture::installed() const { return undo_ != nullptr; }
-
-void RegistryFixture::remove() {
-    if (!undo_) return;
-    std::error_code ec;
-    fs::remove(undo_->copy, ec);
-    if (undo_->madeFolder && fs::is_empty(undo_->copy.parent_path(), ec)) fs::remove(undo_->copy.parent_path(), ec);
-    undo_.reset();
-}
+}  // namespace
 
 RegistryFixture installRegistryFixture(vb::StringView file) {
     RegistryFixture fixture;
@@ -39,7 +28,7 @@ RegistryFixture installRegistryFixture(vb::StringView file) {
     const fs::path folder = drivesRoot() / "registry";
     const fs::path copy = folder / source.filename();
     std::error_code ec;
-    auto undo = std::make_unique<RegistryFixture::Undo>();
+    auto undo = std::make_unique<CopyUndo>();
     undo->madeFolder = !fs::exists(folder, ec);
     fs::create_directories(folder, ec);
     if (fs::exists(copy, ec) || !fs::copy_file(source, copy, ec) || ec) {

@@ -24,9 +24,7 @@ vb::String join(vb::StringView path, vb::StringView name) {
     return path.empty() ? vb::String(name) : vb::String(path) + u"\\" + vb::String(name);
 }
 
-}  // namespace
-
-struct RegistryFixture::Undo {
+struct RegistryUndo : RegistryFixture::Undo {
     struct Created {
         RegistryRoot root;
         vb::String parent, name;
@@ -65,7 +63,7 @@ struct RegistryFixture::Undo {
         for (const auto& [upper, child] : node.subkeys) survey(root, join(path, child->name), *child);
     }
 
-    void undo() {
+    void undo() override {
         for (const auto& v : values) {
             HKEY key = nullptr;
             if (RegOpenKeyExW(rootKey(v.root), wide(v.key).c_str(), 0, KEY_SET_VALUE | kView, &key) != ERROR_SUCCESS)
@@ -88,23 +86,7 @@ struct RegistryFixture::Undo {
     }
 };
 
-RegistryFixture::RegistryFixture() = default;
-RegistryFixture::RegistryFixture(RegistryFixture&&) noexcept = default;
-RegistryFixture& RegistryFixture::operator=(RegistryFixture&& other) noexcept {
-    if (this != &other) {
-        remove();
-        undo_ = std::move(other.undo_);
-    }
-    return *this;
-}
-RegistryFixture::~RegistryFixture() { remove(); }
-bool RegistryFixture::installed() const { return undo_ != nullptr; }
-
-void RegistryFixture::remove() {
-    if (!undo_) return;
-    undo_->undo();
-    undo_.reset();
-}
+}  // namespace
 
 RegistryFixture installRegistryFixture(vb::StringView file) {
     RegistryFixture fixture;
@@ -112,7 +94,7 @@ RegistryFixture installRegistryFixture(vb::StringView file) {
     if (!content) return fixture;
     RegistryTree tree;
     tree.apply(*content);
-    auto undo = std::make_unique<RegistryFixture::Undo>();
+    auto undo = std::make_unique<RegistryUndo>();
     for (RegistryRoot root : {RegistryRoot::LocalMachine, RegistryRoot::CurrentUser})
         for (const auto& [upper, child] : tree.root(root).subkeys) undo->survey(root, child->name, *child);
 
