@@ -203,6 +203,11 @@ function(qm_com_module target dir)
   set_source_files_properties(${objects} PROPERTIES EXTERNAL_OBJECT TRUE GENERATED TRUE)
   set_target_properties(${target} PROPERTIES PREFIX "" OUTPUT_NAME "${ARG_OUTPUT_NAME}")
   target_link_libraries(${target} PRIVATE ${ARG_DEPS})
+  if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+    # The .def names the entry points undecorated; the linker matches them to their
+    # stdcall symbols (DllRegisterServer@0) and exports the plain names.
+    target_link_options(${target} PRIVATE -Wl,--enable-stdcall-fixup)
+  endif()
   qm_code_options(${target})
 endfunction()
 

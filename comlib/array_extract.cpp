@@ -1,5 +1,6 @@
 // The library's list maker: any list, table, range or nested rows as one vector, with an
 // optional filter evaluated by the spreadsheet host.
+#include <algorithm>
 #include <mutex>
 #include <optional>
 
@@ -144,6 +145,8 @@ vb::Variant MyDll::get_取得一维数组(const vb::Variant& args, int32_t row, 
 
     vb::Variant result = arr::unallocated();
     std::vector<vb::Variant> out;
+    // Every shape below gives at most one element per row (or column) of the data.
+    out.reserve(size_t(dims == 2 && row >= 1 ? std::max<int64_t>(a.bound(2).count(), 2) : b1.count()));
     auto element = [&](vb::Variant v, int32_t i) { out.push_back(mode == 2 ? pair(std::move(v), i) : std::move(v)); };
 
     if (dims == 1) {

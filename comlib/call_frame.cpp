@@ -75,6 +75,7 @@ vb::Variant callProperty(MyDll& self, const Member& m, vb::CallKind kind, CallAr
         return readProperty(self, m.number);
     }
     if (call.given != 1) vb::raise(vb::err::WrongNumberOfArguments);
+    call.slots.grow(1);
     vb::Variant& value = call.slots[0];
     if (value.isMissing()) vb::raise(vb::err::ArgumentNotOptional);
     // An object property stores the reference whether the caller assigns with Set or (as
@@ -88,7 +89,7 @@ vb::Variant callProperty(MyDll& self, const Member& m, vb::CallKind kind, CallAr
 // one whatever the code built; a Byte() result without bytes is an unallocated Byte().
 vb::Variant declaredResult(vb::Variant v, Type type) {
     auto as = [&](vb::VarType to) {
-        if (v.type() == to) return v;
+        if (v.type() == to) return std::move(v);
         return vb::valueOr([&] { return vb::coerce(v, to); }, vb::defaultValueOf(to));
     };
     switch (type) {
@@ -130,9 +131,7 @@ vb::Variant callMember(MyDll& self, size_t index, vb::CallKind kind, CallArgs& c
     const size_t count = m.params.size();
     if (call.given > count) vb::raise(vb::err::WrongNumberOfArguments);
 
-    // Typed by-reference parameters: their converted values, to tell an assignment that
-    // changed nothing from one that did (the caller's variable keeps its own type then).
-    std::array<vb::Variant, kMaxParams> before;
+    call.slots.grow(count);
     for (size_t i = 0; i < count; ++i) {
         const Param& p = m.params[i];
         vb::Variant& v = call.slots[i];
@@ -143,16 +142,15 @@ vb::Variant callMember(MyDll& self, size_t index, vb::CallKind kind, CallArgs& c
             continue;  // defaults are of the parameter's type already
         }
         convert(v, p.type, i);
-        if (p.pass == Pass::ByRef && p.type != Type::Variant) before[i] = v;
     }
 
     Frame frame(call.slots.data());
     vb::Variant result = body(self, frame);
 
+    // What the member assigned goes back into the caller's by-reference variables.
     uint32_t written = 0;
     for (size_t i = 0; i < count && i < call.given; ++i) {
         if (!(frame.assigned() & (1u << i)) || m.params[i].pass != Pass::ByRef) continue;
-        if (m.params[i].type != Type::Variant && call.slots[i] == before[i]) continue;
         written |= 1u << i;
     }
     call.writeBack = written;

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <new>
 
 #include "comlib/member_table.h"
 #include "runtime/error.h"
@@ -36,8 +37,34 @@ private:
 // argument. After callMember the slots hold the converted arguments and what the member
 // left in them; `writeBack` has bit i set for each by-reference parameter i whose value the
 // caller's variable is to receive.
+// Room for one call's arguments on the stack: only the slots in use are made, as a call
+// by name is on every script host's path.
+class Slots {
+public:
+    Slots() = default;
+    Slots(const Slots&) = delete;
+    Slots& operator=(const Slots&) = delete;
+    ~Slots() {
+        for (size_t i = 0; i < n_; ++i) data()[i].~Variant();
+    }
+    static constexpr size_t capacity() { return kMaxParams; }
+    size_t size() const { return n_; }
+    // Makes the slots up to `n` (Empty ones).
+    void grow(size_t n) {
+        for (; n_ < n && n_ < kMaxParams; ++n_) new (data() + n_) vb::Variant();
+    }
+    // Makes the next slot, holding `v`; the capacity is the caller's to check.
+    void push(const vb::Variant& v) { new (data() + n_++) vb::Variant(v); }
+    vb::Variant* data() { return std::launder(reinterpret_cast<vb::Variant*>(raw_)); }
+    vb::Variant& operator[](size_t i) { return data()[i]; }
+
+private:
+    alignas(vb::Variant) unsigned char raw_[kMaxParams * sizeof(vb::Variant)];
+    size_t n_ = 0;
+};
+
 struct CallArgs {
-    std::array<vb::Variant, kMaxParams> slots;
+    Slots slots;
     size_t given = 0;
     uint32_t writeBack = 0;
 };
@@ -56,7 +83,7 @@ public:
     bool flag(size_t i) const { return slots_[i].boolean(); }
 
     // The caller's variable behind by-reference parameter i: what the member leaves here is
-    // written back. A typed parameter must keep its type.
+    // written back (a typed parameter keeps its type).
     vb::Variant& out(size_t i) {
         assigned_ |= 1u << i;
         return slots_[i];

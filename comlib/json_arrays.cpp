@@ -36,8 +36,10 @@ vb::String prepare(vb::String text, vb::StringView quoteMark) {
         {u"\\\":", u"\":"},   {u"\\\",", u"\","}, {u",\\\"", u",\""}, {u"\\\"", quoteMark},
         {u"\"[{", u"[{"},     {u"}]\"", u"}]"},   {u"\"{", u"{"},     {u"}\"", u"}"},
     };
-    for (const Row& r : rows)
-        if (text.find(r.from) != vb::String::npos) text = vb::Replace(text, r.from, r.to);
+    // The first eight rows all hold a backslash: a text without one skips them.
+    const bool escapes = text.find(u'\\') != vb::String::npos;
+    for (size_t k = escapes ? 0 : 8; k < std::size(rows); ++k)
+        if (text.find(rows[k].from) != vb::String::npos) text = vb::Replace(text, rows[k].from, rows[k].to);
     return text;
 }
 
@@ -145,15 +147,26 @@ vb::String expansion(const vb::Variant& v, vb::StringView separator) {
 
 bool isPlaceholderKey(vb::StringView key) { return key.empty() || key == u"''" || key == u"\"\""; }
 
-// One cell of the table; Empty stays in the cell for a null.
-vb::Variant cellOf(const std::optional<vb::Variant>& value, bool expand, vb::StringView separator) {
-    if (!value) return vb::Variant(u"");
+const vb::Variant& emptyText() {
+    static const vb::Variant empty{vb::String()};
+    return empty;
+}
+
+// One cell of the table; Empty stays in the cell for a null. A text value is shared with
+// the tree where it needs no change.
+vb::Variant cellOf(const vb::Variant* value, bool expand, vb::StringView separator) {
+    if (!value) return emptyText();
+    if (value->isString()) {
+        const vb::String& s = value->str();
+        if (s.empty() || s == u"[]") return emptyText();
+        if (s.find(u"^^") == vb::String::npos && s.find(kQuoteMark[0]) == vb::String::npos) return *value;
+        return vb::Variant(withQuotes(vb::Replace(s, u"^^", u"\"")));
+    }
     const std::optional<vb::String> text = valueText(*value);
     if (!text) return {};
-    if (text->empty() || *text == u"[]") return vb::Variant(u"");
+    if (text->empty() || *text == u"[]") return emptyText();
     // Only an object or a list is expanded; a text that happens to say "Object" is not.
-    if (expand && !value->isString() && text->find(u"Object") != vb::String::npos)
-        return vb::Variant(expansion(*value, separator));
+    if (expand && text->find(u"Object") != vb::String::npos) return vb::Variant(expansion(*value, separator));
     return vb::Variant(withQuotes(vb::Replace(*text, u"^^", u"\"")));
 }
 
@@ -204,7 +217,7 @@ vb::Variant MyDll::json字符串解析_best(vb::String& json, const vb::Variant&
     // that is read is prepared the same way, except that an escaped quote inside a value
     // stays a quote (the caller's text shows "&quot;" for it, as it always did).
     vb::String readable = prepare(json, kQuoteMark);
-    json = prepare(json, u"&quot;");
+    json = readable.find(kQuoteMark[0]) == vb::String::npos ? readable : vb::Replace(readable, kQuoteMark, u"&quot;");
     const int16_t cutMode = vb::valueOr([&] { return vb::CInt(listPart); }, int16_t(0));
     const int32_t listStart = vb::InStr(json, u"[{");
     if (cutMode == 2 && listStart >= 2 && listStart <= 99) {
@@ -260,16 +273,30 @@ vb::Variant MyDll::json字符串解析_best(vb::String& json, const vb::Variant&
     if (u >= 0 && rows >= 1) {
         vb::Array table = arr::allocate(1, rows, 1, int64_t(u) + 1);
         if (table.isSized()) {
-            for (int32_t r = 0; r < rows; ++r) {
-                const vb::Variant rowObject = isList ? list->item(vb::Variant(r + 1)) : tree;
+            std::vector<vb::Variant> keyValues(keys.begin(), keys.end());  // looked up as they are
+            auto fillRow = [&](int32_t r, const vb::Variant& rowObject) {
+                vb::Dictionary* object = objectOf(rowObject);
                 for (int32_t i = 0; i <= u; ++i) {
-                    if (isPlaceholderKey(keys[size_t(i)])) {
-                        table.set(r + 1, i + 1, vb::Variant(u""));
+                    const vb::String& key = keys[size_t(i)];
+                    if (isPlaceholderKey(key)) {
+                        table.set(r, i + 1, emptyText());
                         continue;
                     }
-                    vb::Variant cell = cellOf(member(rowObject, keys[size_t(i)]), expand, separator);
-                    if (!cell.isEmpty()) table.set(r + 1, i + 1, std::move(cell));
+                    vb::Variant cell;
+                    if (object) {
+                        cell = cellOf(object->find(keyValues[size_t(i)]), expand, separator);
+                    } else {
+                        const std::optional<vb::Variant> v = member(rowObject, key);
+                        cell = cellOf(v ? &*v : nullptr, expand, separator);
+                    }
+                    if (!cell.isEmpty()) table.set(r, i + 1, std::move(cell));
                 }
+            };
+            if (isList) {
+                int32_t r = 1;
+                for (const vb::Variant& row : *list) fillRow(r++, row);
+            } else {
+                fillRow(1, tree);
             }
         }
         values = vb::Variant(std::move(table));
@@ -317,13 +344,20 @@ vb::Variant MyDll::get解析json字符串_Eval返回可填表数组_优先(const
 
     vb::Array table = arr::allocate(1, int64_t(rows.size()), 1, int64_t(ids.size()));
     if (!table.isSized()) return vb::Variant(std::move(table));
-    const vb::Variant empty(u"");
-    std::unordered_map<vb::StringView, size_t> names;  // member name -> where its value starts
+    struct Name {
+        vb::StringView text;
+        size_t value;  // where its value starts
+    };
+    std::vector<Name> names;
+    // Where each id was found in the row before: rows of a list hold their members in one
+    // order, so the place is looked at first.
+    std::vector<size_t> hint(ids.size(), 0);
     for (size_t r = 0; r < rows.size(); ++r) {
         const vb::StringView row = rows[r];
         names.clear();
-        // One pass over the row: a quoted text followed by ":" is a member name. A row after
-        // the first begins inside its first name (the cut took the opening quote).
+        // One pass over the row: a quoted text followed by ":" is a member name (the first
+        // of a name counts). A row after the first begins inside its first name (the cut
+        // took the opening quote).
         bool inText = r > 0;
         size_t textStart = 0;
         for (size_t i = 0; i < row.size(); ++i) {
@@ -334,7 +368,7 @@ vb::Variant MyDll::get解析json字符串_Eval返回可填表数组_优先(const
                 } else if (c == u'"') {
                     inText = false;
                     if (i + 1 < row.size() && row[i + 1] == u':')
-                        names.emplace(row.substr(textStart, i - textStart), i + 2);
+                        names.push_back({row.substr(textStart, i - textStart), i + 2});
                 }
             } else if (c == u'"') {
                 inText = true;
@@ -343,12 +377,27 @@ vb::Variant MyDll::get解析json字符串_Eval返回可填表数组_优先(const
         }
         for (size_t j = 0; j < ids.size(); ++j) {
             const int32_t ri = int32_t(r + 1), cj = int32_t(j + 1);
-            const auto it = ids[j].empty() ? names.end() : names.find(ids[j]);
-            if (it == names.end()) {
-                table.set(ri, cj, empty);
+            const Name* found = nullptr;
+            if (!ids[j].empty()) {
+                const vb::StringView id = ids[j];
+                // The first member of that name: the hinted place, unless one before it has
+                // the name too.
+                size_t k = 0;
+                if (hint[j] < names.size() && names[hint[j]].text == id) {
+                    while (k < hint[j] && names[k].text != id) ++k;
+                } else {
+                    while (k < names.size() && names[k].text != id) ++k;
+                }
+                if (k < names.size()) {
+                    found = &names[k];
+                    hint[j] = k;
+                }
+            }
+            if (!found) {
+                table.set(ri, cj, emptyText());
                 continue;
             }
-            size_t start = it->second;
+            size_t start = found->value;
             while (start < row.size() && row[start] == u' ') ++start;
             size_t end = start;
             vb::StringView value;

@@ -8,13 +8,30 @@ namespace qm::dll {
 
 namespace {
 
+// upperChar, with the characters of the members' names decided inline: ASCII, and the
+// ideographs, which have no case.
+inline char16_t folded(char16_t c) noexcept {
+    if (c < 0x80) return (c >= u'a' && c <= u'z') ? char16_t(c - 0x20) : c;
+    if (c >= 0x3400 && c < 0xA000) return c;
+    return vb::upperChar(c);
+}
+
 // Script hosts look every name up on every call, so the lookup hashes the name as it reads
-// it (case folded) and allocates nothing.
+// it (case folded) and allocates nothing. The length and the characters at both ends tell
+// the names apart well; a colliding name is told apart by the comparison after.
 uint32_t foldedHash(std::u16string_view name) noexcept {
-    uint32_t h = 2166136261u;
-    for (char16_t c : name) {
-        h ^= uint32_t(vb::upperChar(c));
+    const size_t n = name.size();
+    uint32_t h = 2166136261u ^ uint32_t(n);
+    auto mix = [&](char16_t c) {
+        h ^= uint32_t(folded(c));
         h *= 16777619u;
+    };
+    if (n <= 8) {
+        for (char16_t c : name) mix(c);
+    } else {
+        for (size_t i = 0; i < 4; ++i) mix(name[i]);
+        for (size_t i = n - 4; i < n; ++i) mix(name[i]);
+        mix(name[n / 2]);
     }
     return h;
 }
@@ -46,7 +63,8 @@ int memberIndex(std::u16string_view name) noexcept {
     size_t at = foldedHash(name) & (kSlots - 1);
     while (t.slots[at] != 0) {
         const int index = t.slots[at] - 1;
-        if (vb::equalsIgnoreCase(kMembers[index].name, name)) return index;
+        const std::u16string_view candidate = kMembers[index].name;
+        if (candidate == name || vb::equalsIgnoreCase(candidate, name)) return index;
         at = (at + 1) & (kSlots - 1);
     }
     return -1;

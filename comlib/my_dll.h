@@ -154,6 +154,8 @@ public:
 
 private:
     MyDll() = default;
+
+    int lastMember_ = -1;  // the member invoke() found last
 };
 
 using MyDllRef = vb::Ref<MyDll>;

@@ -13,6 +13,7 @@
 
 #include "comlib/call_frame.h"
 #include "comlib/member_table.h"
+#include "comlib/win32/guid.h"
 #include "platform/win32/variant_com.h"
 
 namespace qm::dll::com {
@@ -27,14 +28,6 @@ std::atomic<long> g_objects{0};
 std::atomic<long> g_locks{0};
 HMODULE g_module = nullptr;
 
-GUID guidOf(const Guid& g) {
-    GUID out;
-    out.Data1 = g.data1;
-    out.Data2 = g.data2;
-    out.Data3 = g.data3;
-    for (int i = 0; i < 8; ++i) out.Data4[i] = g.data4[i];
-    return out;
-}
 const GUID kIid = guidOf(kInterfaceId);
 const GUID kClsid = guidOf(kClassId);
 
@@ -89,8 +82,9 @@ HRESULT failure(const vb::Error& e, EXCEPINFO* excep) {
 HRESULT callWith(Object* o, size_t index, vb::CallKind kind, VARIANTARG* const* params, const UINT* argIndex,
                  size_t n, vb::Variant& value, EXCEPINFO* excep, UINT* argErr) {
     CallArgs call;
-    if (n > call.slots.size()) return DISP_E_BADPARAMCOUNT;
+    if (n > call.slots.capacity()) return DISP_E_BADPARAMCOUNT;
     call.given = n;
+    call.slots.grow(n);
     for (size_t i = 0; i < n; ++i) {
         if (!params[i]) {
             call.slots[i] = vb::Variant::missing();

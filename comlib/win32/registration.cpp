@@ -6,19 +6,15 @@
 #include <string>
 
 #include "comlib/member_table.h"
+#include "comlib/win32/guid.h"
 
 namespace qm::dll::com {
 
 namespace {
 
 std::wstring guidText(const Guid& g) {
-    GUID id;
-    id.Data1 = g.data1;
-    id.Data2 = g.data2;
-    id.Data3 = g.data3;
-    for (int i = 0; i < 8; ++i) id.Data4[i] = g.data4[i];
     wchar_t text[40];
-    StringFromGUID2(id, text, 40);
+    StringFromGUID2(guidOf(g), text, 40);
     return text;
 }
 
@@ -72,10 +68,8 @@ HRESULT registerServer(HMODULE module) {
 }
 
 HRESULT unregisterServer() {
-    GUID libid;
-    CLSIDFromString(guidText(kLibraryId).c_str(), &libid);
     // Gone already is fine: unregistering twice succeeds.
-    UnRegisterTypeLib(libid, kLibraryMajor, kLibraryMinor, 0, ownSystemKind());
+    UnRegisterTypeLib(guidOf(kLibraryId), kLibraryMajor, kLibraryMinor, 0, ownSystemKind());
     const std::wstring classKey = L"CLSID\\" + guidText(kClassId);
     const std::wstring progId = wide(kProgId);
     LSTATUS a = RegDeleteTreeW(HKEY_CLASSES_ROOT, classKey.c_str());

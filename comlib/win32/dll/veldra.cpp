@@ -4,6 +4,7 @@
 
 #include "comlib/member_table.h"
 #include "comlib/win32/com_object.h"
+#include "comlib/win32/guid.h"
 #include "comlib/win32/registration.h"
 
 namespace com = qm::dll::com;
@@ -19,10 +20,7 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
 STDAPI DllGetClassObject(REFCLSID clsid, REFIID iid, LPVOID* out) {
     if (!out) return E_POINTER;
     *out = nullptr;
-    const auto& g = qm::dll::kClassId;
-    const GUID ours = {g.data1, g.data2, g.data3, {g.data4[0], g.data4[1], g.data4[2], g.data4[3], g.data4[4],
-                                                   g.data4[5], g.data4[6], g.data4[7]}};
-    if (!IsEqualCLSID(clsid, ours)) return CLASS_E_CLASSNOTAVAILABLE;
+    if (!IsEqualCLSID(clsid, com::guidOf(qm::dll::kClassId))) return CLASS_E_CLASSNOTAVAILABLE;
     return com::classFactory()->QueryInterface(iid, out);
 }
 

@@ -17,23 +17,17 @@
 #include <vector>
 
 #include "comlib/member_table.h"
+#include "comlib/win32/guid.h"
 #include "runtime/string.h"
 
 namespace qm::dll::comtest {
+
+using com::guidOf;
 
 inline std::string utf8(const wchar_t* s) {
     return s ? vb::toUtf8(vb::StringView(reinterpret_cast<const char16_t*>(s), wcslen(s))) : std::string();
 }
 inline std::string utf8(std::u16string_view s) { return vb::toUtf8(s); }
-
-inline GUID guidOf(const Guid& g) {
-    GUID out;
-    out.Data1 = g.data1;
-    out.Data2 = g.data2;
-    out.Data3 = g.data3;
-    for (int i = 0; i < 8; ++i) out.Data4[i] = g.data4[i];
-    return out;
-}
 
 // The type as the table declares it, written as the type library holds it: "BSTR",
 // "BSTR*", "SAFEARRAY(UI1)*", …

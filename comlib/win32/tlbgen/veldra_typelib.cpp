@@ -21,19 +21,12 @@
 #include <vector>
 
 #include "comlib/member_table.h"
+#include "comlib/win32/guid.h"
 
 namespace {
 
 using namespace qm::dll;
-
-GUID guidOf(const Guid& g) {
-    GUID out;
-    out.Data1 = g.data1;
-    out.Data2 = g.data2;
-    out.Data3 = g.data3;
-    for (int i = 0; i < 8; ++i) out.Data4[i] = g.data4[i];
-    return out;
-}
+using qm::dll::com::guidOf;
 
 std::wstring wide(std::u16string_view s) { return std::wstring(s.begin(), s.end()); }
 
