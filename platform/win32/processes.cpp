@@ -163,6 +163,9 @@ std::optional<std::vector<ProcessEntry>> systemProcessSnapshot(SnapshotFields fi
     }
     std::vector<ProcessEntry> list;
     do {
+        // A process that is still being created has no image yet (Wine lists it so for a
+        // moment); it cannot be found by name, and a list of names would show a blank.
+        if (record.szExeFile[0] == L'\0') continue;
         ProcessEntry entry;
         entry.id = record.th32ProcessID;
         entry.parentId = record.th32ParentProcessID;
