@@ -79,10 +79,11 @@ public:
 
     // ---- Process lists and ending processes ----
 
-    // The processes whose image name equals (精确匹配1模糊匹配2 = 1, case ignored) or contains
-    // (2, with WQL's LIKE wildcards) `text`; an empty `text` takes the code's image name (1
-    // chrome, 2 Excel, 3 WPS, 4 the card service, 5 msedge, 6 opera, 7 360chrome, 8 firefox,
-    // 9 iexplore; written back), code 0 every process whatever `text` says. Form 1: the full
+    // The processes whose image name equals (精确匹配1模糊匹配2 = 1) or contains (2) `text`,
+    // case ignored, every character literal ("%", "_", "[" are no wildcards); an empty
+    // `text` takes the code's image name (1 chrome, 2 Excel, 3 WPS, 4 the card service, 5
+    // msedge, 6 opera, 7 360chrome, 8 firefox, 9 iexplore; written back), code 0 every
+    // process whatever `text` says. Form 1: the full
     // path of the first one; 2: its folder; 3: (1 To 3) the lists of names, paths ("" where
     // unreadable) and ids. Empty (form 3: three Empty parts) when none runs.
     vb::Variant get_Process进程_可筛选(vb::String& text, int32_t 精确匹配1模糊匹配2 = 1,
@@ -93,6 +94,66 @@ public:
                                       int32_t 返完整路径1安装路径2_返名称路径id嵌套子数组3 = 1);
 
     // ---- end of the process lists group ----
+
+
+
+    // ---- Process command lines and ending processes (process_control.cpp) ----
+    //
+    // Names are tested as get_Process进程_可筛选 tests them: equal or contained, case
+    // ignored, every character literal. Processes end by id through the platform's
+    // processes, each checked again under its image name first (ids are reused).
+
+    // The command lines of the processes named `proc` (equal, case ignored) that hold `arg`:
+    // "remote-debugging-port=9222" exactly as written, any other `arg` as a MatchParam of
+    // MatchType 2 (contains, case ignored, "," any piece). An empty `proc` takes the code's
+    // name (1 chrome, 2 Excel, 3 WPS, 4 the card service, 5 iexplore, 6 chrome with `arg` set
+    // to "remote-debugging-port=9222"; written back). `No` 1: the lines as a String() from 0,
+    // Empty when none; otherwise whether one matched. Unreadable lines count as empty. The
+    // lines may hold secrets: callers never log them.
+    vb::Variant get_Process进程启动参数(vb::String& arg, int32_t chrome1_excel2_wps3_单一卡控件4_ie5_chrome筛监听参数6,
+                                        vb::String& proc, int32_t No = 1);
+    vb::Variant get_Process进程启动参数(vb::String&& arg, int32_t chrome1_excel2_wps3_单一卡控件4_ie5_chrome筛监听参数6,
+                                        vb::String&& proc, int32_t No = 1);
+    // (1 To 7): 1-3 the names, paths (Null where unreadable) and ids of all processes, 4-6
+    // those of the processes whose name equals (精确匹配1模糊匹配2 = 1) or contains (2) `text`,
+    // 7 their number (Empty when none); lists from 0, Empty when empty, in listing order. An
+    // empty `text` takes the code's name (1 chrome, 2 Excel, 3 WPS, 4 the card service, 5
+    // iexplore; written back). `No` 8 ends the selected processes by id, 9 all but the last;
+    // both leave this process alone and end nothing when the name is still empty.
+    vb::Variant get_Process进程(vb::String& text, int32_t 精确匹配1模糊匹配2 = 1, int32_t chrome1_excel2_wps3_单一卡控件4_ie5 = 0,
+                                int32_t No = 0);
+    vb::Variant get_Process进程(vb::String&& text, int32_t 精确匹配1模糊匹配2 = 1, int32_t chrome1_excel2_wps3_单一卡控件4_ie5 = 0,
+                                int32_t No = 0);
+    // Whether a process whose name equals (`No` 1) or contains (2) `name_` runs when the
+    // call returns. `No2` 1 first ends them by id, this process last when it matches (the
+    // call then does not return), testing again every 400 ms for about a second; a process
+    // that refuses leaves the answer true. An empty `name_` takes the code's name (1 chrome,
+    // 2 Excel, 3 WPS, 4 the card service, 5 phantomjs, 6 iexplore; written back); a name
+    // still empty ends nothing. Sleeps without handling window messages.
+    bool set_按进程名结束进程(vb::String& name_, int32_t chrome1_excel2_wps3_单一卡控件4_phantomjs5_ie浏览器6 = 0,
+                              int32_t No = 1, int32_t No2 = 1);
+    bool set_按进程名结束进程(vb::String&& name_, int32_t chrome1_excel2_wps3_单一卡控件4_phantomjs5_ie浏览器6 = 0,
+                              int32_t No = 1, int32_t No2 = 1);
+
+    // ---- Windows facts and adapter rates (os_info.cpp) ----
+
+    // (1 To 13): 1 the Windows name (Caption), 2 its family ("WIN7", "WIN8", "WIN8.1",
+    // "WIN10", "WIN11"; "WIN7" when none is named), 3 Version, 4 the first two characters of
+    // OSArchitecture, 5 the number 32 (the office suite's bit width), 6 COMPUTERNAME, 7
+    // USERNAME, 8 Name, 9 CountryCode, 10 BuildNumber, 11 Primary, 12 ProductType, 13
+    // SerialNumber. A fact that cannot be read is Empty. Never raises.
+    vb::Variant get_OS详细信息();
+    // 1 the Windows name, 2 COMPUTERNAME, 3 USERNAME, 4 the bit width, 5 "32", 6 the family;
+    // "" for every other code.
+    vb::String get_获取系统信息(int32_t OS名称1计算机名2当前用户名3系统位数4office位数5OS俗称6);
+    // The send and receive rates of the network adapters (loopback left out), from two
+    // readings of their counters a second apart, each converted by get_文件大小换算 from
+    // bytes to the unit `No` (1 B, 2 KB, 3 MB, 4 GB, 5 automatic), with the unit when `bl`.
+    // Mode 1: (name, up, down) of the first adapter; other modes a list from 0 of them, one
+    // per adapter. Empty without adapters. Raises 440 when the counters cannot be read.
+    vb::Variant get_获取上传下载流量(int32_t 返首网卡一维数组1_返所有网卡一维嵌套数组2 = 1, int32_t No = 5, bool bl = true);
+
+    // ---- end of the process control and facts group ----
 };
 
 // The one process-wide instance, created on first use.

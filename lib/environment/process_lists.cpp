@@ -3,6 +3,7 @@
 
 #include "lib/environment/my_class_environment.h"
 #include "lib/array/my_array.h"
+#include "lib/environment/process_match.h"
 #include "platform/processes.h"
 #include "runtime/text.h"
 
@@ -23,64 +24,6 @@ String listCodeName(int32_t code) {
     return code >= 0 && code <= 9 ? String(names[code]) : String();
 }
 
-// WQL's LIKE, as the management service compares: case ignored, "%" any run, "_" any one
-// character, "[…]" one of a set or range ("[^…]" none of them).
-bool wqlLike(StringView text, StringView pattern) {
-    const String t = vb::UCase(text), p = vb::UCase(pattern);
-    // Positions in the text that the pattern so far can have reached.
-    std::vector<bool> reach(t.size() + 1, false), next(t.size() + 1);
-    reach[0] = true;
-    for (size_t i = 0; i < p.size();) {
-        std::fill(next.begin(), next.end(), false);
-        if (p[i] == u'%') {
-            bool any = false;
-            for (size_t k = 0; k <= t.size(); ++k) next[k] = any = any || reach[k];
-            ++i;
-        } else {
-            // One character: literal, "_" or a set.
-            size_t width = 1;
-            auto matches = [&](char16_t c) { return c == p[i]; };
-            bool isSet = false, negate = false;
-            size_t close = StringView::npos;
-            if (p[i] == u'[') {
-                close = p.find(u']', i + 1);
-                if (close != StringView::npos) {
-                    isSet = true;
-                    width = close - i + 1;
-                }
-            }
-            for (size_t k = 0; k < t.size(); ++k) {
-                if (!reach[k]) continue;
-                const char16_t c = t[k];
-                bool ok;
-                if (p[i] == u'_') {
-                    ok = true;
-                } else if (isSet) {
-                    size_t j = i + 1;
-                    negate = j < close && p[j] == u'^';
-                    if (negate) ++j;
-                    bool in = false;
-                    for (; j < close; ++j) {
-                        if (j + 2 < close && p[j + 1] == u'-') {
-                            in = in || (c >= p[j] && c <= p[j + 2]);
-                            j += 2;
-                        } else {
-                            in = in || c == p[j];
-                        }
-                    }
-                    ok = in != negate;
-                } else {
-                    ok = matches(c);
-                }
-                if (ok) next[k + 1] = true;
-            }
-            i += width;
-        }
-        reach.swap(next);
-    }
-    return reach[t.size()];
-}
-
 }  // namespace
 
 Variant MyClassEnvironment::get_Process进程_可筛选(String& text, int32_t mode, int32_t code, int32_t form) {
@@ -91,8 +34,7 @@ Variant MyClassEnvironment::get_Process进程_可筛选(String& text, int32_t mo
     if (queried) {
         const auto snapshot = platform::processSnapshot(true);
         for (const platform::ProcessEntry& p : snapshot.value_or(std::vector<platform::ProcessEntry>())) {
-            const bool selected = code == 0 || (mode == 1 ? vb::equalsIgnoreCase(p.imageName, text)
-                                                          : wqlLike(p.imageName, u"%" + text + u"%"));
+            const bool selected = code == 0 || imageNameSelected(p.imageName, text, mode);
             if (!selected) continue;
             found = true;
             myArray().myPush(names, Variant(p.imageName));

@@ -27,7 +27,7 @@ TEST(ProcessLists, ThisProgramByItsName) {
     EXPECT_TRUE(vb::equalsIgnoreCase(path.str().substr(path.str().find_last_of(u"\\/") + 1), image));
     const Variant folder = env.get_Process进程_可筛选(String(image), 1, 1, 2);
     EXPECT_EQ(folder.str(), path.str().substr(0, path.str().find_last_of(u"\\/")));
-    // Contains, with the management service's LIKE: case ignored, "_" any one character.
+    // Contains, case ignored.
     String fragment = vb::UCase(image.substr(1, image.size() - 2));
     EXPECT_TRUE(env.get_Process进程_可筛选(fragment, 2, 0 + 1, 1).isString());
     // All of them: this process's id is among the ids.

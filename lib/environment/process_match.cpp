@@ -13,4 +13,11 @@ bool processNameMatches(const vb::String& imageName, const vb::String& param, in
                                            int16_t(matchType), 3, u",", 2, 1, 0, false));
 }
 
+bool imageNameSelected(vb::StringView imageName, vb::StringView name, int32_t mode) {
+    if (mode == 1) return vb::equalsIgnoreCase(imageName, name);
+    if (mode != 2) return false;
+    if (name.size() > imageName.size()) return false;
+    return vb::upperCased(imageName).find(vb::upperCased(name)) != vb::String::npos;
+}
+
 }  // namespace qm
