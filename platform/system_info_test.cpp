@@ -6,10 +6,10 @@
 
 #include <algorithm>
 #include <map>
-#include <sstream>
 
 #include "platform/env.h"
 #include "platform/files.h"
+#include "platform/testing/system_oracles.h"
 
 namespace {
 
@@ -61,31 +61,11 @@ TEST(SystemFolders, Shapes) {
     EXPECT_EQ(platform::shellFolder(-1), std::nullopt);
 }
 
-// /proc/net/dev as the test reads it itself: received and sent bytes by interface.
-std::map<std::string, std::pair<uint64_t, uint64_t>> procNetDev() {
-    // Under Wine too: Z: is the Linux root.
-    const auto content = platform::readFile(u"Z:\\proc\\net\\dev");
-    std::map<std::string, std::pair<uint64_t, uint64_t>> out;
-    std::istringstream in(content.value_or(""));
-    std::string line;
-    while (std::getline(in, line)) {
-        const size_t colon = line.find(':');
-        if (colon == std::string::npos) continue;
-        std::string name = line.substr(0, colon);
-        name.erase(0, name.find_first_not_of(' '));
-        std::istringstream f(line.substr(colon + 1));
-        uint64_t v[9] = {};
-        for (auto& x : v) f >> x;
-        out[name] = {v[0], v[8]};
-    }
-    return out;
-}
-
 TEST(AdapterCounters, TheInterfacesOfProcNetDevButLoopback) {
-    const auto before = procNetDev();
+    const auto before = platform::procNetDev();
     ASSERT_FALSE(before.empty()) << "no /proc/net/dev";
     const auto adapters = platform::adapterCounters();
-    const auto after = procNetDev();
+    const auto after = platform::procNetDev();
     ASSERT_TRUE(adapters.has_value());
 
     std::vector<std::string> expected, names;
@@ -95,10 +75,10 @@ TEST(AdapterCounters, TheInterfacesOfProcNetDevButLoopback) {
         const std::string name = vb::toUtf8(a.name);
         names.push_back(name);
         ASSERT_TRUE(before.count(name) && after.count(name)) << name;
-        EXPECT_LE(before.at(name).first, a.bytesReceived) << name;
-        EXPECT_GE(after.at(name).first, a.bytesReceived) << name;
-        EXPECT_LE(before.at(name).second, a.bytesSent) << name;
-        EXPECT_GE(after.at(name).second, a.bytesSent) << name;
+        EXPECT_LE(before.at(name).received, a.bytesReceived) << name;
+        EXPECT_GE(after.at(name).received, a.bytesReceived) << name;
+        EXPECT_LE(before.at(name).sent, a.bytesSent) << name;
+        EXPECT_GE(after.at(name).sent, a.bytesSent) << name;
     }
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, expected);

@@ -3,15 +3,11 @@
 // here; under Wine the script host running WMI's query itself).
 #include <gtest/gtest.h>
 
-#include <map>
-#include <sstream>
-
 #include "lib/environment/my_class_environment.h"
 #include "platform/clock.h"
 #include "platform/env.h"
-#include "platform/files.h"
 #include "platform/system_info.h"
-#include "platform/testing/script_host_facts.h"
+#include "platform/testing/system_oracles.h"
 #include "platform/testing/test_folder.h"
 #include "runtime/array.h"
 #include "runtime/convert.h"
@@ -169,44 +165,25 @@ TEST_F(OsInfo, RatesOfManyOrNoAdapters) {
     EXPECT_NO_THROW(env_.get_获取上传下载流量(1, -3, true));
 }
 
-// /proc/net/dev as the test reads it itself (under Wine through Z:): sent and received
-// bytes by interface.
-std::map<String, std::pair<uint64_t, uint64_t>> procNetDev() {
-    const auto content = platform::readFile(u"Z:\\proc\\net\\dev");
-    std::map<String, std::pair<uint64_t, uint64_t>> out;
-    std::istringstream in(content.value_or(""));
-    std::string line;
-    while (std::getline(in, line)) {
-        const size_t colon = line.find(':');
-        if (colon == std::string::npos) continue;
-        std::string name = line.substr(0, colon);
-        name.erase(0, name.find_first_not_of(' '));
-        std::istringstream f(line.substr(colon + 1));
-        uint64_t v[9] = {};
-        for (auto& x : v) f >> x;
-        if (name != "lo") out[vb::fromUtf8(name)] = {v[8], v[0]};
-    }
-    return out;
-}
-
 TEST(OsInfoOnTheSystem, RatesAgreeWithProcNetDev) {
-    const auto before = procNetDev();
+    auto before = platform::procNetDev();
     ASSERT_FALSE(before.empty()) << "no /proc/net/dev";
     const Variant all = myClassEnvironment().get_获取上传下载流量(2, 1, false);
-    const auto after = procNetDev();
+    const auto after = platform::procNetDev();
+    before.erase("lo");
     ASSERT_TRUE(all.isArray());
     ASSERT_EQ(size_t(vb::UBound(all) + 1), before.size());
     for (int32_t i = 0; i <= vb::UBound(all); ++i) {
         const Variant e = all.array().get(i);
-        const String name = e.array().get(0).str();
-        SCOPED_TRACE(vb::toUtf8(name));
+        const std::string name = vb::toUtf8(e.array().get(0).str());
+        SCOPED_TRACE(name);
         ASSERT_TRUE(before.count(name) && after.count(name));
         // The call's second lies inside the test's readings: no rate exceeds their growth.
         const double up = vb::CDbl(e.array().get(1)), down = vb::CDbl(e.array().get(2));
         EXPECT_GE(up, 0);
         EXPECT_GE(down, 0);
-        EXPECT_LE(up, double(after.at(name).first - before.at(name).first));
-        EXPECT_LE(down, double(after.at(name).second - before.at(name).second));
+        EXPECT_LE(up, double(after.at(name).sent - before.at(name).sent));
+        EXPECT_LE(down, double(after.at(name).received - before.at(name).received));
     }
 }
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/testing/script_host_facts.h"
+#include "platform/testing/system_oracles.h"
 #include "platform/testing/test_folder.h"
 
 namespace {

@@ -1,4 +1,6 @@
-#include "platform/testing/script_host_facts.h"
+#include "platform/testing/system_oracles.h"
+
+#include <sstream>
 
 #include "platform/files.h"
 #include "platform/launcher.h"
@@ -54,6 +56,25 @@ std::map<vb::String, vb::String> scriptHostWindowsFacts(const TestFolder& folder
         if (eq != vb::String::npos) facts[line.substr(0, eq)] = line.substr(eq + 1);
     }
     return facts;
+}
+
+std::map<std::string, InterfaceBytes> procNetDev() {
+    const auto content = readFile(u"Z:\\proc\\net\\dev");
+    std::map<std::string, InterfaceBytes> out;
+    std::istringstream in(content.value_or(""));
+    std::string line;
+    while (std::getline(in, line)) {
+        const size_t colon = line.find(':');
+        if (colon == std::string::npos) continue;
+        std::string name = line.substr(0, colon);
+        name.erase(0, name.find_first_not_of(' '));
+        // Received: bytes, packets, errs, drop, fifo, frame, compressed, multicast; then sent.
+        std::istringstream f(line.substr(colon + 1));
+        uint64_t v[9] = {};
+        for (auto& x : v) f >> x;
+        out[name] = {v[8], v[0]};
+    }
+    return out;
 }
 
 }  // namespace platform
