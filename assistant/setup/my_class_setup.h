@@ -1,0 +1,32 @@
+// The set-up part of MyClass: the members of the system's central class that belong to the
+// installation road. One process-wide instance, myClassSetup(); the assistant assembles
+// MyClass from this part and the others.
+#pragma once
+
+#include <cstdint>
+
+#include "runtime/variant.h"
+
+namespace qm {
+
+class MyClassSetup {
+public:
+    MyClassSetup() = default;
+    MyClassSetup(const MyClassSetup&) = delete;
+    MyClassSetup& operator=(const MyClassSetup&) = delete;
+
+    // ---- The Windows generation (os_generation.cpp) ----
+
+    // Which Windows this is, for the choice of the browser packages: 1 its name, 2 its
+    // family ("WIN10"), 3 its bit width ("64"), 4 the office suite's ("32"); 5 whether it is
+    // an old one (WIN7, WIN8, WIN8.1) of 32 bits, 6 an old one of 64 bits, 7 a new one
+    // (WIN10, WIN11) of 64 bits; 8 the bit width followed by "WIN7" for an old one or
+    // "WIN10" for a new one ("64WIN10"); 9 the whole detail array of get_OS详细信息. Empty
+    // for every other mode.
+    vb::Variant GetOSGeneration(int32_t mode);
+};
+
+// The one process-wide instance, created on first use.
+MyClassSetup& myClassSetup();
+
+}  // namespace qm
