@@ -154,9 +154,66 @@ public:
     vb::Variant get_获取上传下载流量(int32_t 返首网卡一维数组1_返所有网卡一维嵌套数组2 = 1, int32_t No = 5, bool bl = true);
 
     // ---- end of the process control and facts group ----
+
+    // ---- The installed-software inventory (installed_apps.cpp) ----
+
+    // What the registry says is installed: the direct subkeys of App Paths and
+    // StartMenuInternet (HKLM, then HKCU) and of the Uninstall keys (HKLM's 64-bit view, HKLM's
+    // WOW6432Node, HKCU, HKLM's Installer\UserData), as rows of name, version, install location,
+    // publisher, uninstall command (cleaned to a path) and source ("SpecialKeys" or
+    // "RegistryKeys"). An uninstall entry counts when it has a name, is no system component (a
+    // text "1") nor a security update, and one of its path values names something that
+    // exists. `arg` filters the names and `arg2` the versions under the MatchType `No` ("!"
+    // as `arg2`: any version); an InstalledItemNo `No2` of 1 to 6 replaces `arg` (written
+    // back). Mode 1: the rows (a table from 1, sorted by name when `sort` is not 0), Empty when
+    // none; 2: whether a row passes the filters (the first one ends the scan); 3, 4, 5: the
+    // first row's version, install location or uninstall command; other modes Empty. Only
+    // REG_SZ values are read. Never raises.
+    vb::Variant get_获取计算机安装应用_注册表(vb::String& arg, int32_t 返数组1_返arg是否安装2_返版本号3_返安装路径4_返卸载路径5 = 1,
+                                              int16_t sort = 0, const vb::String& arg2 = {}, int16_t No = 2,
+                                              int16_t No2 = 0);
+    vb::Variant get_获取计算机安装应用_注册表(vb::String&& arg, int32_t 返数组1_返arg是否安装2_返版本号3_返安装路径4_返卸载路径5 = 1,
+                                              int16_t sort = 0, const vb::String& arg2 = {}, int16_t No = 2,
+                                              int16_t No2 = 0);
+
+    // ---- end of the inventory group ----
+
+    // ---- System folders and Chrome for Testing (system_folders.cpp) ----
+
+    // The Windows folders and the user's shell folders, indexed 1 to 22 by SystemFolderIndex:
+    // 1 Windows, 2 system, 3 temporary, 4 desktop, 5 Send To, 6 and 7 documents, 8 start-menu
+    // programs, 9 start-up, 10 start menu, 11 favourites, 12 recent, 13 network shortcuts,
+    // 14 fonts, 15 cookies, 16 history, 17 temporary internet files, 18 templates, 19 the
+    // profile's AppData folder, 20 printer shortcuts, 21 the local application-data folder
+    // (the history folder's text before "Microsoft"), 22 always empty. Each ends with one
+    // backslash; a folder that cannot be resolved is the empty text.
+    vb::Variant get_常用系统文件夹路径();
+
+    // Whether Chrome for Testing is in use: a chrome.exe in the first entry of "C:\.zolv"
+    // whose name contains "chrome-win", and its profile folder (AppData\Local\Google\Chrome
+    // for Testing). When only the profile is missing, that chrome.exe is started once so that
+    // it makes one, and the profile is looked for again 800 ms later. Mode 1: the decision;
+    // mode 2: the array 0 to 5 (the decision, the browser folder, the user-data root, the
+    // Default profile folder twice, the browser folder's name), for the standard Chrome from
+    // its install folder; other modes Empty, with nothing started.
+    vb::Variant is_ChromeForTesting(int32_t 返布尔值1返子数组2 = 1);
+
+    // ---- end of the system folders group ----
+
 };
 
 // The one process-wide instance, created on first use.
 MyClassEnvironment& myClassEnvironment();
+
+// ---- The installed-software inventory (installed_apps.cpp) ----
+namespace kj {
+// The inventory as the other modules call it: get_获取计算机安装应用_注册表 of the process-wide
+// instance with the same arguments (`arg` written back as there).
+vb::Variant GetInstalledAppsFromRegistry(vb::String& arg, int32_t mode, int16_t sort, const vb::String& arg2,
+                                         int16_t No, int16_t No2);
+vb::Variant GetInstalledAppsFromRegistry(vb::String&& arg, int32_t mode, int16_t sort, const vb::String& arg2,
+                                         int16_t No, int16_t No2);
+}  // namespace kj
+// ---- end of the inventory group ----
 
 }  // namespace qm
