@@ -48,13 +48,15 @@ public:
 
     // ---- For tests ----
     // The stack of time-out timers as it is held (Empty, or a vector, newest first).
-    const vb::Variant& timerStackForTests() const { return timerStack_; }
+    const vb::Variant& timerStackForTests() const { return timerStack; }
     // Forgets the timers and the count of stops: the instance is process-wide.
     void resetForTests();
 
 private:
-    int32_t stopCount_ = 0;
-    vb::Variant timerStack_;
+    // The stops so far; it only accompanies the logged times.
+    int32_t stopCount = 0;
+    // Empty, or the start ticks of the time-out timers, newest at index 0.
+    vb::Variant timerStack;
 };
 
 // The one process-wide instance, created on first use.

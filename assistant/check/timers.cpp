@@ -53,9 +53,9 @@ vb::Variant MyClassCheck::time_计时(int16_t 开始计时1结束计时2_是否s
     const bool seconds = 返秒数1返毫秒数2 == 1;
     const bool print = 仅返回1返回并打印2 == 2;
 
-    if (重置 != 0) timerStack_ = vb::Variant();
-    if (timerStack_.isArray() && timerStack_.array().dims() == 1 && timerStack_.array().ubound() >= kCutAtUpper) {
-        vb::Array& a = timerStack_.arrayMut();
+    if (重置 != 0) timerStack = vb::Variant();
+    if (timerStack.isArray() && timerStack.array().dims() == 1 && timerStack.array().ubound() >= kCutAtUpper) {
+        vb::Array& a = timerStack.arrayMut();
         a.redimPreserve({{a.lbound(), a.lbound() + kKeptTimers - 1}});
     }
 
@@ -68,36 +68,36 @@ vb::Variant MyClassCheck::time_计时(int16_t 开始计时1结束计时2_是否s
             startTick = asLong(clock.tick());
             result = seconds ? vb::Variant(startTick / 1000.0) : vb::Variant(startTick);
             if (print)
-                kj::dp(vb::Variant(stopCount_), vb::Variant(vb::CStr(result) + (seconds ? u" 秒" : u" 毫秒")));
+                kj::dp(vb::Variant(stopCount), vb::Variant(vb::CStr(result) + (seconds ? u" 秒" : u" 毫秒")));
             break;
         }
         case 2: {
             const uint32_t passed = platform::elapsed(uint32_t(startTick), clock.tick());
-            ++stopCount_;
+            ++stopCount;
             result = seconds ? vb::Variant(passed / 1000.0) : milliseconds(passed);
             if (print)
-                kj::dp(vb::Variant(stopCount_), vb::Variant(vb::CStr(result) + (seconds ? u" 秒" : u" 毫秒")));
+                kj::dp(vb::Variant(stopCount), vb::Variant(vb::CStr(result) + (seconds ? u" 秒" : u" 毫秒")));
             break;
         }
         case 3: {
             const int32_t now = asLong(clock.tick());
-            if (timerStack_.isEmpty()) {
-                timerStack_ = vb::Variant(vb::Array::vector({vb::Variant(now)}));
+            if (timerStack.isEmpty()) {
+                timerStack = vb::Variant(vb::Array::vector({vb::Variant(now)}));
             } else {
-                myArray().myUnshift函数(timerStack_, u"", vb::CStr(vb::Variant(now)), 0, 2);
+                myArray().myUnshift函数(timerStack, u"", vb::CStr(vb::Variant(now)), 0, 2);
             }
-            if (holdsTimer(timerStack_)) result = timerStack_.array().get(timerStack_.array().lbound());
+            if (holdsTimer(timerStack)) result = timerStack.array().get(timerStack.array().lbound());
             if (print) kj::dp(result);
             break;
         }
         case 4: {
             const uint32_t now = clock.tick();
             bool timedOut = true;  // no timer counts as timed out
-            if (holdsTimer(timerStack_)) {
-                if (const std::optional<uint32_t> start = frontTick(timerStack_))
+            if (holdsTimer(timerStack)) {
+                if (const std::optional<uint32_t> start = frontTick(timerStack))
                     // Strictly later than the time-out; a NaN time-out ends the wait too.
                     timedOut = !(double(platform::elapsed(*start, now)) <= double(limit));
-                if (timedOut) timerStack_ = myArray().myShift函数(timerStack_, u"");
+                if (timedOut) timerStack = myArray().myShift函数(timerStack, u"");
             }
             result = vb::Variant(timedOut);
             if (print) kj::dp(vb::Variant(asLong(now)));
@@ -106,10 +106,10 @@ vb::Variant MyClassCheck::time_计时(int16_t 开始计时1结束计时2_是否s
         case 5: {
             const uint32_t now = clock.tick();
             double left = 0;
-            if (holdsTimer(timerStack_)) {
-                if (const std::optional<uint32_t> start = frontTick(timerStack_))
+            if (holdsTimer(timerStack)) {
+                if (const std::optional<uint32_t> start = frontTick(timerStack))
                     left = std::nearbyint(double(limit) - double(platform::elapsed(*start, now)));
-                timerStack_ = myArray().myShift函数(timerStack_, u"");
+                timerStack = myArray().myShift函数(timerStack, u"");
             }
             result = milliseconds(left > 0 ? left : 0.0);
             if (print) kj::dp(result);
@@ -122,8 +122,8 @@ vb::Variant MyClassCheck::time_计时(int16_t 开始计时1结束计时2_是否s
 }
 
 void MyClassCheck::resetForTests() {
-    stopCount_ = 0;
-    timerStack_ = vb::Variant();
+    stopCount = 0;
+    timerStack = vb::Variant();
 }
 
 MyClassCheck& myClassCheck() {
