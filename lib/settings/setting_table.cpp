@@ -14,6 +14,13 @@ constexpr SettingRow kRows[] = {
     {kMakerWebHost, u"files.example.com"},
     // The word the refresh page's address carries; part of an address, so not secret.
     {kMakerRefreshKey, u"qm"},
+    // The help pages the environment check opens with its remedy: registering the library,
+    // downloading its files, switching off the WPS sandbox (share links on the public file
+    // host), and the list of help articles on the maker's web server.
+    {kRegisterHelpLink, u"https://share.example.com/register-library"},
+    {kLibraryDownloadLink, u"https://share.example.com/library-files"},
+    {kWpsSandboxHelpLink, u"https://share.example.com/wps-sandbox"},
+    {kHelpArticlesPage, u"https://files.example.com/help/articles"},
 };
 
 }  // namespace

@@ -36,6 +36,10 @@ struct SettingRow {
 inline constexpr vb::StringView kStorageEndpointHost = u"StorageEndpointHost";
 inline constexpr vb::StringView kMakerWebHost = u"MakerWebHost";
 inline constexpr vb::StringView kMakerRefreshKey = u"MakerRefreshKey";
+inline constexpr vb::StringView kRegisterHelpLink = u"RegisterHelpLink";
+inline constexpr vb::StringView kLibraryDownloadLink = u"LibraryDownloadLink";
+inline constexpr vb::StringView kWpsSandboxHelpLink = u"WpsSandboxHelpLink";
+inline constexpr vb::StringView kHelpArticlesPage = u"HelpArticlesPage";
 
 inline constexpr vb::StringView kSettingsVariable = u"QMHELPER_SETTINGS";
 inline constexpr vb::StringView kProtectedPrefix = u"protected:";

@@ -1,0 +1,65 @@
+// The check part of MyClass: the stopwatch and time-out timers that guard the assistant's
+// polling loops, the tests of the assistant's window, and the choice of the remedy that
+// the environment check proposes. One process-wide instance, myClassCheck(); the assistant
+// assembles MyClass from this part and the others.
+#pragma once
+
+#include <cstdint>
+
+#include "runtime/variant.h"
+
+namespace qm {
+
+class MyClassCheck {
+public:
+    MyClassCheck() = default;
+    MyClassCheck(const MyClassCheck&) = delete;
+    MyClassCheck& operator=(const MyClassCheck&) = delete;
+
+    // A stopwatch and a stack of time-out timers on waitClock()'s millisecond tick. Ticks
+    // are kept, returned and logged as a Long (the tick's 32 bits read as signed), while
+    // every time span is counted modulo 2^32, so that a timer running when the tick passes
+    // 2^31 or wraps at 2^32 still measures its true time.
+    //   1 starts the stopwatch: the start tick (unit 1: in seconds, as a Double);
+    //   2 the time since the last start (unit 1: seconds as a Double; otherwise whole
+    //     milliseconds) and counts the stop;
+    //   3 starts a time-out timer in front of the stack and answers its tick;
+    //   4 true once more than `second` s have passed since the front timer, which is then
+    //     removed; false (the timer stays) before; true when there is no timer;
+    //   5 removes the front timer and answers the milliseconds left of `second` s, rounded
+    //     half to even, never below 0; 0 when there is no timer;
+    //   other operations answer Empty.
+    // `重置` non-zero empties the stack first; a stack that has reached 1,001 timers keeps
+    // its newest 101. A unit other than 1 means milliseconds. Print mode 2 also hands the
+    // result to the logging route (dp). Never raises.
+    vb::Variant time_计时(int16_t 开始计时1结束计时2_是否second超时计时3结束判断4与second的毫秒差5,
+                        int16_t 返秒数1返毫秒数2 = 1, int16_t 仅返回1返回并打印2 = 1, float second = 0,
+                        int16_t 重置 = 0);
+
+    // Whether the window held by oUF has gone: its Name cannot be read (also while oUF is
+    // Nothing, before the window exists or on the command-line road).
+    bool form_is_oUF关闭();
+
+    // Whether the window `uf` is up: visible and with an active control. Nothing, Empty or
+    // Missing in `uf` is replaced by oUF in the caller's variable first. A window that is
+    // gone, or a value that is no window, answers false. A Boolean Variant.
+    vb::Variant form_is_窗体启动完成(vb::Variant& uf);
+    vb::Variant form_is_窗体启动完成(vb::Variant&& uf = vb::Variant::missing());
+
+    // ---- For tests ----
+    // The stack of time-out timers as it is held (Empty, or a vector, newest first).
+    const vb::Variant& timerStackForTests() const { return timerStack; }
+    // Forgets the timers and the count of stops: the instance is process-wide.
+    void resetForTests();
+
+private:
+    // The stops so far; it only accompanies the logged times.
+    int32_t stopCount = 0;
+    // Empty, or the start ticks of the time-out timers, newest at index 0.
+    vb::Variant timerStack;
+};
+
+// The one process-wide instance, created on first use.
+MyClassCheck& myClassCheck();
+
+}  // namespace qm
