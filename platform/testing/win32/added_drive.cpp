@@ -62,7 +62,9 @@ vb::String linkOf(char16_t letter) {
 AddedDrive::AddedDrive(char16_t letter, vb::StringView target) : letter_(letter) {
     if (driveExists(letter)) return;
     if (const vb::String link = linkOf(letter); !link.empty()) {
-        runUnix(u"Z:\\bin\\ln", {u"-s", unixPath(target), link});
+        // A link left by a run that ended before its clean-up points nowhere (the drive does
+        // not exist): -f replaces it.
+        runUnix(u"Z:\\bin\\ln", {u"-sfn", unixPath(target), link});
     } else {
         const wchar_t name[] = {wchar_t(letter), L':', 0};
         const std::wstring wide(target.begin(), target.end());
