@@ -93,9 +93,43 @@ public:
                                       int32_t 返完整路径1安装路径2_返名称路径id嵌套子数组3 = 1);
 
     // ---- end of the process lists group ----
+    // ---- The installed-software inventory (installed_apps.cpp) ----
+
+    // What the registry says is installed: the direct subkeys of App Paths and
+    // StartMenuInternet (HKLM, then HKCU) and of the Uninstall keys (HKLM's 64-bit view, HKLM's
+    // WOW6432Node, HKCU, HKLM's Installer\UserData), as rows of name, version, install location,
+    // publisher, uninstall command (cleaned to a path) and source ("SpecialKeys" or
+    // "RegistryKeys"). An uninstall entry counts when it has a name, is no system component (a
+    // text "1") nor a security update, and one of its path values names something that
+    // exists. `arg` filters the names and `arg2` the versions under the MatchType `No` ("!"
+    // as `arg2`: any version); an InstalledItemNo `No2` of 1 to 6 replaces `arg` (written
+    // back). Mode 1: the rows (a table from 1, sorted by name when `sort` is not 0), Empty when
+    // none; 2: whether a row passes the filters (the first one ends the scan); 3, 4, 5: the
+    // first row's version, install location or uninstall command; other modes Empty. Only
+    // REG_SZ values are read. Never raises.
+    vb::Variant get_获取计算机安装应用_注册表(vb::String& arg, int32_t 返数组1_返arg是否安装2_返版本号3_返安装路径4_返卸载路径5 = 1,
+                                              int16_t sort = 0, const vb::String& arg2 = {}, int16_t No = 2,
+                                              int16_t No2 = 0);
+    vb::Variant get_获取计算机安装应用_注册表(vb::String&& arg, int32_t 返数组1_返arg是否安装2_返版本号3_返安装路径4_返卸载路径5 = 1,
+                                              int16_t sort = 0, const vb::String& arg2 = {}, int16_t No = 2,
+                                              int16_t No2 = 0);
+
+    // ---- end of the inventory group ----
+
 };
 
 // The one process-wide instance, created on first use.
 MyClassEnvironment& myClassEnvironment();
+
+// ---- The installed-software inventory (installed_apps.cpp) ----
+namespace kj {
+// The inventory as the other modules call it: get_获取计算机安装应用_注册表 of the process-wide
+// instance with the same arguments (`arg` written back as there).
+vb::Variant GetInstalledAppsFromRegistry(vb::String& arg, int32_t mode, int16_t sort, const vb::String& arg2,
+                                         int16_t No, int16_t No2);
+vb::Variant GetInstalledAppsFromRegistry(vb::String&& arg, int32_t mode, int16_t sort, const vb::String& arg2,
+                                         int16_t No, int16_t No2);
+}  // namespace kj
+// ---- end of the inventory group ----
 
 }  // namespace qm
