@@ -26,7 +26,7 @@ using platform::RegistryView;
 constexpr int kPerRoot = 600;
 constexpr int kAppPaths = 200;
 
-// A drives root with C:, the registry's .reg file and the folders and files its paths name.
+// A drives root with C:, Chrome for Testing in C:\.zolv with its profile, the registry's .reg file and the folders and files its paths name.
 class InventoryWorld {
 public:
     InventoryWorld() {
@@ -55,6 +55,11 @@ public:
                 last_ = u"Program " + vb::fromUtf8(id);
             }
         }
+        std::filesystem::create_directories(root_ / "c" / ".zolv" / "chrome-win64");
+        std::ofstream(root_ / "c" / ".zolv" / "chrome-win64" / "chrome.exe") << "x";
+        const vb::Variant folders = qm::myClassEnvironment().get_常用系统文件夹路径();
+        std::filesystem::create_directories(
+            platform::toNative(folders.array().get(19).str() + u"Local\\Google\\Chrome for Testing"));
         for (int i = 0; i < kAppPaths; ++i)
             reg << "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\tool" << i
                 << ".exe]\r\n@=\"C:\\\\apps\\\\tool" << i << ".exe\"\r\n\r\n";
@@ -142,8 +147,16 @@ void BM_RegistryBareWalk(benchmark::State& state) {
     state.counters["chars"] = double(chars);
 }
 
+// Report only: the decision and its folders when the browser and its profile are there
+// (nothing is started).
+void BM_IsChromeForTestingArray(benchmark::State& state) {
+    world();
+    for (auto _ : state) benchmark::DoNotOptimize(qm::myClassEnvironment().is_ChromeForTesting(2));
+}
+
 BENCHMARK(BM_InventoryTable)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InventoryInstalledLastKey)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RegistryBareWalk)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IsChromeForTestingArray)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

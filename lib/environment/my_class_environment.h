@@ -116,6 +116,28 @@ public:
 
     // ---- end of the inventory group ----
 
+    // ---- System folders and Chrome for Testing (system_folders.cpp) ----
+
+    // The Windows folders and the user's shell folders, indexed 1 to 22 by SystemFolderIndex:
+    // 1 Windows, 2 system, 3 temporary, 4 desktop, 5 Send To, 6 and 7 documents, 8 start-menu
+    // programs, 9 start-up, 10 start menu, 11 favourites, 12 recent, 13 network shortcuts,
+    // 14 fonts, 15 cookies, 16 history, 17 temporary internet files, 18 templates, 19 the
+    // profile's AppData folder, 20 printer shortcuts, 21 the local application-data folder
+    // (the history folder's text before "Microsoft"), 22 always empty. Each ends with one
+    // backslash; a folder that cannot be resolved is the empty text.
+    vb::Variant get_常用系统文件夹路径();
+
+    // Whether Chrome for Testing is in use: a chrome.exe in the first entry of "C:\.zolv"
+    // whose name contains "chrome-win", and its profile folder (AppData\Local\Google\Chrome
+    // for Testing). When only the profile is missing, that chrome.exe is started once so that
+    // it makes one, and the profile is looked for again 800 ms later. Mode 1: the decision;
+    // mode 2: the array 0 to 5 (the decision, the browser folder, the user-data root, the
+    // Default profile folder twice, the browser folder's name), for the standard Chrome from
+    // its install folder; other modes Empty, with nothing started.
+    vb::Variant is_ChromeForTesting(int32_t 返布尔值1返子数组2 = 1);
+
+    // ---- end of the system folders group ----
+
 };
 
 // The one process-wide instance, created on first use.
