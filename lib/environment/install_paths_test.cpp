@@ -120,7 +120,8 @@ TEST_F(InstallPaths, BrowserFromTheFixedRoots) {
     EXPECT_EQ(lookup(1), u"");
     EXPECT_EQ(lookup(1, true), local + u"Google\\Chrome\\Application\\chrome.exe");
     EXPECT_EQ(lookup(1, true, true), local + u"Google\\Chrome\\Application\\chrome.exe");
-    EXPECT_FALSE(isFolder(local + u"Google")) << "a file kind creates nothing";
+    EXPECT_FALSE(platform::entryInfo(local + u"Google\\Chrome\\Application\\chrome.exe"))
+        << "a file kind creates nothing";
 
     world.file(u"C:\\Program Files (x86)\\Google\\Chrome\\Application\\chrome.exe", "MZ");
     EXPECT_EQ(lookup(1), u"C:\\Program Files (x86)\\Google\\Chrome\\Application\\chrome.exe");

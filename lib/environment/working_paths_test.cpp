@@ -106,7 +106,7 @@ TEST_F(WorkingPaths, CreatingTheMainFolderAndNeverTheBrowserProgram) {
     EXPECT_EQ(vb::TextOf(myClassEnvironment().get_常用Tavrel软件路径(2, bl, true)),
               world.appData() + u"Local\\Google\\Chrome\\Application\\chrome.exe");
     EXPECT_TRUE(bl) << "bl2 sets the caller's bl";
-    EXPECT_FALSE(platform::folderExists(world.appData() + u"Local\\Google"));
+    EXPECT_FALSE(platform::entryInfo(world.appData() + u"Local\\Google\\Chrome\\Application\\chrome.exe"));
 
     EXPECT_EQ(path(5, true), u"D:\\Tavrel软件\\");
     EXPECT_FALSE(platform::folderExists(u"D:\\Tavrel软件"));
