@@ -12,6 +12,7 @@
 
 #include "lib/environment/my_class_environment.h"
 #include "platform/env.h"
+#include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
 #include "runtime/array.h"
@@ -104,8 +105,9 @@ void BM_InventoryInstalledLastKey(benchmark::State& state) {
     state.counters["found"] = found;
 }
 
-// The same keys opened and the same values read, nothing else.
-void BM_RegistryBareWalk(benchmark::State& state) {
+// The same keys opened and the same values read, nothing else; with `pathTests`, also the
+// existence test of each entry's uninstall command that the inventory must make.
+void registryWalk(benchmark::State& state, bool pathTests) {
     world();
     const struct {
         RegistryRoot root;
@@ -138,8 +140,17 @@ void BM_RegistryBareWalk(benchmark::State& state) {
                     if (const auto v = sub.value(u"")) chars += v->text().size();
                     continue;
                 }
-                for (const char16_t* value : kUninstallValues)
-                    if (const auto v = sub.value(value)) chars += v->text().size();
+                for (const char16_t* value : kUninstallValues) {
+                    const auto v = sub.value(value);
+                    if (!v) continue;
+                    const vb::String text = v->text();
+                    chars += text.size();
+                    if (pathTests && value == kUninstallValues[3]) {
+                        // The command's program: the text between its quotes.
+                        const vb::String program = text.substr(1, text.find(u'"', 1) - 1);
+                        chars += platform::fileExists(program) ? 1 : 0;
+                    }
+                }
             }
         }
         benchmark::DoNotOptimize(chars);
@@ -154,9 +165,20 @@ void BM_IsChromeForTestingArray(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(qm::myClassEnvironment().is_ChromeForTesting(2));
 }
 
+void BM_RegistryBareWalk(benchmark::State& state) { registryWalk(state, false); }
+void BM_RegistryWalkWithPathTests(benchmark::State& state) { registryWalk(state, true); }
+
+// What the folder lookup alone costs of it.
+void BM_SystemFolders(benchmark::State& state) {
+    world();
+    for (auto _ : state) benchmark::DoNotOptimize(qm::myClassEnvironment().get_常用系统文件夹路径());
+}
+
 BENCHMARK(BM_InventoryTable)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InventoryInstalledLastKey)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RegistryBareWalk)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RegistryWalkWithPathTests)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IsChromeForTestingArray)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SystemFolders)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
