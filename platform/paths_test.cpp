@@ -6,15 +6,12 @@
 
 #include <algorithm>
 #include <fstream>
-#ifdef _WIN32
-#include <windows.h>
-#else
+#ifndef _WIN32
 #include <stdlib.h>
 #endif
 
 #include "platform/env.h"
-#include "platform/launcher.h"
-#include "platform/testing/test_child.h"
+#include "platform/testing/added_drive.h"
 
 namespace {
 
@@ -93,78 +90,6 @@ TEST_F(Paths, DrivesThatExist) {
     for (char16_t d : drives) EXPECT_TRUE(d >= u'A' && d <= u'Z');
 }
 
-// A drive that appears while the program runs, and goes again: natively a letter folder
-// under the drives root; under Wine a link in the prefix's dosdevices (as a USB stick or a
-// mapped share would appear); on Windows a DOS device name.
-class AddedDrive {
-public:
-    explicit AddedDrive(char16_t letter, const fs::path& target) : letter_(letter) {
-#ifdef _WIN32
-        if (const char* prefix = wineprefix()) {
-            link_ = std::string(prefix) + "/dosdevices/" + char(letter + 32) + ":";
-            // A Unix program: Wine starts it, but its handle cannot be waited on.
-            runUnix(u"Z:\\bin\\ln", {u"-s", unixPath(target), vb::fromUtf8(link_)});
-        } else {
-            const wchar_t name[] = {wchar_t(letter), L':', 0};
-            DefineDosDeviceW(0, name, target.wstring().c_str());
-        }
-#else
-        fs::create_directories(platform::drivesRoot() / std::string(1, char(letter + 32)));
-        (void)target;
-#endif
-    }
-    void remove() {
-#ifdef _WIN32
-        if (!link_.empty()) {
-            runUnix(u"Z:\\bin\\rm", {u"-f", vb::fromUtf8(link_)});
-        } else {
-            const wchar_t name[] = {wchar_t(letter_), L':', 0};
-            DefineDosDeviceW(DDD_REMOVE_DEFINITION, name, nullptr);
-        }
-#else
-        fs::remove_all(platform::drivesRoot() / std::string(1, char(letter_ + 32)));
-#endif
-    }
-    ~AddedDrive() {
-        if (platform::driveExists(letter_)) remove();
-    }
-
-private:
-#ifdef _WIN32
-    static const char* wineprefix() {
-        HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-        if (!ntdll || !GetProcAddress(ntdll, "wine_get_version")) return nullptr;
-        return std::getenv("WINEPREFIX");
-    }
-    // The Unix path of a Windows path, as Wine maps it.
-    static vb::String unixPath(const fs::path& p) {
-        using ToUnix = char* (*)(const wchar_t*);
-        const auto toUnix = reinterpret_cast<ToUnix>(
-            reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
-        char* name = toUnix ? toUnix(p.wstring().c_str()) : nullptr;
-        if (!name) return {};
-        vb::String out = vb::fromUtf8(name);
-        HeapFree(GetProcessHeap(), 0, name);
-        return out;
-    }
-    static void runUnix(vb::StringView program, const std::vector<vb::String>& arguments) {
-        vb::String line = platform::quoteArgument(program);
-        for (const auto& a : arguments) line += u" " + platform::quoteArgument(a);
-        std::wstring commandLine(line.begin(), line.end());
-        const std::wstring application(program.begin(), program.end());
-        STARTUPINFOW si{};
-        si.cb = sizeof si;
-        PROCESS_INFORMATION pi{};
-        if (CreateProcessW(application.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
-            CloseHandle(pi.hThread);
-            CloseHandle(pi.hProcess);
-        }
-    }
-    std::string link_;
-#endif
-    char16_t letter_;
-};
-
 TEST_F(Paths, ADriveAddedWhileRunningCountsAtOnce) {
     char16_t letter = 0;
     for (char16_t c = u'Q'; c <= u'Y' && !letter; ++c)
@@ -178,14 +103,13 @@ TEST_F(Paths, ADriveAddedWhileRunningCountsAtOnce) {
     };
     EXPECT_FALSE(listedNow());
 
-    AddedDrive drive(letter, platform::toNative(target));
-    // Under Wine the link is made by a Unix program that cannot be waited for.
-    ASSERT_TRUE(platform::waitUntil([&] { return platform::driveExists(letter); }, 5000));
+    platform::AddedDrive drive(letter, target);
+    ASSERT_TRUE(platform::driveExists(letter));
     EXPECT_TRUE(listedNow());
     EXPECT_TRUE(platform::driveExists(char16_t(letter + 32)));
 
     drive.remove();
-    ASSERT_TRUE(platform::waitUntil([&] { return !platform::driveExists(letter); }, 5000));
+    ASSERT_FALSE(platform::driveExists(letter));
     EXPECT_FALSE(listedNow());
 }
 

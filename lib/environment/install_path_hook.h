@@ -3,10 +3,8 @@
 // InstallPathKind with no search folder and no name, a file, exact, a final backslash, no
 // recommended path and no new folder.
 //
-// The lookup is installed here by the code that builds it (the install-path part of
-// MyClassEnvironment), so that these callers need not link against it; tests install a
-// double. With none installed nothing is looked up: the inventory's mode 2 answers from the
-// registry alone, and the standard Chrome counts as not found.
+// Without an installed double the lookup is MyClassEnvironment's own; tests install a double
+// to see what is asked, or to answer without the disk.
 #pragma once
 
 #include <cstdint>
@@ -17,9 +15,9 @@ namespace qm {
 
 using InstallPathLookup = vb::String (*)(int32_t kind);
 
-// nullptr: none.
+// nullptr: the lookup itself again.
 void setInstallPathLookup(InstallPathLookup lookup);
-// The installed lookup's answer for `kind`; "" when none is installed.
+// The installed double's answer for `kind`, else the lookup's.
 vb::String lookUpInstallPath(int32_t kind);
 
 }  // namespace qm

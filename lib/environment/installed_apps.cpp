@@ -13,6 +13,7 @@
 #include "platform/files.h"
 #include "platform/registry.h"
 #include "runtime/array.h"
+#include "runtime/convert.h"
 #include "runtime/text.h"
 
 namespace qm {
@@ -187,7 +188,8 @@ void setInstallPathLookup(InstallPathLookup lookup) { installPathLookup.store(lo
 
 String lookUpInstallPath(int32_t kind) {
     const InstallPathLookup lookup = installPathLookup.load();
-    return lookup ? lookup(kind) : String();
+    if (lookup) return lookup(kind);
+    return vb::TextOf(myClassEnvironment().get_常用App安装路径(int16_t(kind), u"", u"", 1, 1, 1, false, false));
 }
 
 Variant MyClassEnvironment::get_获取计算机安装应用_注册表(String& arg, int32_t mode, int16_t sort, const String& arg2,

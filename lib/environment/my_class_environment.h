@@ -200,6 +200,44 @@ public:
 
     // ---- end of the system folders group ----
 
+    // ---- Install and working paths (install_paths.cpp, working_paths.cpp) ----
+
+    // Where a program or folder the set-up works with lies (InstallPathKind `kind`): 1 the
+    // browser program, 11 its folder, 2 SeleniumBasic, 3 the browser's installation folder
+    // (Chrome for Testing's base folder first), 31 the standard Chrome's, 4 the main
+    // software folder "Tavrel软件" (an empty candidate met on the way is deleted), 41 its
+    // drive's root, 5 the browser's download folder, 6 wps.exe, 7 WPS's ksomisc.exe, 8
+    // "C:\.zolv", 9 the desktop; any other kind: the first file (文件1文件夹2 1) or folder
+    // (2) named (No 1) or containing (No 2) `Name` below `path_搜索目录` ("" becomes "C:\",
+    // written back with its final "\"). No 3 answers the recommended place at once. `bl`:
+    // the recommended place when nothing is found; `bl2`: create that folder (one level)
+    // when missing; No2 1: a folder result ends with one "\". A text; never raises.
+    vb::Variant get_常用App安装路径(int16_t kind, vb::String& path_搜索目录, vb::StringView Name = u"",
+                                    int16_t 文件1文件夹2 = 1, int16_t No = 1, int16_t No2 = 1, bool bl = false,
+                                    bool bl2 = false);
+    vb::Variant get_常用App安装路径(int16_t kind, vb::String&& path_搜索目录 = u"", vb::StringView Name = u"",
+                                    int16_t 文件1文件夹2 = 1, int16_t No = 1, int16_t No2 = 1, bool bl = false,
+                                    bool bl2 = false);
+
+    // The working paths (WorkPathIndex): 1 the browser's installation folder, 2 chrome.exe,
+    // 3 SeleniumBasic, 4 "C:\.zolv", 5 the main software folder, 6 the download folder the
+    // browser's Preferences record (one final "\" removed); 10 all six (1 To 6), 11 the
+    // same behind their labels; 7 to 9 and 12 and above the six empty; 0 and below "".
+    // `bl`: recommended places instead of ""; `bl2` (which sets the caller's `bl`) creates
+    // the folder of 1, 3, 4, 5 or 6 when missing, and with 5 its "program" folder.
+    vb::Variant get_常用Tavrel软件路径(int16_t index, bool& bl, bool bl2 = false);
+    vb::Variant get_常用Tavrel软件路径(int16_t index, bool&& bl = false, bool bl2 = false);
+    // The default folder of a download catalogue item, by its number or by its name; "".
+    vb::Variant get_常用软件默认保存路径(const vb::Variant& arg);
+    // Whether the main folder's "program" folder holds two or more of the runtime packages
+    // (names containing "SeleniumBasic", "chrome_installer" or "chrome-win").
+    bool is_有效Tavrel主目录();
+    // The name of the base-data workbook in "C:\.zolv" (the one with the largest group of
+    // four digits); "".
+    vb::Variant get_基础数据表文件名称();
+
+    // ---- end of the install and working paths group ----
+
 };
 
 // The one process-wide instance, created on first use.
@@ -215,5 +253,26 @@ vb::Variant GetInstalledAppsFromRegistry(vb::String&& arg, int32_t mode, int16_t
                                          int16_t No, int16_t No2);
 }  // namespace kj
 // ---- end of the inventory group ----
+
+// ---- The main folder and the browser's Preferences (working_paths.cpp, chrome_preferences.cpp) ----
+
+// The main software folder with its final "\" and a sub-folder (1 "program\", 2
+// "program\workbooks\", 3 "program\.zolv\", other values nothing): mode 1 the folder
+// found ("" when none, so that the bare sub-folder remains), mode 2 the folder found or the
+// recommended one (created with `create`). Other modes: "". Offers no download.
+vb::String GetMainFolderPathNoDownload(int16_t mode, int16_t sub, bool create = false);
+
+// The tree parsed from the browser's Preferences by the last read (Empty when the file was
+// missing or not JSON).
+extern vb::Variant PreferencesDict;
+// The browser's Preferences file: `kind` 1 Chrome for Testing's when it is in use, else (and
+// for 0) the standard Chrome's. Mode 1 reads it (UTF-8) into `text` and answers the text
+// ("" when unreadable); mode 6 answers the profile folder with its final "\", reading
+// nothing. Other modes: Empty.
+vb::Variant EditChromePreferences(int16_t mode, int16_t kind, vb::String& text);
+// download.default_directory of the Preferences (Chrome for Testing's when in use), with the
+// JSON escapes resolved; Empty when the file is missing, empty or not JSON, or lacks the key.
+// Reads only: ends no browser, writes nothing. The tree stays in PreferencesDict.
+vb::Variant ReadPreferencesDownloadDirectory();
 
 }  // namespace qm
