@@ -1,5 +1,6 @@
 #include "runtime/variant.h"
 
+#include <atomic>
 #include <cassert>
 #include <cmath>
 #include <cstring>
@@ -10,10 +11,18 @@
 
 namespace vb {
 
-struct Variant::StringRep : RefCounted {
+// A text held by Variants: its own count rather than RefCounted's, since a virtual
+// destructor would add a pointer to every text a program holds (a large JSON tree holds
+// hundreds of thousands), and the allocator's next size class with it.
+struct Variant::StringRep {
     explicit StringRep(String v) : s(std::move(v)) {}
-    String s;
+    void addRef() noexcept { refs.fetch_add(1, std::memory_order_relaxed); }
+    void release() noexcept {
+        if (refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
+    }
+    std::atomic<int32_t> refs{0};
     uint8_t mark = 0;
+    String s;
 };
 
 static_assert(sizeof(Variant) <= 24, "a Variant must stay within 24 bytes");
@@ -26,6 +35,8 @@ const String& emptyString() {
 }  // namespace
 
 Variant::Variant(String s) : vt_(vbString) {
+    // The count, the mark and the text: 40 bytes on 64-bit targets, one 48-byte block.
+    static_assert(sizeof(StringRep) <= 8 + sizeof(String));
     u_.i8 = 0;
     u_.str = new StringRep(std::move(s));
     u_.str->addRef();

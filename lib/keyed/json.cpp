@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cmath>
 #include <cstdlib>
-#include <memory>
 #include <new>
 #include <string>
 #include <typeinfo>
@@ -150,34 +149,21 @@ bool passesKeyFilter(const String& name, const String& keyFilter, int16_t& filte
     return vb::valueOr([&] { return vb::CBool(answer); }, false);
 }
 
-// A stack in blocks: growing it never moves what it holds, so a large object's members
-// are written once, where they wait until the object is complete.
-template <class T>
-class BlockStack {
-public:
-    size_t size() const { return size_; }
-    T& operator[](size_t i) { return blocks_[i / kBlock][i % kBlock]; }
-    void push(T value) {
-        if (size_ == blocks_.size() * kBlock) blocks_.push_back(std::make_unique<T[]>(kBlock));
-        (*this)[size_++] = std::move(value);
-    }
-    // Drops what stands above the first `n`.
-    void truncate(size_t n) {
-        while (size_ > n) (*this)[--size_] = T();
-    }
-
-private:
-    static constexpr size_t kBlock = 1024;
-    std::vector<std::unique_ptr<T[]>> blocks_;
-    size_t size_ = 0;
-};
-
-// One read over the working text, from a 0-based index. The tree is built bottom-up: the
-// members (items) of the objects (arrays) being read wait on a stack, and each container is
-// made once it is complete, at its final size.
+// One read over the working text, from a 0-based index. A whole document is first scanned
+// once for the number of elements of each object and array (planSizes), so that each
+// container is made at its final size when it opens and its elements go straight in: no
+// element waits anywhere first, and no container grows by copying. Without a plan (the
+// routines that read one piece at a position) containers grow as elements come.
 class Reader {
 public:
     Reader(const String& text, size_t at) : text_(text), s_(text.data()), n_(text.size()), at_(at) {}
+
+    // Counts the elements of every object and array from here on, in the order they open:
+    // the separators at each one's own level, outside strings. The counts are only room
+    // to reserve: a lenient text that leaves a separator out, or one that is no JSON,
+    // makes a container grow, or reserve room it does not fill, and reads as it would
+    // without them.
+    void planSizes();
 
     // The 1-based position of the routines of json.h.
     int32_t position() const {
@@ -229,16 +215,25 @@ private:
         return from;
     }
 
+    // The planned element count of the container that opens now (0 without a plan).
+    uint32_t plannedSize() {
+        return nextPlanned_ < planned_.size() ? planned_[nextPlanned_++] : 0;
+    }
+
     const String& text_;
     const char16_t* s_;
     size_t n_;
     size_t at_;
     int32_t depth_ = 0;
-    BlockStack<vb::Dictionary::Entry> members_;
-    BlockStack<Variant> items_;
+    std::vector<uint32_t> planned_;
+    size_t nextPlanned_ = 0;
     // Member names met lately, by a hash of their text: a name that comes again (the same
     // members in every record) is one shared text rather than a copy per record.
-    std::vector<Variant> names_;
+    struct KnownName {
+        uint32_t hash = 0;
+        Variant name;
+    };
+    std::vector<KnownName> names_;
     static constexpr size_t kNameSlots = 1024;
     static constexpr size_t kNameLengthShared = 64;
 };
@@ -312,9 +307,14 @@ Variant Reader::name() {
         uint32_t h = 0x811C9DC5u;
         for (char16_t c : text) h = (h ^ c) * 0x01000193u;
         if (names_.empty()) names_.resize(kNameSlots);
-        Variant& known = names_[(h ^ (h >> 16)) & (kNameSlots - 1)];
-        if (!known.isString() || known.str() != text) known = Variant(String(text));
-        out = known;
+        KnownName& known = names_[(h ^ (h >> 16)) & (kNameSlots - 1)];
+        // The whole hash first: a name met once (most of a wide object's) is not compared
+        // with the text it displaces, which would be a look at two cold blocks.
+        if (known.hash != h || !known.name.isString() || known.name.str() != text) {
+            known.name = Variant(String(text));
+            known.hash = h;
+        }
+        out = known.name;
         at_ = j + 1;
     } else {
         out = Variant(string());
@@ -409,10 +409,62 @@ void Reader::elements(char16_t open, char16_t close, StringView expectingOpen, E
     }
 }
 
+void Reader::planSizes() {
+    planned_.clear();
+    nextPlanned_ = 0;
+    // The containers open at this point (their places in planned_), and whether the one
+    // on top holds anything yet.
+    std::vector<size_t> open;
+    bool any = false;
+    size_t i = at_;
+    while (i < n_) {
+        const char16_t c = s_[i++];
+        switch (c) {
+            case u'{': case u'[':
+                if (!open.empty()) any = true;
+                // The read stops deeper than this: so does the plan.
+                if (open.size() >= size_t(kJsonMaxDepth)) return;
+                open.push_back(planned_.size());
+                planned_.push_back(0);
+                any = false;
+                break;
+            case u'}': case u']':
+                if (open.empty()) return;
+                if (any) ++planned_[open.back()];
+                open.pop_back();
+                // The document's own container is complete: the read ends there too.
+                if (open.empty()) return;
+                any = true;
+                break;
+            case u',':
+                if (!open.empty() && any) ++planned_[open.back()];
+                any = false;
+                break;
+            case u' ':
+                break;
+            case u'"': case u'\'':
+                // As string() reads it: a backslash takes the character after it, and
+                // \u the four after that.
+                any = true;
+                while (i < n_ && s_[i] != c) {
+                    if (s_[i] == u'\\') i += i + 1 < n_ && s_[i + 1] == u'u' ? 6 : 2;
+                    else ++i;
+                }
+                ++i;
+                break;
+            default:
+                any = true;
+                break;
+        }
+    }
+}
+
 Variant Reader::object(const String* keyFilter, int16_t* filterMode) {
     Nesting nesting(*this);
     const bool filtered = keyFilter && !keyFilter->empty();
-    const size_t base = members_.size();
+    const uint32_t planned = plannedSize();
+    auto dict = vb::Dictionary::create(vb::CompareMethod::Binary);
+    if (!filtered && planned <= uint32_t(INT32_MAX)) dict->reserve(int32_t(planned));
     elements(u'{', u'}', u"Expecting '{'", [&] {
         Variant key = name();
         Variant item = value();
@@ -420,24 +472,18 @@ Variant Reader::object(const String* keyFilter, int16_t* filterMode) {
             if (!passesKeyFilter(key.str(), *keyFilter, *filterMode)) return;
             item = filteredValue(std::move(item));
         }
-        members_.push({std::move(key), std::move(item)});
+        // A repeated name keeps its first place and its last value.
+        dict->setItem(key, std::move(item));
     });
-    auto dict = vb::Dictionary::create(vb::CompareMethod::Binary);
-    dict->reserve(int32_t(members_.size() - base));
-    // A repeated name keeps its first place and its last value.
-    for (size_t i = base; i < members_.size(); ++i) dict->setItem(members_[i].key, std::move(members_[i].item));
-    members_.truncate(base);
     return Variant(dict);
 }
 
 Variant Reader::array() {
     Nesting nesting(*this);
-    const size_t base = items_.size();
-    elements(u'[', u']', u"Expecting '['", [&] { items_.push(value()); });
+    const uint32_t planned = plannedSize();
     auto items = vb::Collection::create();
-    items->reserve(int32_t(items_.size() - base));
-    for (size_t i = base; i < items_.size(); ++i) items->add(std::move(items_[i]));
-    items_.truncate(base);
+    if (planned <= uint32_t(INT32_MAX)) items->reserve(int32_t(planned));
+    elements(u'[', u']', u"Expecting '['", [&] { items->add(value()); });
     return Variant(items);
 }
 
@@ -465,6 +511,7 @@ bool hasBreaks(const String& text) {
 Variant readDocument(const String& text, const String& keyFilter, int16_t& filterMode) {
     try {
         Reader r(text, 0);
+        r.planSizes();
         r.skipBlanks();
         const char16_t c = r.peek();
         if (c == u'{' && !r.atEnd()) return r.object(&keyFilter, &filterMode);
