@@ -103,6 +103,8 @@ for program in programs:
         rows.setdefault(row, program)
 
 def resolve(name, pair):
+    if name == "-":  # a report-only row has no baseline
+        return None
     if name in rows:
         return name
     try:
@@ -119,7 +121,7 @@ for p in pairs:
 
 if env["BENCH_LIST"] == "1":
     for p in pairs:
-        print(f"{p['ours_row']} / {p['base_row']}  bar {p['bar']}  ({p['what']})")
+        print(f"{p['ours_row']} / {p['base_row'] or '-'}  bar {p['bar']}  ({p['what']})")
     sys.exit(0)
 
 # ---- one run per program, every selected row, passes interleaved ----
@@ -132,7 +134,8 @@ if env["BENCH_WARM_HEAP"] == "1":
                                    "glibc.malloc.mmap_threshold=33554432")
 started = time.time()
 for program in programs:
-    selected = sorted({p[k] for p in pairs for k in ("ours_row", "base_row") if rows[p[k]] == program})
+    selected = sorted({p[k] for p in pairs for k in ("ours_row", "base_row")
+                       if p[k] is not None and rows[p[k]] == program})
     if not selected:
         continue
     regex = "^(" + "|".join(re.sub(r"([][\\.^$|?*+(){}])", r"\\\1", r) for r in selected) + ")$"
@@ -174,7 +177,15 @@ def ms(x):
 
 table = []
 for p in pairs:
-    o, b = times.get(p["ours_row"], {}), times.get(p["base_row"], {})
+    o = times.get(p["ours_row"], {})
+    if p["base_row"] is None:
+        if not o:
+            table.append([p["ours_row"], "-", "-", "-", "no result", "", "-", "", p["what"]])
+        else:
+            table.append([p["ours_row"], "-", ms(statistics.median(o.values())), "-", "-",
+                          f"{ms(min(o.values()))}–{ms(max(o.values()))}", "-", "", p["what"]])
+        continue
+    b = times.get(p["base_row"], {})
     common = sorted(set(o) & set(b))
     if not common:
         table.append([p["ours_row"], p["base_row"], "-", "-", "no result", "", p["bar"], "", p["what"]])
