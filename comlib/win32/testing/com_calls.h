@@ -130,8 +130,10 @@ inline VARIANTARG referenceTo(Sample& s) {
 
 // Calls method `index` through the vtable function at byte offset `offset` of `o` with a
 // sample argument per parameter, and through Invoke with the same values: the results
-// agree. A method this build does not bind answers E_NOTIMPL there.
-inline void expectVtableAgreesWithInvoke(IDispatch* o, size_t index, ULONG_PTR offset) {
+// agree. A method this build does not bind answers E_NOTIMPL there. `url`, when given, is
+// the request member's address: a page that answers at once (the sample text is no
+// address, and a failed request costs its five-second status wait).
+inline void expectVtableAgreesWithInvoke(IDispatch* o, size_t index, ULONG_PTR offset, const vb::String& url = {}) {
     const Member& m = kMembers[index];
     if (!kBodies[index]) {
         // Declared only: the vtable says so.
@@ -158,6 +160,12 @@ inline void expectVtableAgreesWithInvoke(IDispatch* o, size_t index, ULONG_PTR o
     for (const Param& p : m.params) {
         a.push_back(sampleOf(p.type));
         b.push_back(sampleOf(p.type));
+        if (p.name == u"url" && !url.empty()) {
+            for (Sample* s : {&a.back(), &b.back()}) {
+                VariantClear(&s->holder);
+                toVariant(vb::Variant(url), &s->holder);
+            }
+        }
         positional.push_back(a.back().holder);
     }
     const Outcome viaInvoke = invoke(o, std::u16string(m.name), positional);
