@@ -133,11 +133,13 @@ TEST_F(Server, EachVtableFunctionAtItsTypeLibraryOffsetGivesWhatInvokeGives) {
     // library has its own copy of the web client, without the tests' transport: the address
     // names the server itself.
     net::testing::HttpFixture fixture;
-    vb::String url;
+    std::vector<GivenArgument> given;
     if (fixture.available()) {
         const vb::String host = u"dll." + net::testing::HttpFixture::uniqueDomain();
         fixture.putObject(host, u"ok.txt", "好的");
-        url = u"http://127.0.0.1:" + vb::fromUtf8(std::to_string(fixture.port())) + u"/" + host + u"/ok.txt";
+        const vb::String url =
+            u"http://127.0.0.1:" + vb::fromUtf8(std::to_string(fixture.port())) + u"/" + host + u"/ok.txt";
+        given = {{u"url", vb::Variant(url)}, {u"WinHttp1XmlHttp2", vb::Variant(int16_t(1))}};
         EXPECT_EQ(vb::callByName(o, u"a_POST_GET", vb::CallKind::Method, {vb::Variant(url)}), vb::Variant(u"好的"));
         const auto log = fixture.requests(host);
         ASSERT_EQ(log.size(), 1u);
@@ -150,7 +152,7 @@ TEST_F(Server, EachVtableFunctionAtItsTypeLibraryOffsetGivesWhatInvokeGives) {
         ASSERT_EQ(info->GetFuncDesc(f, &fd), S_OK);
         EXPECT_EQ(fd->memid, kMembers[index].dispid);
         EXPECT_EQ(size_t(fd->oVft), com::vtableSlot(index) * sizeof(void*));
-        expectVtableAgreesWithInvoke(dispatch, index, ULONG_PTR(fd->oVft), url);
+        expectVtableAgreesWithInvoke(dispatch, index, ULONG_PTR(fd->oVft), given);
         info->ReleaseFuncDesc(fd);
     }
     info->Release();
