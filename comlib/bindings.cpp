@@ -11,6 +11,7 @@
 #include "lib/array/result_switch.h"
 #include "lib/files/my_class_files.h"
 #include "lib/files/my_folder.h"
+#include "lib/net/post_get.h"
 
 namespace qm {
 
@@ -122,6 +123,11 @@ constexpr std::array<Body, kMemberCount> bodies() {
     b[method(26)] = [](MyDll&, Frame& f) -> vb::Variant {
         // No separator: a text is never cut into pieces.
         return myArray().get_arr_传入数据数组化(f.arg(0), f.i16(1), f.i16(2), vb::String());
+    };
+    b[method(31)] = [](MyDll&, Frame& f) -> vb::Variant {
+        // The assistant's request routine; its POST carries no body with either client kind,
+        // which is the library's form too.
+        return net::a_POST_GET(f.str(0), f.i16(1), f.i16(2), f.arg(3), f.str(4));
     };
     b[method(44)] = [](MyDll& self, Frame& f) -> vb::Variant { return self.get_jsCode(f.str(0), f.str(1), f.i16(2)); };
     b[method(45)] = [](MyDll& self, Frame& f) -> vb::Variant {

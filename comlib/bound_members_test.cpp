@@ -9,6 +9,8 @@
 #include "comlib/testing/dll_calls.h"
 #include "lib/array/testing/array_test_util.h"
 #include "lib/array/testing/test_fakes.h"
+#include "lib/net/testing/http_fixture.h"
+#include "platform/clock.h"
 #include "runtime/testing/test_support.h"
 
 namespace qm {
@@ -104,6 +106,40 @@ TEST(BoundMembers, MyReplaceDefaultsAndTheObjectMode) {
     args = {page, Variant::missing(), Variant(u""), int16_t(1), int16_t(-1), int16_t(3), int16_t(2)};
     EXPECT_TRUE(call(*o, u"myReplace", args).isEmpty());
     EXPECT_EQ(args[0], mode2);
+}
+
+TEST(BoundMembers, TheRequestMemberPostsWithoutABodyByDefault) {
+    net::testing::HttpFixture fixture;
+    if (!fixture.available()) GTEST_SKIP() << "no local web server (QM_HTTP_FIXTURE)";
+    platform::FakeWaitClock clock;
+    platform::ScopedWaitClock clockScope{clock};
+    const vb::String host = u"dll." + net::testing::HttpFixture::uniqueDomain();
+    fixture.putObject(host, u"ok.txt", "好的");
+    const Variant url(u"https://" + host + u"/ok.txt");
+    auto o = MyDll::create();
+
+    // Only the address: a POST through client kind 1, the reply as text, no cookie.
+    EXPECT_EQ(call(*o, u"a_POST_GET", {url}), Variant(u"好的"));
+    EXPECT_EQ(call(*o, u"a_POST_GET", {url, int16_t(1), int16_t(1), Variant(u"2"), Variant(u"sid=7")}),
+              Variant(u"好的"));
+    const Variant bytes = call(*o, u"a_POST_GET", {url, Variant(u"2"), int16_t(2)});
+    ASSERT_TRUE(bytes.isArray());
+    EXPECT_EQ(bytes.array().elemType(), vb::vbByte);
+    EXPECT_EQ(bytes.array().byteData().size(), 6u);
+    EXPECT_EQ(clock.elapsedMs(), 0u);  // each reply was a 200: no status wait
+
+    // Neither client kind sends a body with the POST; the cookie goes only where given.
+    const auto log = fixture.requests(host);
+    ASSERT_EQ(log.size(), 3u);
+    for (size_t i : {0u, 1u}) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(log[i].method, u"POST");
+        EXPECT_EQ(log[i].body, u"");
+        EXPECT_EQ(log[i].header(u"Content-type"), u"application/json; charset=UTF-8");
+    }
+    EXPECT_FALSE(log[0].header(u"Cookie"));
+    EXPECT_EQ(log[1].header(u"Cookie"), u"sid=7");
+    EXPECT_EQ(log[2].method, u"GET");
 }
 
 TEST(BoundMembers, ArgumentsAreConvertedAndCheckedByTheFrame) {

@@ -85,40 +85,31 @@ vb::Variant callProperty(MyDll& self, const Member& m, vb::CallKind kind, CallAr
     return {};
 }
 
-// The member's result as its declared type: a Boolean, Integer, Long or String result is
-// one whatever the code built; a Byte() result without bytes is an unallocated Byte().
-vb::Variant declaredResult(vb::Variant v, Type type) {
+// Makes the member's result its declared type: a Boolean, Integer, Long or String result
+// is one whatever the code built; a Byte() result without bytes is an unallocated Byte().
+// In place: most results are of their type already and are not moved.
+void makeDeclared(vb::Variant& v, Type type) {
     auto as = [&](vb::VarType to) {
-        if (v.type() == to) return std::move(v);
-        return vb::valueOr([&] { return vb::coerce(v, to); }, vb::defaultValueOf(to));
+        if (v.type() == to) return;
+        v = vb::valueOr([&] { return vb::coerce(v, to); }, vb::defaultValueOf(to));
     };
     switch (type) {
-        case Type::String: return as(vb::vbString);
-        case Type::Integer: return as(vb::vbInteger);
-        case Type::Long: return as(vb::vbLong);
-        case Type::Boolean: return as(vb::vbBoolean);
+        case Type::String: as(vb::vbString); break;
+        case Type::Integer: as(vb::vbInteger); break;
+        case Type::Long: as(vb::vbLong); break;
+        case Type::Boolean: as(vb::vbBoolean); break;
         case Type::ByteArray:
-            if (v.isArray() && v.array().elemType() == vb::vbByte) return v;
-            return vb::Variant(vb::Array(vb::vbByte));
-        default: return v;
+            if (!v.isArray() || v.array().elemType() != vb::vbByte) v = vb::Variant(vb::Array(vb::vbByte));
+            break;
+        default: break;
     }
 }
 
-}  // namespace
-
-vb::Variant defaultValue(const Param& p) {
-    switch (p.value.kind) {
-        case Default::Kind::None: return vb::Variant::missing();
-        case Default::Kind::Text: return vb::Variant(vb::String(p.value.text));
-        case Default::Kind::Boolean: return vb::Variant(p.value.flag);
-        case Default::Kind::Number:
-            if (p.type == Type::Long) return vb::Variant(int32_t(p.value.number));
-            return vb::Variant(int16_t(p.value.number));
-    }
-    return vb::Variant::missing();
-}
-
-vb::Variant callMember(MyDll& self, size_t index, vb::CallKind kind, CallArgs& call) {
+// The call itself, shared by the COM object's ways in (callMember) and by MyDll::invoke,
+// into which it is compiled inline: a call by name from C++ costs little more than the
+// member.
+[[gnu::always_inline]] inline vb::Variant callMemberInline(MyDll& self, size_t index, vb::CallKind kind,
+                                                            CallArgs& call) {
     call.writeBack = 0;
     if (index >= kMemberCount) vb::raise(vb::err::NoSuchMember);
     const Member& m = kMembers[index];
@@ -141,20 +132,69 @@ vb::Variant callMember(MyDll& self, size_t index, vb::CallKind kind, CallArgs& c
             v = defaultValue(p);
             continue;  // defaults are of the parameter's type already
         }
-        convert(v, p.type, i);
+        if (p.type != Type::Variant) convert(v, p.type, i);
     }
 
     Frame frame(call.slots.data());
     vb::Variant result = body(self, frame);
 
     // What the member assigned goes back into the caller's by-reference variables.
-    uint32_t written = 0;
-    for (size_t i = 0; i < count && i < call.given; ++i) {
-        if (!(frame.assigned() & (1u << i)) || m.params[i].pass != Pass::ByRef) continue;
-        written |= 1u << i;
+    if (frame.assigned() != 0) {
+        uint32_t written = 0;
+        for (size_t i = 0; i < count && i < call.given; ++i) {
+            if (!(frame.assigned() & (1u << i)) || m.params[i].pass != Pass::ByRef) continue;
+            written |= 1u << i;
+        }
+        call.writeBack = written;
     }
-    call.writeBack = written;
-    return declaredResult(std::move(result), m.type);
+    if (m.type != Type::Variant) makeDeclared(result, m.type);
+    return result;
+}
+
+}  // namespace
+
+vb::Variant defaultValue(const Param& p) {
+    switch (p.value.kind) {
+        case Default::Kind::None: return vb::Variant::missing();
+        case Default::Kind::Text: return vb::Variant(vb::String(p.value.text));
+        case Default::Kind::Boolean: return vb::Variant(p.value.flag);
+        case Default::Kind::Number:
+            if (p.type == Type::Long) return vb::Variant(int32_t(p.value.number));
+            return vb::Variant(int16_t(p.value.number));
+    }
+    return vb::Variant::missing();
+}
+
+vb::Variant callMember(MyDll& self, size_t index, vb::CallKind kind, CallArgs& call) {
+    return callMemberInline(self, index, kind, call);
 }
 
 }  // namespace qm::dll
+
+namespace qm {
+
+// Here rather than beside the class: the call is compiled into it inline.
+vb::Variant MyDll::invoke(vb::StringView name, vb::CallKind kind, vb::Args args) {
+    // A caller mostly calls the member it called last: its name, spelled the same, is
+    // recognised without the lookup.
+    int index = lastMember_;
+    if (index < 0 || !dll::sameSpelling(dll::kMembers[size_t(index)].name, name)) {
+        index = dll::memberIndex(name);
+        if (index < 0) vb::raiseNoSuchMember(name);
+        lastMember_ = index;
+    }
+    dll::CallArgs call;
+    // A property assignment carries its value as the last argument; index arguments it has
+    // none, so more than the value is a wrong count.
+    if (args.size() > call.slots.capacity()) vb::raise(vb::err::WrongNumberOfArguments);
+    call.given = args.size();
+    for (const vb::Variant& a : args) call.slots.push(a);
+    vb::Variant result = dll::callMemberInline(*this, size_t(index), kind, call);
+    if (call.writeBack != 0) {
+        for (size_t i = 0; i < args.size(); ++i)
+            if (call.writeBack & (1u << i)) args[i] = std::move(call.slots[i]);
+    }
+    return result;
+}
+
+}  // namespace qm

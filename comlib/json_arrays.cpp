@@ -329,6 +329,13 @@ vb::Variant MyDll::get解析json字符串_Eval返回可填表数组_优先(const
     std::vector<vb::String> ids;
     for (size_t k = 0; k < idParts.size(); ++k) ids.push_back(idParts.getLinear(k).str());
     if (ids.empty()) ids.emplace_back();
+    // The distinct ids, each with a number; every column reads the member of its id's number.
+    // A row's names are looked up here one by one (the first member of a name counts), so a
+    // row costs one lookup per member however many ids there are.
+    std::unordered_map<vb::StringView, size_t> idNumber;
+    std::vector<size_t> numberOf(ids.size(), SIZE_MAX);
+    for (size_t j = 0; j < ids.size(); ++j)
+        if (!ids[j].empty()) numberOf[j] = idNumber.emplace(vb::StringView(ids[j]), idNumber.size()).first->second;
 
     std::vector<vb::StringView> rows;
     const vb::StringView all(data);
@@ -344,20 +351,13 @@ vb::Variant MyDll::get解析json字符串_Eval返回可填表数组_优先(const
 
     vb::Array table = arr::allocate(1, int64_t(rows.size()), 1, int64_t(ids.size()));
     if (!table.isSized()) return vb::Variant(std::move(table));
-    struct Name {
-        vb::StringView text;
-        size_t value;  // where its value starts
-    };
-    std::vector<Name> names;
-    // Where each id was found in the row before: rows of a list hold their members in one
-    // order, so the place is looked at first.
-    std::vector<size_t> hint(ids.size(), 0);
+    // Where the value of each id's member starts in the row; SIZE_MAX while none is seen.
+    std::vector<size_t> valueAt(idNumber.size());
     for (size_t r = 0; r < rows.size(); ++r) {
         const vb::StringView row = rows[r];
-        names.clear();
-        // One pass over the row: a quoted text followed by ":" is a member name (the first
-        // of a name counts). A row after the first begins inside its first name (the cut
-        // took the opening quote).
+        std::fill(valueAt.begin(), valueAt.end(), SIZE_MAX);
+        // One pass over the row: a quoted text followed by ":" is a member name. A row after
+        // the first begins inside its first name (the cut took the opening quote).
         bool inText = r > 0;
         size_t textStart = 0;
         for (size_t i = 0; i < row.size(); ++i) {
@@ -367,8 +367,10 @@ vb::Variant MyDll::get解析json字符串_Eval返回可填表数组_优先(const
                     ++i;
                 } else if (c == u'"') {
                     inText = false;
-                    if (i + 1 < row.size() && row[i + 1] == u':')
-                        names.push_back({row.substr(textStart, i - textStart), i + 2});
+                    if (i + 1 < row.size() && row[i + 1] == u':') {
+                        const auto id = idNumber.find(row.substr(textStart, i - textStart));
+                        if (id != idNumber.end() && valueAt[id->second] == SIZE_MAX) valueAt[id->second] = i + 2;
+                    }
                 }
             } else if (c == u'"') {
                 inText = true;
@@ -377,27 +379,11 @@ vb::Variant MyDll::get解析json字符串_Eval返回可填表数组_优先(const
         }
         for (size_t j = 0; j < ids.size(); ++j) {
             const int32_t ri = int32_t(r + 1), cj = int32_t(j + 1);
-            const Name* found = nullptr;
-            if (!ids[j].empty()) {
-                const vb::StringView id = ids[j];
-                // The first member of that name: the hinted place, unless one before it has
-                // the name too.
-                size_t k = 0;
-                if (hint[j] < names.size() && names[hint[j]].text == id) {
-                    while (k < hint[j] && names[k].text != id) ++k;
-                } else {
-                    while (k < names.size() && names[k].text != id) ++k;
-                }
-                if (k < names.size()) {
-                    found = &names[k];
-                    hint[j] = k;
-                }
-            }
-            if (!found) {
+            if (numberOf[j] == SIZE_MAX || valueAt[numberOf[j]] == SIZE_MAX) {
                 table.set(ri, cj, emptyText());
                 continue;
             }
-            size_t start = found->value;
+            size_t start = valueAt[numberOf[j]];
             while (start < row.size() && row[start] == u' ') ++start;
             size_t end = start;
             vb::StringView value;

@@ -173,6 +173,9 @@ TEST(JsonText, RouteTwoPicksMembersRowByRow) {
     // Mended: a text runs to its closing quote, not to the first ",\"".
     EXPECT_EQ(route2(u"[{\"a\":\"p,\"q\",\"b\":\"2\"}]", u"a"), "['p,']");
     EXPECT_EQ(route2(u"[{\"a\":{\"p\":1,\"q\":[2,3]},\"b\":null}]", u"a|b"), "['{\"p\":1,\"q\":[2,3]}', 'null']");
+    // The first member of a name counts, wherever the rows put their members; an id given
+    // twice fills both its columns.
+    EXPECT_EQ(route2(u"[{\"a\":1,\"b\":2,\"a\":3},{\"b\":4,\"a\":5}]", u"a|b|a"), "['1', '2', '1']['5', '4', '5']");
     EXPECT_EQ(route2(u"", u"a|b"), "['', '']");
     EXPECT_EQ(route2(u"[{\"a\":\"unclosed", u"a"), "['unclosed']");  // never past the text
     EXPECT_EQ(route2(u"[{\"a\":", u"a"), "['']");

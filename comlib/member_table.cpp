@@ -64,7 +64,7 @@ int memberIndex(std::u16string_view name) noexcept {
     while (t.slots[at] != 0) {
         const int index = t.slots[at] - 1;
         const std::u16string_view candidate = kMembers[index].name;
-        if (candidate == name || vb::equalsIgnoreCase(candidate, name)) return index;
+        if (sameSpelling(candidate, name) || vb::equalsIgnoreCase(candidate, name)) return index;
         at = (at + 1) & (kSlots - 1);
     }
     return -1;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string_view>
 
@@ -386,5 +387,23 @@ int memberIndex(std::u16string_view name) noexcept;
 
 // The position of a parameter of member `index` by name (ignoring case), or -1.
 int paramIndex(size_t index, std::u16string_view name) noexcept;
+
+// Whether a name is spelled exactly as a member's. Names are compared on every call by
+// name: four characters at a time, inline, is several times quicker than the library's
+// character-by-character compare or a call of memcmp.
+inline bool sameSpelling(std::u16string_view a, std::u16string_view b) noexcept {
+    const size_t n = a.size();
+    if (n != b.size()) return false;
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        uint64_t x, y;
+        std::memcpy(&x, a.data() + i, sizeof x);
+        std::memcpy(&y, b.data() + i, sizeof y);
+        if (x != y) return false;
+    }
+    for (; i < n; ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
 
 }  // namespace qm::dll

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "comlib/testing/interface_names.h"
+#include "platform/clock.h"
 #include "platform/com.h"
 #include "runtime/dictionary.h"
 #include "runtime/testing/test_support.h"
@@ -100,6 +101,9 @@ TEST(MyDllFrame, MethodsThisBuildDoesNotAnswerRaise438) {
 
 TEST(MyDllFrame, EveryMethodThisBuildAnswersRunsWithItsRequiredArguments) {
     auto o = MyDll::create();
+    // The request member's failed request ends with its status wait: on a test clock.
+    platform::FakeWaitClock clock;
+    platform::ScopedWaitClock clockScope{clock};
     for (auto c : testing::kCalledMethods) {
         // A text that every parameter type takes ("1" is a number, a truth value and a
         // text); the one Byte() parameter gets bytes.

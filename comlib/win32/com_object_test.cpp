@@ -14,6 +14,7 @@
 #include "comlib/member_table.h"
 #include "comlib/testing/interface_names.h"
 #include "comlib/win32/testing/com_calls.h"
+#include "platform/clock.h"
 #include "platform/win32/variant_com.h"
 
 namespace qm::dll::com {
@@ -161,6 +162,9 @@ TEST(ComObject, ObjectPropertiesKeepTheReferenceOthersConvert) {
 
 TEST(ComObject, EachBoundVtableFunctionGivesWhatInvokeGives) {
     Dispatch o(newObject());
+    // The request member's failed request ends with its status wait: on a test clock.
+    platform::FakeWaitClock clock;
+    platform::ScopedWaitClock clockScope{clock};
     for (size_t index = kPropertyCount; index < kMemberCount; ++index)
         comtest::expectVtableAgreesWithInvoke(o.get(), index, ULONG_PTR(vtableSlot(index) * sizeof(void*)));
 }

@@ -18,6 +18,7 @@
 #include "comlib/win32/testing/child_process.h"
 #include "comlib/win32/testing/com_calls.h"
 #include "comlib/win32/testing/library_checks.h"
+#include "lib/net/testing/http_fixture.h"
 #include "platform/com.h"
 #include "platform/win32/variant_com.h"
 #include "runtime/codepage.h"
@@ -128,13 +129,30 @@ TEST_F(Server, EachVtableFunctionAtItsTypeLibraryOffsetGivesWhatInvokeGives) {
         info->Release();
         info = vtablePart;
     }
+    // The request member gets a page of the local web server, which answers at once. The
+    // library has its own copy of the web client, without the tests' transport: the address
+    // names the server itself.
+    net::testing::HttpFixture fixture;
+    std::vector<GivenArgument> given;
+    if (fixture.available()) {
+        const vb::String host = u"dll." + net::testing::HttpFixture::uniqueDomain();
+        fixture.putObject(host, u"ok.txt", "好的");
+        const vb::String url =
+            u"http://127.0.0.1:" + vb::fromUtf8(std::to_string(fixture.port())) + u"/" + host + u"/ok.txt";
+        given = {{u"url", vb::Variant(url)}, {u"WinHttp1XmlHttp2", vb::Variant(int16_t(1))}};
+        EXPECT_EQ(vb::callByName(o, u"a_POST_GET", vb::CallKind::Method, {vb::Variant(url)}), vb::Variant(u"好的"));
+        const auto log = fixture.requests(host);
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_EQ(log[0].method, u"POST");
+        EXPECT_EQ(log[0].body, u"");
+    }
     UINT f = 2 * kPropertyCount;
     for (size_t index = kPropertyCount; index < kMemberCount; ++index, ++f) {
         FUNCDESC* fd = nullptr;
         ASSERT_EQ(info->GetFuncDesc(f, &fd), S_OK);
         EXPECT_EQ(fd->memid, kMembers[index].dispid);
         EXPECT_EQ(size_t(fd->oVft), com::vtableSlot(index) * sizeof(void*));
-        expectVtableAgreesWithInvoke(dispatch, index, ULONG_PTR(fd->oVft));
+        expectVtableAgreesWithInvoke(dispatch, index, ULONG_PTR(fd->oVft), given);
         info->ReleaseFuncDesc(fd);
     }
     info->Release();

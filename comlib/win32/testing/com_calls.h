@@ -130,8 +130,15 @@ inline VARIANTARG referenceTo(Sample& s) {
 
 // Calls method `index` through the vtable function at byte offset `offset` of `o` with a
 // sample argument per parameter, and through Invoke with the same values: the results
-// agree. A method this build does not bind answers E_NOTIMPL there.
-inline void expectVtableAgreesWithInvoke(IDispatch* o, size_t index, ULONG_PTR offset) {
+// agree. A method this build does not bind answers E_NOTIMPL there. `given` replaces the
+// samples of the parameters it names (the request member's address and client kind, for a
+// page that answers at once: a failed request costs its five-second status wait).
+struct GivenArgument {
+    std::u16string_view param;
+    vb::Variant value;
+};
+inline void expectVtableAgreesWithInvoke(IDispatch* o, size_t index, ULONG_PTR offset,
+                                         const std::vector<GivenArgument>& given = {}) {
     const Member& m = kMembers[index];
     if (!kBodies[index]) {
         // Declared only: the vtable says so.
@@ -158,6 +165,13 @@ inline void expectVtableAgreesWithInvoke(IDispatch* o, size_t index, ULONG_PTR o
     for (const Param& p : m.params) {
         a.push_back(sampleOf(p.type));
         b.push_back(sampleOf(p.type));
+        for (const GivenArgument& g : given) {
+            if (g.param != p.name) continue;
+            for (Sample* s : {&a.back(), &b.back()}) {
+                VariantClear(&s->holder);
+                toVariant(g.value, &s->holder);
+            }
+        }
         positional.push_back(a.back().holder);
     }
     const Outcome viaInvoke = invoke(o, std::u16string(m.name), positional);
