@@ -20,6 +20,17 @@ endif()
 set(QM_TEST_TIMEOUT 600 CACHE STRING "Seconds before ctest gives up on one test program")
 set(QM_TEST_RESULTS_DIR ${CMAKE_BINARY_DIR}/test-results)
 
+# Natively, lld links the test programs (large with the sanitizers and debug information) in
+# about half the time of the default linker; tools/build-and-test.sh installs it, and where
+# it is missing the default linker is used.
+if(NOT CMAKE_CROSSCOMPILING)
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX -fuse-ld=lld QM_HAVE_LLD)
+  if(QM_HAVE_LLD)
+    add_link_options(-fuse-ld=lld)
+  endif()
+endif()
+
 # The test child program (platform/testing/child/): built into a folder of its own, so that
 # its path is known when the tests are configured; every test program finds it through
 # QM_TEST_CHILD_PROGRAM.

@@ -12,7 +12,7 @@ cd "$root"
 started=$SECONDS
 
 packages=(
-    cmake ninja-build g++
+    cmake ninja-build g++ lld
     libgtest-dev googletest libgmock-dev libbenchmark-dev
     mingw-w64 g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix libz-mingw-w64-dev
     wine wine64 locales xvfb xauth fonts-wqy-microhei
