@@ -1,7 +1,8 @@
 // The maker's web server's list of its files ("/file/list.txt"): names and sizes, optionally
 // rebuilt by the server first and filtered by keywords.
-#include "assistant/setup/my_class_setup.h"
+#include "assistant/setup/server_list.h"
 
+#include "assistant/setup/my_class_setup.h"
 #include "assistant/setup/my_post_get.h"
 #include "assistant/setup/plain_name.h"
 #include "assistant/startup/my_class_startup.h"
@@ -27,10 +28,10 @@ namespace {
 
 constexpr StringView kColon = u"：";
 
-// The entries of the list's text, in order. A line without the colon is a name whose size
-// the list does not give; the line naming the list itself is no entry.
-void readEntries(StringView text, Variant& names, Variant& sizes) {
-    MyArray& arrays = myArray();
+}  // namespace
+
+std::vector<ServerListEntry> parseServerList(StringView text) {
+    std::vector<ServerListEntry> entries;
     size_t at = 0;
     while (at <= text.size()) {
         size_t end = text.find(u'\n', at);
@@ -40,20 +41,17 @@ void readEntries(StringView text, Variant& names, Variant& sizes) {
         if (!line.empty() && line.back() == u'\r') line.remove_suffix(1);
         if (line.empty() || line == u"list.txt") continue;
         const size_t colon = line.find(kColon);
-        StringView name = line.substr(0, colon), size;
+        const StringView name = line.substr(0, colon);
+        StringView size;
         if (colon != StringView::npos) {
             size = line.substr(colon + kColon.size());
             size = size.substr(0, size.find(kColon));
         }
-        // The names are saved under as they stand: one that is no plain file name could
-        // reach outside the folder, and is left out with its size.
         if (!isPlainFileName(name)) continue;
-        arrays.myPush(names, Variant(String(name)));
-        arrays.myPush(sizes, Variant(String(size)));
+        entries.push_back({String(name), String(size)});
     }
+    return entries;
 }
-
-}  // namespace
 
 Variant MyClassSetup::get_服务器文件名称list(StringView name_, bool 刷新服务器清单) {
     // No list read: two empty lists.
@@ -74,7 +72,12 @@ Variant MyClassSetup::get_服务器文件名称list(StringView name_, bool 刷�
             myFolder().set_新建文件夹(other);
             myPostGet().get_下载文件(u"https://" + host + u"/file/list.txt", local, 1);
             const Variant text = myClassFiles().txtFile_readFile(local, 1, 3);
-            if (text.isString()) readEntries(text.str(), names, sizes);
+            if (text.isString()) {
+                for (const ServerListEntry& e : parseServerList(text.str())) {
+                    myArray().myPush(names, Variant(e.name));
+                    myArray().myPush(sizes, Variant(e.size));
+                }
+            }
         }
     } catch (const vb::Error&) {
     }
