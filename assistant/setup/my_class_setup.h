@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "runtime/string.h"
 #include "runtime/variant.h"
 
 namespace qm {
@@ -24,6 +25,18 @@ public:
     // "WIN10" for a new one ("64WIN10"); 9 the whole detail array of get_OS详细信息. Empty
     // for every other mode.
     vb::Variant GetOSGeneration(int32_t mode);
+
+    // ---- The web server's file list (server_list.cpp) ----
+
+    // The maker's web server's list of files: Array(names, sizes), the sizes as the list
+    // gives them ("" for a line without one), in list order. The list is fetched anew into
+    // the main folder's program\other\list.txt (the old copy deleted first); with
+    // `刷新服务器清单` the server's refresh page is opened first and given 500 ms. Only plain
+    // file names are kept. `name_`: keywords separated by ",", each keeping the entries
+    // whose names contain it (case ignored), keyword by keyword, so that an entry two
+    // keywords match comes twice; when they keep nothing both lists are Empty. A list that
+    // cannot be fetched or read gives two empty lists.
+    vb::Variant get_服务器文件名称list(vb::StringView name_ = u"", bool 刷新服务器清单 = false);
 };
 
 // The one process-wide instance, created on first use.

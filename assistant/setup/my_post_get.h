@@ -42,6 +42,14 @@ public:
     vb::Variant get_hw对象存储桶清单(vb::StringView arg = u"", const vb::Variant& arg筛选文件名称 = vb::Variant::missing(),
                                       vb::StringView bucket = u"tavrel", int16_t No = 2, int16_t No2 = 1);
 
+    // The catalogue item that a number or a name stands for: Array(number, the item's first
+    // keyword, its default folder), or Array(arg, arg, "") when none does. "29" (Chrome for
+    // the running system) first becomes the item of that system's Chrome, and the alias
+    // "综合处理软件" the full name of item 2, both written back into `arg`; a "29" that names
+    // no item gives Empty.
+    vb::Variant get_通关软件文件名关键字及序号(vb::Variant& arg);
+    vb::Variant get_通关软件文件名关键字及序号(vb::Variant&& arg);
+
 private:
     // The object names of the storage listing, Empty until the catalogue download fills it.
     vb::Variant ListingCache;

@@ -2,14 +2,33 @@
 
 #include <cmath>
 
+#include "lib/environment/my_class_environment.h"
 #include "lib/files/launch.h"
 #include "platform/clock.h"
+#include "platform/launcher.h"
+#include "runtime/convert.h"
 
 namespace qm {
 
 bool MyClassStartup::open_Application(vb::StringView path, vb::StringView Name, vb::StringView param, int16_t No,
                                       vb::StringView app) {
     return launchApplication(path, Name, param, No, app);
+}
+
+bool MyClassStartup::openURL(vb::StringView Url, int16_t chrome优先1系统默认2) {
+    if (chrome优先1系统默认2 != 1 && chrome优先1系统默认2 != 2) return false;
+    if (chrome优先1系统默认2 == 1) {
+        const vb::String chrome = vb::TextOf(myClassEnvironment().get_常用App安装路径(1, u"", u"", 1, 1, 1, false, false));
+        if (!chrome.empty()) {
+            // The path found is the one started: a bare "chrome.exe" would miss a browser
+            // that only lives in the base folder.
+            platform::LaunchRequest request{chrome, {u"--remote-debugging-port=9222", vb::String(Url)},
+                                            platform::kWindowNormal, false};
+            if (platform::launch(request).started) return true;
+        }
+    }
+    platform::launch(platform::LaunchRequest{vb::String(Url), {}, platform::kWindowNormal, false});
+    return false;
 }
 
 bool MyClassStartup::aWait(float second, bool 交出控制权, int16_t num2) {

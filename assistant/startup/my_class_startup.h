@@ -25,6 +25,13 @@ public:
     bool open_Application(vb::StringView path = u"", vb::StringView Name = u"", vb::StringView param = u"",
                           int16_t No = 1, vb::StringView app = MyFolder::kNoApp);
 
+    // Opens an address without waiting for the page. Mode 1: in the browser that
+    // get_常用App安装路径 kind 1 finds, with the DevTools port 9222 open, the switch and the
+    // address as two arguments; true when that browser started. When no browser is known or
+    // it did not start, and always in mode 2, the address goes to the system's handler for it
+    // and the result is false. Other modes do nothing (false).
+    bool openURL(vb::StringView Url, int16_t chrome优先1系统默认2 = 1);
+
     // Waits until more than `second` seconds have passed on waitClock()'s millisecond tick,
     // counted modulo 2^32 so that the counter's wrap neither shortens nor lengthens it. With
     // `交出控制权` the wait goes in slices of `second` * 1000 / `num2` ms (at least 50; 50 for

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "lib/environment/testing/path_world.h"
 #include "platform/clock.h"
 #include "platform/launcher.h"
+#include "platform/registry.h"
 #include "assistant/startup/window_refs.h"
 #include "runtime/collection.h"
 #include "runtime/convert.h"
@@ -52,6 +54,45 @@ TEST_F(OpenApplication, OtherModesStartNothingAndStillPause) {
     EXPECT_TRUE(myClassStartup().open_Application(u"C:\\x\\a.exe", u"", u"", 3));
     EXPECT_TRUE(launcher.requests.empty());
     EXPECT_EQ(clock.elapsedMs(), 300u);
+}
+
+// The address reaches the browser found on the computer as one argument after the port
+// switch; without a browser, or when it does not start, and in mode 2, the system opens it.
+TEST(OpenUrl, TheBrowserFoundOrTheSystemsHandler) {
+    qm::testing::PathWorld world;
+    ASSERT_TRUE(world.ready());
+    platform::MemoryRegistry registry;
+    platform::ScopedRegistry scopedRegistry(registry);
+    platform::RecordingLauncher launcher;
+    platform::ScopedLauncher scope(launcher);
+    using V = std::vector<vb::String>;
+    const vb::String url = u"https://www.example.com/file_update.php?key=qm&x=a b";
+    const platform::LaunchRequest asDocument{url, V{}, platform::kWindowNormal, false};
+
+    EXPECT_FALSE(myClassStartup().openURL(url, 1));
+    EXPECT_EQ(launcher.requests, std::vector<platform::LaunchRequest>{asDocument});
+
+    const vb::String chrome = world.appData() + u"Local\\Google\\Chrome\\Application\\chrome.exe";
+    world.file(chrome, "MZ");
+    const platform::LaunchRequest inChrome{chrome, V{u"--remote-debugging-port=9222", url}, platform::kWindowNormal,
+                                           false};
+    launcher.requests.clear();
+    EXPECT_TRUE(myClassStartup().openURL(url, 1));
+    EXPECT_EQ(launcher.requests, std::vector<platform::LaunchRequest>{inChrome});
+
+    launcher.requests.clear();
+    launcher.result.started = false;
+    EXPECT_FALSE(myClassStartup().openURL(url, 1));
+    EXPECT_EQ(launcher.requests, (std::vector<platform::LaunchRequest>{inChrome, asDocument}));
+
+    launcher.requests.clear();
+    launcher.result.started = true;
+    EXPECT_FALSE(myClassStartup().openURL(url, 2));
+    EXPECT_EQ(launcher.requests, std::vector<platform::LaunchRequest>{asDocument});
+
+    launcher.requests.clear();
+    for (int16_t mode : {0, 3, -1}) EXPECT_FALSE(myClassStartup().openURL(url, mode));
+    EXPECT_TRUE(launcher.requests.empty());
 }
 
 TEST(OpenApplicationReal, AWaitedStartOfARealProgram) {
@@ -106,7 +147,7 @@ TEST(AWait, SlicesAreTheShareOfNum2AtLeast50MsWithMessagesBetween) {
         {0.2f, true, 0, 50, 201},  {0.3f, false, 2, 0, 301},  {0.0f, true, 2, 0, 0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.second << " " << c.yield << " " << c.num2);
+        SCOPED_TRACE(::testing::Message() << c.second << " " << c.yield << " " << c.num2);
         TickClock clock(1000);
         platform::ScopedWaitClock scope(clock);
         EXPECT_TRUE(myClassStartup().aWait(c.second, c.yield, c.num2));
