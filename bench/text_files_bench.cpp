@@ -273,7 +273,7 @@ const Variant& randomBytes() {
 const String& base64Text() {
     static const String text = [] {
         Variant bytes = randomBytes();
-        return qm::myClassFiles().Base64Encode(bytes).str();
+        return String(qm::myClassFiles().Base64Encode(bytes).str());
     }();
     return text;
 }

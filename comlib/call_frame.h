@@ -77,7 +77,7 @@ public:
     explicit Frame(vb::Variant* slots) : slots_(slots) {}
 
     const vb::Variant& arg(size_t i) const { return slots_[i]; }
-    const vb::String& str(size_t i) const { return slots_[i].str(); }
+    vb::TextView str(size_t i) const { return slots_[i].str(); }
     int16_t i16(size_t i) const { return slots_[i].integer(); }
     int32_t i32(size_t i) const { return slots_[i].lng(); }
     bool flag(size_t i) const { return slots_[i].boolean(); }

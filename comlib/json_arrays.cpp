@@ -119,7 +119,7 @@ vb::String joinTexts(const std::vector<vb::Variant>& values, vb::StringView sepa
 // False, an object or list by its script text. Null has none.
 std::optional<vb::String> valueText(const vb::Variant& v) {
     if (v.isEmpty() || v.isNull()) return std::nullopt;
-    if (v.isString()) return v.str();
+    if (v.isString()) return vb::String(v.str());
     if (v.isNumber()) {
         const double d = vb::CDbl(v);
         if (d == std::floor(d) && d >= -2147483648.0 && d <= 2147483647.0) return vb::CStr(vb::Variant(int32_t(d)));
@@ -157,7 +157,7 @@ const vb::Variant& emptyText() {
 vb::Variant cellOf(const vb::Variant* value, bool expand, vb::StringView separator) {
     if (!value) return emptyText();
     if (value->isString()) {
-        const vb::String& s = value->str();
+        const vb::StringView s = value->str();
         if (s.empty() || s == u"[]") return emptyText();
         if (s.find(u"^^") == vb::String::npos && s.find(kQuoteMark[0]) == vb::String::npos) return *value;
         return vb::Variant(withQuotes(vb::Replace(s, u"^^", u"\"")));
@@ -216,18 +216,24 @@ vb::Variant MyDll::json字符串解析_best(vb::String& json, const vb::Variant&
     // Preparation and the list cut, both written back into the caller's variable. The text
     // that is read is prepared the same way, except that an escaped quote inside a value
     // stays a quote (the caller's text shows "&quot;" for it, as it always did).
-    vb::String readable = prepare(json, kQuoteMark);
-    json = readable.find(kQuoteMark[0]) == vb::String::npos ? readable : vb::Replace(readable, kQuoteMark, u"&quot;");
+    // Without an escaped quote (the common case) both are the one text, read where it is.
+    json = prepare(std::move(json), kQuoteMark);
+    const bool marked = json.find(kQuoteMark[0]) != vb::String::npos;
+    vb::String readable;
+    if (marked) {
+        readable = json;
+        json = vb::Replace(json, kQuoteMark, u"&quot;");
+    }
     const int16_t cutMode = vb::valueOr([&] { return vb::CInt(listPart); }, int16_t(0));
     const int32_t listStart = vb::InStr(json, u"[{");
     if (cutMode == 2 && listStart >= 2 && listStart <= 99) {
         json = get_string_根据首尾标志取文本(json, u"[{", u"}]", 1, 1).str();
-        readable = get_string_根据首尾标志取文本(readable, u"[{", u"}]", 1, 1).str();
+        if (marked) readable = get_string_根据首尾标志取文本(readable, u"[{", u"}]", 1, 1).str();
     }
     vb::Array watch(vb::vbVariant, {vb::Bound{1, 10}});
     if (monitor == 2) watch.set(1, vb::Variant(u"1：" + json));
 
-    const vb::Variant tree = JsonReadText(std::move(readable));
+    const vb::Variant tree = marked ? JsonReadText(std::move(readable)) : JsonReadText(json);
     vb::Collection* list = listOf(tree);
     const int32_t n = list ? list->count() : 0;
 
@@ -242,13 +248,13 @@ vb::Variant MyDll::json字符串解析_best(vb::String& json, const vb::Variant&
         } else {
             const vb::String idText = vb::TextOf(ids);
             const vb::Array parts = vb::Split(idText, u"|");
-            for (size_t k = 0; k < parts.size(); ++k) keys.push_back(parts.getLinear(k).str());
+            for (size_t k = 0; k < parts.size(); ++k) keys.emplace_back(parts.getLinear(k).str());
         }
     } else {
         keysFromJson = true;
         keyTextFromJson = keyText(memberNames(n != 0 ? list->item(vb::Variant(1)) : tree));
         const vb::Array parts = vb::Split(keyTextFromJson, u"|");
-        for (size_t k = 0; k < parts.size(); ++k) keys.push_back(parts.getLinear(k).str());
+        for (size_t k = 0; k < parts.size(); ++k) keys.emplace_back(parts.getLinear(k).str());
     }
 
     if (kind == 2) return vb::Variant(keyTextFromJson);
@@ -327,7 +333,7 @@ vb::Variant MyDll::get解析json字符串_Eval返回可填表数组_优先(const
     // closing quote, a nested value to its closing bracket.
     const vb::Array idParts = vb::Split(idText, u"|");
     std::vector<vb::String> ids;
-    for (size_t k = 0; k < idParts.size(); ++k) ids.push_back(idParts.getLinear(k).str());
+    for (size_t k = 0; k < idParts.size(); ++k) ids.emplace_back(idParts.getLinear(k).str());
     if (ids.empty()) ids.emplace_back();
     // The distinct ids, each with a number; every column reads the member of its id's number.
     // A row's names are looked up here one by one (the first member of a name counts), so a

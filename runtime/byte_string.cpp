@@ -14,7 +14,7 @@ Variant byteString(std::string_view bytes) {
 
 std::string bytesOfString(const Variant& v) {
     if (!v.isString()) return {};
-    const String& s = v.str();
+    const StringView s = v.str();
     std::string out;
     out.reserve(s.size() * 2);
     for (char16_t c : s) {

@@ -46,7 +46,7 @@ void Collection::add(Variant item, const Variant& key, const Variant& before,
 
     Entry entry{std::move(item), nullptr};
     if (keyed) {
-        entry.key = std::make_unique<Key>(Key{key.str(), at});
+        entry.key = std::make_unique<Key>(Key{String(key.str()), at});
         auto [it, inserted] = byKey_.try_emplace(upperCased(key.str()), entry.key.get());
         if (!inserted) raise(err::DuplicateKey);
         try {

@@ -1,5 +1,6 @@
 #include "runtime/convert.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -135,20 +136,25 @@ int32_t errorNumber(int32_t scode) noexcept {
     return int32_t(uint32_t(scode) & 0xFFFFu);
 }
 
-String numberText(const Variant& v) {
-    char buf[detail::kNumberTextMax];
+// A number's text in ASCII into `buf` (kNumberTextMax characters); its length.
+size_t numberChars(const Variant& v, char* buf) {
     size_t n = 0;
     switch (v.type()) {
-        case vbByte: n = size_t(std::to_chars(buf, buf + sizeof buf, int(v.byte())).ptr - buf); break;
-        case vbInteger: n = size_t(std::to_chars(buf, buf + sizeof buf, v.integer()).ptr - buf); break;
-        case vbLong: n = size_t(std::to_chars(buf, buf + sizeof buf, v.lng()).ptr - buf); break;
+        case vbByte: n = size_t(std::to_chars(buf, buf + detail::kNumberTextMax, int(v.byte())).ptr - buf); break;
+        case vbInteger: n = size_t(std::to_chars(buf, buf + detail::kNumberTextMax, v.integer()).ptr - buf); break;
+        case vbLong: n = size_t(std::to_chars(buf, buf + detail::kNumberTextMax, v.lng()).ptr - buf); break;
         case vbSingle: n = detail::formatSingle(v.single(), buf); break;
         case vbDouble: n = detail::formatDouble(v.dbl(), buf); break;
         case vbCurrency: n = detail::formatCurrency(v.currency(), buf); break;
         case vbDecimal: n = detail::decToChars(v.decimal(), buf); break;
         default: break;
     }
-    return asciiText(buf, n);
+    return n;
+}
+
+String numberText(const Variant& v) {
+    char buf[detail::kNumberTextMax];
+    return asciiText(buf, numberChars(v, buf));
 }
 
 }  // namespace
@@ -172,7 +178,7 @@ String CStr(const Variant& v) {
         case vbCurrency: case vbDecimal:
             return numberText(v);
         case vbDate: return dateText(v.date());
-        case vbString: return v.str();
+        case vbString: return String(v.str());
         case vbError: {
             char buf[32] = "Error ";
             char* end = std::to_chars(buf + 6, buf + sizeof buf, errorNumber(v.scode())).ptr;
@@ -180,6 +186,19 @@ String CStr(const Variant& v) {
         }
         case vbObject: return CStr(defaultValue(v));
         default: typeMismatch();
+    }
+}
+
+Variant CStrText(const Variant& v) {
+    switch (v.type()) {
+        case vbString: return v;
+        case vbByte: case vbInteger: case vbLong: case vbSingle: case vbDouble:
+        case vbCurrency: case vbDecimal: {
+            char buf[detail::kNumberTextMax];
+            const size_t n = numberChars(v, buf);
+            return Variant::textOf(n, [&](char16_t* out) { std::copy(buf, buf + n, out); });
+        }
+        default: return Variant(CStr(v));
     }
 }
 

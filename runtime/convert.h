@@ -16,6 +16,10 @@ namespace vb {
 // "True"/"False"; Error "Error 5" (a missing argument shows as "Error 448", the number
 // VB reports for it).
 String CStr(const Variant& v);
+// CStr's text as a String Variant: a number's text is written straight into the Variant's
+// block and a text is shared, where Variant(CStr(v)) would make a String first. Raises as
+// CStr does.
+Variant CStrText(const Variant& v);
 // CStr's text, or nothing where CStr raises (Null, an array, an object without a default
 // value or whose default value has none).
 std::optional<String> TryCStr(const Variant& v);

@@ -124,6 +124,25 @@ TEST(CStr, OtherSubtypes) {
     EXPECT_EQ(cstr(Variant::missing()), "Error 448");
 }
 
+TEST(CStr, AsAHeldTextGivesTheSameText) {
+    // Every number form (written in place, no String between), the extremes of each
+    // width, and the subtypes that go through CStr.
+    const Variant cases[] = {
+        Variant(uint8_t(255)), Variant(int16_t(-32768)), Variant(int32_t(-2147483647 - 1)),
+        Variant(1.5f), Variant(-1.23456789012346e+17), Variant(1e-5), Variant(0.1 + 0.2),
+        Variant(Currency{std::numeric_limits<int64_t>::min()}), Variant(dec("-79228162514264337593543950335")),
+        Variant(true), Variant(), Variant(Date{45296.5}), Variant(errorValue(2042)),
+    };
+    for (const Variant& v : cases) {
+        const Variant text = CStrText(v);
+        ASSERT_TRUE(text.isString());
+        EXPECT_EQ(text, Variant(CStr(v))) << cstr(v);
+    }
+    const Variant held(u"abc");
+    EXPECT_EQ(CStrText(held).str().data(), held.str().data());  // a text is shared
+    EXPECT_THROW(CStrText(Variant(null)), Error);
+}
+
 TEST(CStr, NullArraysAndObjects) {
     EXPECT_EQ(errorOf([] { CStr(null); }), err::InvalidUseOfNull);
     EXPECT_EQ(errorOf([] { CStr(anArray()); }), err::TypeMismatch);

@@ -500,8 +500,9 @@ Moment momentOfText(const Variant& v) {
     Date d;
     if (v.type() == vbDate) {
         d = v.date();
-    } else if (!tryParseDate(v.isString() ? v.str() : CStr(v), d)) {
-        raise(err::TypeMismatch);
+    } else {
+        String scratch;
+        if (!tryParseDate(v.isString() ? StringView(v.str()) : StringView(scratch = CStr(v)), d)) raise(err::TypeMismatch);
     }
     return momentOf(d);
 }

@@ -195,7 +195,7 @@ String plainText(const Variant& v) {
     switch (v.type()) {
         case vbEmpty:
         case vbNull: return {};
-        case vbString: return v.str();
+        case vbString: return String(v.str());
         case vbBoolean: return v.boolean() ? u"True" : u"False";
         case vbDate:
             if (isValidDate(v.date())) return dateText(v.date());
@@ -682,7 +682,7 @@ String generalNumber(const Variant& v) {
         case vbDate: return CStr(Variant(v.date().days));
         case vbString:
             if (auto x = numberOfText(v)) return CStr(Variant(*x));
-            return v.str();
+            return String(v.str());
         default: return plainText(v);
     }
 }

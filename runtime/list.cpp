@@ -23,7 +23,7 @@ bool isBlank(char16_t c) { return c == u' ' || c == u'\t'; }
 
 // A text that is a plain decimal number: blanks around, a sign, digits with an optional
 // decimal point, an optional exponent. Grouping commas, &H and currency signs do not count.
-bool decimalNumberIn(const String& text, double& value) {
+bool decimalNumberIn(StringView text, double& value) {
     size_t b = 0, e = text.size();
     while (b < e && isBlank(text[b])) ++b;
     while (e > b && isBlank(text[e - 1])) --e;
@@ -58,35 +58,35 @@ enum Group : uint8_t { kNone, kNumber, kText, kOther };
 struct SortKey {
     Group group;
     double number;
-    const String* text;
+    StringView text;
 };
 
 SortKey sortKeyOf(const Variant& v) {
     switch (v.type()) {
         case vbEmpty:
-        case vbNull: return {kNone, 0, nullptr};
-        case vbBoolean: return {kNumber, v.boolean() ? -1.0 : 0.0, nullptr};
-        case vbByte: return {kNumber, double(v.byte()), nullptr};
-        case vbInteger: return {kNumber, double(v.integer()), nullptr};
-        case vbLong: return {kNumber, double(v.lng()), nullptr};
-        case vbSingle: return {kNumber, double(v.single()), nullptr};
+        case vbNull: return {kNone, 0, {}};
+        case vbBoolean: return {kNumber, v.boolean() ? -1.0 : 0.0, {}};
+        case vbByte: return {kNumber, double(v.byte()), {}};
+        case vbInteger: return {kNumber, double(v.integer()), {}};
+        case vbLong: return {kNumber, double(v.lng()), {}};
+        case vbSingle: return {kNumber, double(v.single()), {}};
         case vbDouble:
-            if (std::isnan(v.dbl())) return {kOther, 0, nullptr};
-            return {kNumber, v.dbl(), nullptr};
-        case vbCurrency: return {kNumber, v.currency().toDouble(), nullptr};
-        case vbDate: return {kNumber, v.date().days, nullptr};
+            if (std::isnan(v.dbl())) return {kOther, 0, {}};
+            return {kNumber, v.dbl(), {}};
+        case vbCurrency: return {kNumber, v.currency().toDouble(), {}};
+        case vbDate: return {kNumber, v.date().days, {}};
         case vbDecimal: {
             const Decimal& d = v.decimal();
             double x = (double(d.hi) * 18446744073709551616.0 + double(d.lo)) /
                        std::pow(10.0, d.scale);
-            return {kNumber, d.negative ? -x : x, nullptr};
+            return {kNumber, d.negative ? -x : x, {}};
         }
         case vbString: {
             double x;
-            if (decimalNumberIn(v.str(), x)) return {kNumber, x, nullptr};
-            return {kText, 0, &v.str()};
+            if (decimalNumberIn(v.str(), x)) return {kNumber, x, {}};
+            return {kText, 0, v.str()};
         }
-        default: return {kOther, 0, nullptr};
+        default: return {kOther, 0, {}};
     }
 }
 
@@ -94,7 +94,7 @@ bool sortsBefore(const SortKey& a, const SortKey& b) {
     if (a.group != b.group) return a.group < b.group;
     switch (a.group) {
         case kNumber: return a.number < b.number;
-        case kText: return *a.text < *b.text;  // UTF-16 code units
+        case kText: return a.text < b.text;  // UTF-16 code units
         default: return false;
     }
 }

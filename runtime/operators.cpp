@@ -320,7 +320,12 @@ Variant Add(const Variant& a0, const Variant& b0) {
         checkOperand(a);
         checkOperand(b);
         if (a.isString()) {
-            if (b.isString()) return a.str() + b.str();
+            if (b.isString()) {
+                const StringView x = a.str(), y = b.str();
+                return Variant::textOf(x.size() + y.size(), [&](char16_t* out) {
+                    std::copy(y.begin(), y.end(), std::copy(x.begin(), x.end(), out));
+                });
+            }
             if (b.isEmpty()) return a;
         } else if (b.isString() && a.isEmpty()) {
             return b;
@@ -424,7 +429,7 @@ Variant Not(const Variant& a0) {
         case vbInteger: return int16_t(~a.integer());
         case vbString: {
             // The words True and False stay Booleans; a numeric text is a Long.
-            const String& s = a.str();
+            const StringView s = a.str();
             if (equalsIgnoreCase(s, u"True")) return false;
             if (equalsIgnoreCase(s, u"False")) return true;
             return int32_t(~CLng(a));

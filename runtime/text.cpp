@@ -397,6 +397,15 @@ String Chr(int32_t code) {
 
 namespace detail {
 
+namespace {
+// The text of a held String as it is; CStr of anything else, kept in `scratch`.
+StringView heldOrCStr(const Variant& v, String& scratch) {
+    if (v.isString()) return v.str();
+    scratch = CStr(v);
+    return scratch;
+}
+}  // namespace
+
 Variant lenOf(const Variant& v) {
     if (v.isNull()) return v;
     if (v.isString()) return Len(v.str());
@@ -405,39 +414,45 @@ Variant lenOf(const Variant& v) {
 
 Variant leftOf(const Variant& v, int32_t length) {
     if (v.isNull()) return v;
-    return Left(v.isString() ? v.str() : CStr(v), length);
+    String scratch;
+    return Left(heldOrCStr(v, scratch), length);
 }
 
 Variant rightOf(const Variant& v, int32_t length) {
     if (v.isNull()) return v;
-    return Right(v.isString() ? v.str() : CStr(v), length);
+    String scratch;
+    return Right(heldOrCStr(v, scratch), length);
 }
 
 Variant midOf(const Variant& v, int32_t start) {
     if (v.isNull()) return v;
-    return Mid(v.isString() ? v.str() : CStr(v), start);
+    String scratch;
+    return Mid(heldOrCStr(v, scratch), start);
 }
 
 Variant midOf(const Variant& v, int32_t start, int32_t length) {
     if (v.isNull()) return v;
-    return Mid(v.isString() ? v.str() : CStr(v), start, length);
+    String scratch;
+    return Mid(heldOrCStr(v, scratch), start, length);
 }
 
 Variant trimOf(const Variant& v, bool left, bool right) {
     if (v.isNull()) return v;
-    return String(trimmed(v.isString() ? v.str() : CStr(v), left, right));
+    String scratch;
+    return String(trimmed(heldOrCStr(v, scratch), left, right));
 }
 
 Variant caseOf(const Variant& v, bool upper) {
     if (v.isNull()) return v;
-    const String s = v.isString() ? v.str() : CStr(v);
+    String scratch;
+    const StringView s = heldOrCStr(v, scratch);
     return upper ? UCase(s) : LCase(s);
 }
 
 Variant strCompOf(const Variant& a, const Variant& b, CompareMethod compare) {
     if (a.isNull() || b.isNull()) return Variant(null);
-    const String x = a.isString() ? a.str() : CStr(a);
-    const String y = b.isString() ? b.str() : CStr(b);
+    String scratchX, scratchY;
+    const StringView x = heldOrCStr(a, scratchX), y = heldOrCStr(b, scratchY);
     return Variant(int16_t(StrComp(x, y, compare)));
 }
 

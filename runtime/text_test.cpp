@@ -18,7 +18,7 @@ std::string u8(StringView s) { return toUtf8(s); }
 
 std::vector<String> elements(const Array& a) {
     std::vector<String> out;
-    for (size_t k = 0; k < a.size(); ++k) out.push_back(a.getLinear(k).str());
+    for (size_t k = 0; k < a.size(); ++k) out.emplace_back(a.getLinear(k).str());
     return out;
 }
 

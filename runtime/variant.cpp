@@ -3,54 +3,101 @@
 #include <atomic>
 #include <cassert>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <ostream>
 
 #include "runtime/array_data.h"
 
 namespace vb {
 
-// A text held by Variants: its own count rather than RefCounted's, since a virtual
-// destructor would add a pointer to every text a program holds (a large JSON tree holds
-// hundreds of thousands), and the allocator's next size class with it.
-struct Variant::StringRep {
-    explicit StringRep(String v) : s(std::move(v)) {}
-    void addRef() noexcept { refs.fetch_add(1, std::memory_order_relaxed); }
-    void release() noexcept {
-        if (refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
-    }
-    std::atomic<int32_t> refs{0};
-    uint8_t mark = 0;
-    String s;
-};
+// A text's count is its own rather than RefCounted's, since a virtual destructor would add
+// a pointer to every text a program holds (a large JSON tree holds hundreds of thousands).
+// The empty text is one shared block that is never freed: empty cells cost nothing.
+namespace {
+constexpr int32_t kPinned = int32_t(1) << 30;
+}
 
 static_assert(sizeof(Variant) <= 24, "a Variant must stay within 24 bytes");
+static_assert(alignof(Variant::StringRep) >= alignof(char16_t));
 
 namespace {
-const String& emptyString() {
-    static const String e;
-    return e;
+// The shared empty text: a header and its terminating zero.
+struct EmptyText {
+    Variant::StringRep rep{{kPinned}, 0, 0};
+    char16_t zero = 0;
+};
+EmptyText g_emptyText;
+static_assert(offsetof(EmptyText, zero) == sizeof(Variant::StringRep));
+
+void addRef(Variant::StringRep* r) noexcept { r->refs.fetch_add(1, std::memory_order_relaxed); }
+void release(Variant::StringRep* r) noexcept {
+    if (r->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        const size_t bytes = sizeof(Variant::StringRep) + (size_t(r->size) + 1) * sizeof(char16_t);
+        r->~StringRep();
+        ::operator delete(static_cast<void*>(r), bytes);
+    }
 }
 }  // namespace
 
-Variant::Variant(String s) : vt_(vbString) {
-    // The count, the mark and the text: 40 bytes on 64-bit targets, one 48-byte block.
-    static_assert(sizeof(StringRep) <= 8 + sizeof(String));
-    u_.i8 = 0;
-    u_.str = new StringRep(std::move(s));
-    u_.str->addRef();
+Variant::StringRep* Variant::newText(size_t length) {
+    if (length > std::numeric_limits<uint32_t>::max() / 2 - sizeof(StringRep)) throw std::bad_alloc();
+    void* block = ::operator new(sizeof(StringRep) + (length + 1) * sizeof(char16_t));
+    auto* rep = new (block) StringRep{{1}, 0, uint32_t(length)};
+    rep->chars()[length] = 0;
+    return rep;
 }
-Variant::Variant(StringView s) : Variant(String(s)) {}
 
-Variant Variant::markedText(String s, uint8_t mark) {
-    Variant v(std::move(s));
-    v.u_.str->mark = mark;
+void Variant::adoptText(StringRep* rep) noexcept {
+    clear();
+    vt_ = vbString;
+    u_.str = rep;
+}
+
+Variant::Variant(StringView s) : vt_(vbString) {
+    u_.i8 = 0;
+    if (s.empty()) {
+        addRef(&g_emptyText.rep);
+        u_.str = &g_emptyText.rep;
+        return;
+    }
+    StringRep* rep = newText(s.size());
+    std::memcpy(rep->chars(), s.data(), s.size() * sizeof(char16_t));
+    u_.str = rep;
+}
+Variant::Variant(const String& s) : Variant(StringView(s)) {}
+
+Variant Variant::markedText(StringView s, uint8_t mark) {
+    Variant v;
+    StringRep* rep = newText(s.size());
+    std::memcpy(rep->chars(), s.data(), s.size() * sizeof(char16_t));
+    rep->mark = mark;
+    v.adoptText(rep);
     return v;
 }
 
+namespace {
+String joined(StringView a, StringView b) {
+    String out;
+    out.reserve(a.size() + b.size());
+    out.append(a).append(b);
+    return out;
+}
+}  // namespace
+
+String operator+(const TextView& a, const TextView& b) { return joined(a, b); }
+String operator+(const TextView& a, StringView b) { return joined(a, b); }
+String operator+(StringView a, const TextView& b) { return joined(a, b); }
+String operator+(const TextView& a, const char16_t* b) { return joined(a, b); }
+String operator+(const char16_t* a, const TextView& b) { return joined(a, b); }
+String operator+(String&& a, const TextView& b) { return std::move(a.append(b)); }
+String operator+(const TextView& a, char16_t b) { return joined(a, StringView(&b, 1)); }
+String operator+(char16_t a, const TextView& b) { return joined(StringView(&a, 1), b); }
+
 uint8_t Variant::textMark() const noexcept { return vt_ == vbString ? u_.str->mark : 0; }
-Variant::Variant(const char16_t* s) : Variant(String(s ? s : u"")) {}
+Variant::Variant(const char16_t* s) : Variant(StringView(s ? s : u"")) {}
 Variant::Variant(const char* utf8) : Variant(fromUtf8(utf8 ? utf8 : "")) {}
 Variant::Variant(const std::string& utf8) : Variant(fromUtf8(utf8)) {}
 
@@ -66,49 +113,19 @@ Variant::Variant(Array a) noexcept : vt_(vbArray) {
     u_.arr->addRef();
 }
 
-Variant::Variant(const Variant& o) noexcept : vt_(o.vt_), u_(o.u_) {
+void Variant::addRefHeld() const noexcept {
     switch (vt_) {
-        case vbString: u_.str->addRef(); break;
+        case vbString: addRef(u_.str); break;
         case vbObject: if (u_.obj) u_.obj->addRef(); break;
         case vbArray: u_.arr->addRef(); break;
         default: break;
     }
 }
 
-Variant::Variant(Variant&& o) noexcept : vt_(o.vt_), u_(o.u_) {
-    o.vt_ = vbEmpty;
-    o.u_.i8 = 0;
-}
-
-Variant& Variant::operator=(const Variant& o) noexcept {
-    if (this != &o) {
-        Variant tmp(o);
-        swap(tmp);
-    }
-    return *this;
-}
-
-Variant& Variant::operator=(Variant&& o) noexcept {
-    if (this != &o) {
-        clear();
-        vt_ = o.vt_;
-        u_ = o.u_;
-        o.vt_ = vbEmpty;
-        o.u_.i8 = 0;
-    }
-    return *this;
-}
-
-void Variant::swap(Variant& o) noexcept {
-    std::swap(vt_, o.vt_);
-    U t = u_;
-    u_ = o.u_;
-    o.u_ = t;
-}
 
 void Variant::clear() noexcept {
     switch (vt_) {
-        case vbString: u_.str->release(); break;
+        case vbString: release(u_.str); break;
         case vbObject: if (u_.obj) u_.obj->release(); break;
         case vbArray: u_.arr->release(); break;
         default: break;
@@ -154,11 +171,6 @@ bool Variant::isNumber() const noexcept {
     }
 }
 
-const String& Variant::str() const noexcept {
-    assert(vt_ == vbString);
-    return vt_ == vbString ? u_.str->s : emptyString();
-}
-
 ObjectRef Variant::object() const noexcept {
     assert(vt_ == vbObject);
     return vt_ == vbObject ? ObjectRef(u_.obj) : ObjectRef();
@@ -191,7 +203,7 @@ bool operator==(const Variant& a, const Variant& b) noexcept {
         case vbCurrency: return a.u_.cy == b.u_.cy;
         case vbDecimal: return a.u_.dec == b.u_.dec;
         case vbError: return a.u_.scode == b.u_.scode;
-        case vbString: return a.u_.str == b.u_.str || a.u_.str->s == b.u_.str->s;
+        case vbString: return a.u_.str == b.u_.str || a.str() == b.str();
         case vbObject: return a.u_.obj == b.u_.obj;
         case vbArray: {
             const Array& x = a.array();

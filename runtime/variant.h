@@ -4,11 +4,14 @@
 // write, objects are shared references as in VB.
 #pragma once
 
+#include <atomic>
+#include <cassert>
 #include <cstdint>
 #include <iosfwd>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 
 #include "runtime/array.h"
 #include "runtime/error.h"
@@ -52,6 +55,33 @@ struct ErrorValue {
 // The value VB passes for an omitted optional argument: DISP_E_PARAMNOTFOUND.
 inline constexpr int32_t kMissingScode = int32_t(0x80020004u);
 
+class Variant;
+
+// The text a Variant holds, as a view: valid while that Variant (or a copy sharing the
+// text) lives, so keep the Variant, not only the view, when the text must outlive a
+// statement. It is a StringView with what its origin guarantees: a terminating zero after
+// the characters (c_str()). It converts implicitly to String, a copy, where a caller needs
+// one; pass it on as a StringView where a copy is not needed.
+class TextView : public StringView {
+public:
+    const char16_t* c_str() const noexcept { return data(); }
+    operator String() const { return String(static_cast<const StringView&>(*this)); }
+
+private:
+    friend class Variant;
+    constexpr TextView(const char16_t* p, size_t n) noexcept : StringView(p, n) {}
+};
+
+// Concatenation with a held text, as with a String.
+String operator+(const TextView& a, const TextView& b);
+String operator+(const TextView& a, StringView b);
+String operator+(StringView a, const TextView& b);
+String operator+(const TextView& a, const char16_t* b);
+String operator+(const char16_t* a, const TextView& b);
+String operator+(String&& a, const TextView& b);
+String operator+(const TextView& a, char16_t b);
+String operator+(char16_t a, const TextView& b);
+
 class Variant {
 public:
     Variant() noexcept : vt_(vbEmpty) { u_.i8 = 0; }
@@ -72,7 +102,8 @@ public:
     Variant(Date v) noexcept : vt_(vbDate) { u_.r8 = v.days; }
     Variant(const Decimal& v) noexcept : vt_(vbDecimal) { u_.dec = v; }
     Variant(ErrorValue v) noexcept : vt_(vbError) { u_.i8 = 0; u_.scode = v.scode; }
-    Variant(String s);
+    // A text is copied into the Variant's own block (once: moving a String in copies too).
+    Variant(const String& s);
     Variant(StringView s);
     Variant(const char16_t* s);
     // A narrow literal is read as UTF-8 (our sources are UTF-8).
@@ -88,11 +119,33 @@ public:
     Variant(char) = delete;
     Variant(char16_t) = delete;
 
-    Variant(const Variant& o) noexcept;
-    Variant(Variant&& o) noexcept;
-    Variant& operator=(const Variant& o) noexcept;
-    Variant& operator=(Variant&& o) noexcept;
-    ~Variant() { clear(); }
+    // Inline: most Variants a routine copies or drops hold no counted value, and those cost
+    // no call.
+    Variant(const Variant& o) noexcept : vt_(o.vt_), u_(o.u_) {
+        if (counted()) addRefHeld();
+    }
+    Variant(Variant&& o) noexcept : vt_(o.vt_), u_(o.u_) {
+        o.vt_ = vbEmpty;
+        o.u_.i8 = 0;
+    }
+    Variant& operator=(const Variant& o) noexcept {
+        Variant tmp(o);
+        swap(tmp);
+        return *this;
+    }
+    Variant& operator=(Variant&& o) noexcept {
+        if (this != &o) {
+            if (counted()) clear();
+            vt_ = o.vt_;
+            u_ = o.u_;
+            o.vt_ = vbEmpty;
+            o.u_.i8 = 0;
+        }
+        return *this;
+    }
+    ~Variant() {
+        if (counted()) clear();
+    }
 
     static Variant missing() noexcept { return Variant(ErrorValue{kMissingScode}); }
     // A String that carries a small mark for the code that made it (non-zero), so that this
@@ -100,7 +153,18 @@ public:
     // keeps as text and its writer writes them back as numbers. Copies of the Variant share
     // the mark; a text made anew (a caller's replacement, any operation's result) has none.
     // Everything else sees an ordinary String.
-    static Variant markedText(String s, uint8_t mark);
+    static Variant markedText(StringView s, uint8_t mark);
+    // A text of `length` code units that `fill(char16_t* out)` writes in place, without a
+    // String in between (for code that makes many texts). `fill` writes exactly `length`
+    // units.
+    template <class Fill>
+    static Variant textOf(size_t length, Fill&& fill) {
+        Variant v;
+        StringRep* rep = newText(length);
+        v.adoptText(rep);
+        fill(rep->chars());
+        return v;
+    }
     // The mark of a text made by markedText; 0 for any other value.
     uint8_t textMark() const noexcept;
     static Variant nothing() noexcept { return Variant(ObjectRef()); }
@@ -134,7 +198,8 @@ public:
     Date date() const noexcept { return Date{u_.r8}; }
     const Decimal& decimal() const noexcept { return u_.dec; }
     int32_t scode() const noexcept { return u_.scode; }
-    const String& str() const noexcept;
+    // The held text; an empty view for any other subtype (asserted in debug builds).
+    TextView str() const noexcept;
     ObjectRef object() const noexcept;
     Object* objectPtr() const noexcept { return vt_ == vbObject ? u_.obj : nullptr; }
     const Array& array() const noexcept;
@@ -145,14 +210,33 @@ public:
     // content, objects by reference). This is not VB's "=" (see compare in operators.h).
     friend bool operator==(const Variant& a, const Variant& b) noexcept;
 
-    void swap(Variant& o) noexcept;
+    void swap(Variant& o) noexcept {
+        std::swap(vt_, o.vt_);
+        U t = u_;
+        u_ = o.u_;
+        o.u_ = t;
+    }
+
+    // The layout of a held text, for the runtime's own code: the count, the mark, the
+    // length, then the characters and a terminating zero, all in one block.
+    struct StringRep {
+        std::atomic<int32_t> refs;
+        uint8_t mark;
+        uint32_t size;
+        char16_t* chars() noexcept { return reinterpret_cast<char16_t*>(this + 1); }
+        const char16_t* chars() const noexcept { return reinterpret_cast<const char16_t*>(this + 1); }
+    };
 
 private:
+    // A text, an object or an array: a counted reference.
+    bool counted() const noexcept { return vt_ == vbString || vt_ == vbObject || vt_ == vbArray; }
+    void addRefHeld() const noexcept;
     void clear() noexcept;
     void setWide(long long v) noexcept;
     void setWideU(unsigned long long v) noexcept;
 
-    struct StringRep;
+    static StringRep* newText(size_t length);
+    void adoptText(StringRep* rep) noexcept;
 
     uint16_t vt_;
     union U {
@@ -172,6 +256,12 @@ private:
         ArrayData* arr;  // counted, as in Array
     } u_;
 };
+
+inline TextView Variant::str() const noexcept {
+    assert(vt_ == vbString);
+    if (vt_ != vbString) return TextView(u"", 0);
+    return TextView(u_.str->chars(), u_.str->size);
+}
 
 // VB's TypeName: "Empty", "Null", "Integer", …, "Nothing", an object's class name,
 // "Variant()", "String()" …

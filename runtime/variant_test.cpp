@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 #include "runtime/convert.h"
 
 namespace vb {
@@ -141,6 +144,70 @@ TEST(Variant, MarkedTextKeepsItsMarkThroughCopiesOnly) {
     EXPECT_EQ(same.textMark(), 0);      // the same text made anew has none
     EXPECT_EQ(Variant(u"x").textMark(), 0);
     EXPECT_EQ(Variant(1).textMark(), 0);
+}
+
+TEST(Variant, TextsKeepTheirExactUnitsAndATerminatingZero) {
+    // Lengths around the small-block sizes, an embedded zero, a surrogate pair, and the
+    // empty text (shared by every Variant that holds it).
+    const String cases[] = {
+        String(),
+        u"a",
+        u"1234567",
+        u"12345678",
+        String(u"a\0b", 3),
+        u"中文\U0001F600",
+        String(1000, u'x'),
+    };
+    for (const String& text : cases) {
+        SCOPED_TRACE(toUtf8(text));
+        const Variant v(text);
+        ASSERT_TRUE(v.isString());
+        EXPECT_EQ(v.str().size(), text.size());
+        EXPECT_EQ(StringView(v.str()), StringView(text));
+        EXPECT_EQ(v.str().c_str()[text.size()], u'\0');
+        const Variant copy = v;
+        EXPECT_EQ(copy.str().data(), v.str().data());  // shared, not copied
+        EXPECT_EQ(Variant(StringView(text)), v);
+    }
+    const Variant marked = Variant::markedText(u"", 3);
+    EXPECT_EQ(marked.textMark(), 3);  // its own block: the shared empty text has no mark
+    EXPECT_EQ(Variant(u"").textMark(), 0);
+}
+
+TEST(Variant, TextsAreWrittenInPlaceAndJoinLikeStrings) {
+    const Variant v = Variant::textOf(3, [](char16_t* out) {
+        out[0] = u'a';
+        out[1] = u'b';
+        out[2] = u'c';
+    });
+    EXPECT_EQ(v, Variant(u"abc"));
+    EXPECT_EQ(v.str().c_str()[3], u'\0');
+
+    const Variant w(u"xy");
+    EXPECT_EQ(v.str() + w.str(), u"abcxy");
+    EXPECT_EQ(v.str() + u"!", u"abc!");
+    EXPECT_EQ(u"<" + v.str(), u"<abc");
+    EXPECT_EQ(String(u"1") + v.str(), u"1abc");
+    EXPECT_EQ(v.str() + u'.', u"abc.");
+    const String copied = v.str();  // a String where one is needed
+    EXPECT_EQ(copied, u"abc");
+}
+
+TEST(Variant, TextCountsHoldAcrossThreads) {
+    // Copies made and dropped on several threads at once: a count that is not atomic
+    // frees the text early (the sanitizers see it) or never.
+    const Variant shared(String(100, u'z'));
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&] {
+            for (int k = 0; k < 20000; ++k) {
+                Variant copy = shared;
+                Variant other = copy;
+                copy = Variant();
+            }
+        });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(shared.str(), String(100, u'z'));
 }
 
 }  // namespace

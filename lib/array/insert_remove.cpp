@@ -66,7 +66,7 @@ std::optional<int64_t> upperOfList(const vb::Variant& data) {
 }
 
 // A text index's pattern and whether the element goes after the match ("-" in front).
-void readTextIndex(const vb::String& index, vb::String& pattern, bool& after) {
+void readTextIndex(vb::StringView index, vb::String& pattern, bool& after) {
     after = false;
     pattern = index;
     if (index.rfind(u"\\-", 0) == 0) {
@@ -142,7 +142,7 @@ vb::Variant MyArray::myShift(vb::Variant& data, const vb::Variant& index, int16_
 
     int64_t p = 0;
     if (index.isString()) {
-        const std::optional<int64_t> hit = firstPassing(a, n, index.str(), No);
+        const std::optional<int64_t> hit = firstPassing(a, n, vb::String(index.str()), No);
         if (!hit) return data;
         p = *hit;
     } else {
@@ -188,7 +188,7 @@ vb::Variant MyArray::myUnshift函数(vb::Variant& data, const vb::String& str_�
 
 vb::Variant MyArray::myShift函数(const vb::Variant& data, const vb::String& str_分隔符) {
     if (data.isString()) {
-        const vb::String& text = data.str();
+        const vb::StringView text = data.str();
         const int32_t at = vb::InStr(text, str_分隔符);
         if (at == 0) return vb::Variant(vb::Split(text, str_分隔符));
         return vb::Variant(vb::Split(vb::Mid(text, at + int32_t(str_分隔符.size())), str_分隔符));

@@ -167,7 +167,7 @@ vb::Variant nestedCell(const vb::Variant& cell, vb::StringView sub, vb::StringVi
         case kKindVector: text = joinVector(cell, sub); break;
         case kKindTable: {
             const vb::Variant t = joinPlainTable(cell, sub, innerRowSep, 1, 1, 1);
-            text = t.isString() ? t.str() : vb::String();
+            text = t.isString() ? vb::String(t.str()) : vb::String();
             break;
         }
         case kKindList: text = joinVector(valuesOfList(cell), sub); break;
@@ -181,7 +181,7 @@ vb::String joinTable(const vb::Variant& source, vb::StringView colSep, vb::Strin
                      vb::StringView sub, int16_t mode) {
     if (mode == 1) {
         const vb::Variant t = joinPlainTable(source, colSep, rowSep, 1, 1, 1);
-        return t.isString() ? t.str() : vb::String();
+        return t.isString() ? vb::String(t.str()) : vb::String();
     }
     if (mode != 2) return {};
     const vb::Variant t = tableOf(source);

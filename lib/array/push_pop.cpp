@@ -132,7 +132,7 @@ void MyArray::resetAppendersForTests() {
 
 vb::Variant MyArray::myPop函数(const vb::Variant& data, const vb::String& str_分隔符) {
     if (data.isString()) {
-        const vb::String& text = data.str();
+        const vb::StringView text = data.str();
         const int32_t at = vb::valueOr([&] { return vb::InStrRev(text, str_分隔符); }, int32_t(0));
         if (at == 0) return vb::Variant(vb::Array::strings({}));
         return vb::Variant(vb::Split(vb::Left(text, at - 1), str_分隔符));

@@ -36,8 +36,8 @@ bool expandRange(const String& item, String& out) {
         if (c != u' ') s.push_back(c);
     const vb::Array parts = vb::Split(s, u"-");
     if (parts.size() < 2) return false;
-    const String p0 = parts.getLinear(0).str();
-    const String p1 = parts.getLinear(1).str();
+    const String p0(parts.getLinear(0).str());
+    const String p1(parts.getLinear(1).str());
     if (!numeric(p0) || !numeric(p1)) return false;
     const String t = p1.size() < p0.size() ? p0.substr(p0.size() - p1.size()) : p0;
     const double first = std::ceil(vb::CDbl(Variant(t)) + 1);

@@ -122,15 +122,15 @@ vb::Variant MyArray::get_arr_字母数字区间解析(vb::Variant& colS, int32_t
         for (const vb::String& item : [&] {
                  std::vector<vb::String> items;
                  const vb::Array parts = vb::Split(text, u",");
-                 for (size_t k = 0; k < parts.size(); ++k) items.push_back(parts.getLinear(k).str());
+                 for (size_t k = 0; k < parts.size(); ++k) items.emplace_back(parts.getLinear(k).str());
                  return items;
              }()) {
             if (item.empty()) {
                 out.emplace_back(vb::String());
             } else if (item.find(u':') != vb::String::npos) {
                 const vb::Array ends = vb::Split(item, u":");
-                const std::optional<int64_t> from = rangeEnd(ends.getLinear(0).str(), 1, C);
-                const std::optional<int64_t> to = rangeEnd(ends.getLinear(1).str(), C, C);
+                const std::optional<int64_t> from = rangeEnd(vb::String(ends.getLinear(0).str()), 1, C);
+                const std::optional<int64_t> to = rangeEnd(vb::String(ends.getLinear(1).str()), C, C);
                 if (from && to) appendRun(out, *from, *to, o);
             } else {
                 out.push_back(col(item, 4, num_修正));

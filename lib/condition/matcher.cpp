@@ -203,7 +203,7 @@ String engineModePattern(int16_t kind, const String& p) {
             if (contains(q, u",")) {
                 const vb::Array parts = vb::Split(q, u",");
                 for (size_t k = 0; k < parts.size(); ++k) {
-                    const String part = parts.getLinear(k).str();
+                    const String part(parts.getLinear(k).str());
                     if (k > 0) out += u"|";
                     out += contains(part, u";") ? lookaheads(part) : part;
                 }
@@ -275,7 +275,7 @@ void MyClassCondition::parseParameter(const Variant& cond, int16_t No, int16_t N
             combination = No1;
             if (!分隔符.empty() && contains(text, 分隔符)) {
                 const vb::Array parts = vb::Split(text, 分隔符);
-                for (size_t k = 0; k < parts.size(); ++k) terms.push_back(parts.getLinear(k).str());
+                for (size_t k = 0; k < parts.size(); ++k) terms.emplace_back(parts.getLinear(k).str());
             } else {
                 terms.push_back(text);
             }

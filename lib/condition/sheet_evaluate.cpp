@@ -46,7 +46,7 @@ vb::String shown(vb::String text) {
 }
 
 vb::Variant shown(vb::Variant v) {
-    if (v.isString()) return shown(v.str());
+    if (v.isString()) return shown(vb::String(v.str()));
     return v;
 }
 

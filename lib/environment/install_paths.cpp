@@ -45,7 +45,7 @@ String inventoryColumn(int32_t column, int16_t item) {
     try {
         String name;
         const Variant v = kj::GetInstalledAppsFromRegistry(name, column, 0, u"!", 2, item);
-        return v.isString() ? v.str() : String();
+        return v.isString() ? String(v.str()) : String();
     } catch (const vb::Error&) {
         return {};
     }
@@ -120,7 +120,7 @@ String runningWpsProgram() {
         self.判断进程是否存在(name, kProcessWps, 1, 3);
     }
     const Variant path = self.get_Process进程_可筛选(u"wps.exe", 1, kProcessWps, 1);
-    return path.isString() ? path.str() : String();
+    return path.isString() ? String(path.str()) : String();
 }
 
 }  // namespace
@@ -197,7 +197,7 @@ Variant MyClassEnvironment::get_常用App安装路径(int16_t kind, String& path
                 break;
             case 5: {
                 const Variant downloads = get_常用Tavrel软件路径(6, false, false);
-                found = downloads.isString() ? downloads.str() : String();
+                found = downloads.isString() ? String(downloads.str()) : String();
                 recommended = onDOrC(u"Chrome下载");
                 break;
             }

@@ -45,7 +45,7 @@ Variant MyClassEnvironment::get_Process进程_可筛选(String& text, int32_t mo
     }
     if (form == 3) return vb::Array::vector({names, paths, ids}, 1);
     if (!found || (form != 1 && form != 2)) return {};
-    const String first = paths.array().get(0).str();
+    const String first(paths.array().get(0).str());
     if (form == 1) return Variant(first);
     // The parent folder, as the file-system object names it: no final backslash.
     const size_t cut = first.find_last_of(u"\\/");

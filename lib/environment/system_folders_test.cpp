@@ -23,7 +23,7 @@ namespace {
 using vb::String;
 using vb::Variant;
 
-String element(const Variant& folders, int32_t index) { return folders.array().get(index).str(); }
+String element(const Variant& folders, int32_t index) { return String(folders.array().get(index).str()); }
 
 bool endsWithOneBackslash(const String& s) {
     return s.size() >= 2 && s.back() == u'\\' && s[s.size() - 2] != u'\\';

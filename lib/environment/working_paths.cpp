@@ -73,12 +73,12 @@ Variant MyClassEnvironment::get_常用Tavrel软件路径(int16_t index, bool& bl
             case 6: {
                 v = ReadPreferencesDownloadDirectory();
                 if (!v.isString()) return {};
-                String folder = v.str();
+                String folder(v.str());
                 return myFolder().get_path尾_斜杠处理(folder, 2);
             }
             default: return {};
             }
-            return v.isString() ? v.str() : String();
+            return v.isString() ? String(v.str()) : String();
         } catch (const vb::Error&) {
             return {};
         }
@@ -123,7 +123,7 @@ Variant MyClassEnvironment::get_常用软件默认保存路径(const Variant& ar
             folder = folderOfName(arg);
         auto lookup = [&](int16_t kind) {
             const Variant v = get_常用App安装路径(kind, u"", u"", 1, 1, 1, false, false);
-            return v.isString() ? v.str() : String();
+            return v.isString() ? String(v.str()) : String();
         };
         switch (folder) {
         case ItemFolder::Main: return Variant(lookup(4));
@@ -168,7 +168,7 @@ String GetMainFolderPathNoDownload(int16_t mode, int16_t sub, bool create) {
     }
     bool bl = mode == 2;
     const Variant folder = myClassEnvironment().get_常用Tavrel软件路径(5, bl, mode == 2 && create);
-    return (folder.isString() ? folder.str() : String()) + String(tail);
+    return (folder.isString() ? String(folder.str()) : String()) + String(tail);
 }
 
 }  // namespace qm

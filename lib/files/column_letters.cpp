@@ -99,7 +99,7 @@ Variant convert(StringView s, int16_t mode, int16_t correction, const Variant& u
             String joined;
             const vb::Array parts = vb::Split(s, u"&");
             for (int32_t k = parts.lbound(); k <= parts.ubound(); ++k) {
-                const String part = parts.get(k).str();
+                const String part(parts.get(k).str());
                 const Variant v = isNumeric(part) ? passedThrough(part, correction)
                                                   : lettersToNumber(part, correction);
                 if (k > parts.lbound()) joined += u'&';

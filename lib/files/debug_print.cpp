@@ -176,7 +176,7 @@ Variant MyClassFiles::debug_print(const Variant& data, const Variant& data_2, co
         auto linesOf = [&](const String& t) {
             std::vector<String> out;
             const vb::Array parts = vb::Split(t, row);
-            for (int32_t i = parts.lbound(); i <= parts.ubound(); ++i) out.push_back(parts.get(i).str());
+            for (int32_t i = parts.lbound(); i <= parts.ubound(); ++i) out.emplace_back(parts.get(i).str());
             return out;
         };
         std::vector<String> lines = linesOf(result);

@@ -28,7 +28,7 @@ String tokensOf(String text, int16_t mode) {
     const vb::Array characters = vb::Split(kCharacters, u",");
     const vb::Array codes = vb::Split(kCodes, u",");
     for (int32_t i = 0; i <= characters.ubound(); ++i) {
-        const String c = characters.get(i).str();
+        const String c(characters.get(i).str());
         const String token = u"[asc" + codes.get(i).str() + u"]";
         if (mode == 1) {
             if (text.find(c) != String::npos) text = vb::Replace(text, c, token);
@@ -85,7 +85,7 @@ Variant MyFolder::get_文件名称编解码(Variant& nameS, int16_t mode) {
             result = coded(name);
         } else {
             const Variant parts = myClassFiles().get_string_取分隔符前后文本(Variant(name), u".", 2, 2);
-            result = coded(parts.array().get(1).str()) + u"." + parts.array().get(2).str();
+            result = coded(String(parts.array().get(1).str())) + u"." + parts.array().get(2).str();
         }
         names.set(i, Variant(std::move(result)));
     }

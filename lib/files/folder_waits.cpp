@@ -45,7 +45,7 @@ bool MyFolder::wait_多个文件文件夹同时存在(vb::String& path, const vb
     vb::resume([&] {
         if (!myArray().arr_is_是否数组(str_arr_name).boolean()) {
             const vb::Array parts = vb::Split(vb::CStr(str_arr_name), u",");
-            for (int32_t i = 0; i <= parts.ubound(); ++i) names.push_back(parts.cat(i).str());
+            for (int32_t i = 0; i <= parts.ubound(); ++i) names.emplace_back(parts.cat(i).str());
         } else {
             const vb::Array& a = str_arr_name.array();
             for (int32_t i = 0; i <= a.ubound(); ++i) names.push_back(vb::valueOr([&] { return vb::CStr(a.get(i)); }, vb::String()));

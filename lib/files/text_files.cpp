@@ -65,7 +65,7 @@ std::optional<std::string> encodeNamed(StringView text, StringView charset, bool
 String writerCharset(StringView Encode, int16_t No) {
     if (No > 0) {
         const vb::Array names = vb::Split(kWriterNames, u",");
-        if (No <= names.ubound() + 1) return names.get(No - 1).str();
+        if (No <= names.ubound() + 1) return vb::String(names.get(No - 1).str());
     }
     return String(Encode);
 }

@@ -142,14 +142,14 @@ Variant MyHashTable::indices(int16_t 修正, int16_t 拼接index不展开1展开
             if (拼接index不展开1展开2 == 1) {
                 String joined;
                 for (size_t k = 0; k < parts.size(); ++k) {
-                    const String part = parts.getLinear(k).str();
+                    const String part(parts.getLinear(k).str());
                     Variant v = adjusted(part);
                     if (k > 0) joined += u',';
                     joined += v.isEmpty() ? part : vb::TextOf(v);  // a part that is no number stays
                 }
                 out.emplace_back(joined);
             } else {
-                for (size_t k = 0; k < parts.size(); ++k) out.push_back(adjusted(parts.getLinear(k).str()));
+                for (size_t k = 0; k < parts.size(); ++k) out.push_back(adjusted(String(parts.getLinear(k).str())));
             }
         }
     });

@@ -177,6 +177,8 @@ public:
     [[noreturn]] void fail(StringView message) const { parseError(text_, position(), message); }
 
     String string();
+    // The same as a Variant: a string without escapes goes straight into it.
+    Variant stringValue();
     Variant name();
     Variant number();
     Variant value();
@@ -296,6 +298,20 @@ String Reader::string() {
     return {};
 }
 
+Variant Reader::stringValue() {
+    skipBlanks();
+    const char16_t quote = peek();
+    if (at_ + 1 <= n_) {
+        const size_t j = runEnd(at_ + 1, quote);
+        if (j < n_ && s_[j] == quote) {
+            Variant out(StringView(s_ + at_ + 1, j - at_ - 1));
+            at_ = j + 1;
+            return out;
+        }
+    }
+    return Variant(string());
+}
+
 Variant Reader::name() {
     const char16_t quote = peek();
     if (quote != u'"' && quote != u'\'') fail(u"Expecting '\"' or '''");
@@ -311,13 +327,13 @@ Variant Reader::name() {
         // The whole hash first: a name met once (most of a wide object's) is not compared
         // with the text it displaces, which would be a look at two cold blocks.
         if (known.hash != h || !known.name.isString() || known.name.str() != text) {
-            known.name = Variant(String(text));
+            known.name = Variant(text);
             known.hash = h;
         }
         out = known.name;
         at_ = j + 1;
     } else {
-        out = Variant(string());
+        out = stringValue();
     }
     skipBlanks();
     if (peek() != u':') fail(u"Expecting ':'");
@@ -337,8 +353,8 @@ Variant Reader::number() {
     if (collected.size() >= (hasPoint ? 17u : 16u)) {
         // Only a text of JSON's number form is marked to be written back bare; anything else
         // the lenient reader took ("1-2-3…") goes back as a string, so output stays JSON.
-        if (isJsonNumberText(collected)) return Variant::markedText(String(collected), kJsonNumberTextMark);
-        return Variant(String(collected));
+        if (isJsonNumberText(collected)) return Variant::markedText(collected, kJsonNumberTextMark);
+        return Variant(collected);
     }
     // An integer of at most 15 digits is its value exactly.
     size_t k = 0;
@@ -363,7 +379,7 @@ Variant Reader::value() {
         case u'[':
             return array();
         case u'"': case u'\'':
-            return Variant(string());
+            return stringValue();
         case u't':
             if (startsWith(u"true")) {
                 at_ += 4;
@@ -469,7 +485,7 @@ Variant Reader::object(const String* keyFilter, int16_t* filterMode) {
         Variant key = name();
         Variant item = value();
         if (filtered) {
-            if (!passesKeyFilter(key.str(), *keyFilter, *filterMode)) return;
+            if (!passesKeyFilter(String(key.str()), *keyFilter, *filterMode)) return;
             item = filteredValue(std::move(item));
         }
         // A repeated name keeps its first place and its last value.
@@ -573,7 +589,7 @@ Variant JsonReadNumber(const String& text, int32_t& position) {
 }
 
 String JsonReadKey(const String& text, int32_t& position) {
-    return readAt(text, position, [](Reader& r) { return r.name().str(); });
+    return readAt(text, position, [](Reader& r) { return String(r.name().str()); });
 }
 
 Variant JsonReadValue(const String& text, int32_t& position) {

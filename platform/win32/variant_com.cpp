@@ -19,10 +19,13 @@ const IID kIidObjectAdapter = {0x3f0b5a52, 0x8c7d, 0x4e61, {0x9a, 0x3b, 0x6d, 0x
 
 constexpr int32_t kUnsupportedAutomationType = 458;
 
-vb::String fromBstr(BSTR b) {
+// A BSTR's characters in place (a null BSTR is the empty text).
+vb::StringView bstrView(BSTR b) {
     if (!b) return {};
-    return vb::String(reinterpret_cast<const char16_t*>(b), SysStringLen(b));
+    return vb::StringView(reinterpret_cast<const char16_t*>(b), SysStringLen(b));
 }
+
+vb::String fromBstr(BSTR b) { return vb::String(bstrView(b)); }
 
 BSTR toBstr(vb::StringView s) {
     BSTR b = SysAllocStringLen(reinterpret_cast<const OLECHAR*>(s.data()), UINT(s.size()));
@@ -129,7 +132,7 @@ vb::Variant readScalar(VARTYPE vt, const void* p) {
     case VT_R8: return vb::Variant(*static_cast<const DOUBLE*>(p));
     case VT_CY: return vb::Variant(vb::Currency::fromScaled(static_cast<const CY*>(p)->int64));
     case VT_DATE: return vb::Variant(vb::Date{*static_cast<const DATE*>(p)});
-    case VT_BSTR: return vb::Variant(fromBstr(*static_cast<const BSTR*>(p)));
+    case VT_BSTR: return vb::Variant(bstrView(*static_cast<const BSTR*>(p)));
     case VT_BOOL: return vb::Variant(*static_cast<const VARIANT_BOOL*>(p) != VARIANT_FALSE);
     case VT_ERROR: return vb::Variant(vb::ErrorValue{*static_cast<const SCODE*>(p)});
     case VT_DISPATCH: return vb::Variant(objectFor(*static_cast<IDispatch* const*>(p)));
