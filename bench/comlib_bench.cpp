@@ -59,7 +59,11 @@ const String& goodsList() {
 void BM_JsonBestGoodsList(benchmark::State& state) {
     auto o = qm::MyDll::create();
     for (auto _ : state) {
+        // The member writes the prepared text back into its argument: each pass takes a
+        // fresh copy of the input, made outside the timing like every other input.
+        state.PauseTiming();
         String json = goodsList();
+        state.ResumeTiming();
         benchmark::DoNotOptimize(o->json字符串解析_best(json));
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(goodsList().size() * 2));

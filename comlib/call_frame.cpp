@@ -85,6 +85,18 @@ vb::Variant callProperty(MyDll& self, const Member& m, vb::CallKind kind, CallAr
     return {};
 }
 
+// Whether a result is of its declared type already (most are): the call then skips
+// makeDeclared.
+inline bool isDeclared(const vb::Variant& v, Type type) {
+    switch (type) {
+        case Type::String: return v.type() == vb::vbString;
+        case Type::Integer: return v.type() == vb::vbInteger;
+        case Type::Long: return v.type() == vb::vbLong;
+        case Type::Boolean: return v.type() == vb::vbBoolean;
+        default: return false;
+    }
+}
+
 // Makes the member's result its declared type: a Boolean, Integer, Long or String result
 // is one whatever the code built; a Byte() result without bytes is an unallocated Byte().
 // In place: most results are of their type already and are not moved.
@@ -147,7 +159,7 @@ void makeDeclared(vb::Variant& v, Type type) {
         }
         call.writeBack = written;
     }
-    if (m.type != Type::Variant) makeDeclared(result, m.type);
+    if (m.type != Type::Variant && !isDeclared(result, m.type)) makeDeclared(result, m.type);
     return result;
 }
 

@@ -107,23 +107,23 @@ SortedTexts sortedTexts(size_t n, bool withPositions, ValueAt&& valueAt, SourceA
     for (size_t k = 0; k < n; ++k) {
         char digits[16];
         const auto end = std::to_chars(digits, digits + sizeof digits, uint32_t(sourceAt(k))).ptr;
-        out.positions.emplace_back(vb::String(digits, end));
-        out.positionsSize += size_t(end - digits);
+        const size_t n = size_t(end - digits);
+        out.positions.push_back(vb::Variant::textOf(n, [&](char16_t* at) { std::copy(digits, end, at); }));
+        out.positionsSize += n;
     }
     return out;
 }
 
-// The texts joined by the separator.
-vb::String joinedText(const std::vector<vb::Variant>& texts, size_t size) {
+// The texts joined by the separator, written straight into the result's text.
+vb::Variant joinedText(const std::vector<vb::Variant>& texts, size_t size) {
     const size_t n = texts.size();
-    vb::String out(size + (n == 0 ? 0 : (n - 1) * kValueSeparator.size()), u'\0');
-    char16_t* at = out.data();
-    for (size_t k = 0; k < n; ++k) {
-        if (k > 0) at = std::copy(kValueSeparator.begin(), kValueSeparator.end(), at);
-        // Most texts are a few code units: a plain loop beats a call to copy them.
-        for (char16_t c : texts[k].str()) *at++ = c;
-    }
-    return out;
+    return vb::Variant::textOf(size + (n == 0 ? 0 : (n - 1) * kValueSeparator.size()), [&](char16_t* at) {
+        for (size_t k = 0; k < n; ++k) {
+            if (k > 0) at = std::copy(kValueSeparator.begin(), kValueSeparator.end(), at);
+            // Most texts are a few code units: a plain loop beats a call to copy them.
+            for (char16_t c : texts[k].str()) *at++ = c;
+        }
+    });
 }
 
 // No2 1: the four-part result; 2: the values into `data`.
@@ -133,8 +133,8 @@ vb::Variant sortResult(vb::Variant& data, SortedTexts texts, int16_t No2) {
         return {};
     }
     vb::Array result(vb::vbVariant, {vb::Bound{1, 4}});
-    result.at(3) = vb::Variant(joinedText(texts.values, texts.valuesSize));
-    result.at(4) = vb::Variant(joinedText(texts.positions, texts.positionsSize));
+    result.at(3) = joinedText(texts.values, texts.valuesSize);
+    result.at(4) = joinedText(texts.positions, texts.positionsSize);
     result.at(1) = vb::Array::stringsOf(std::move(texts.values));
     result.at(2) = vb::Array::stringsOf(std::move(texts.positions));
     return vb::Variant(std::move(result));
@@ -203,7 +203,7 @@ vb::Variant MyArray::mySort_JScript(vb::Variant& data, int16_t num_排序行列,
             [&](size_t k) {
                 // Equal neighbours share their text.
                 if (k == 0 || keys[k].key != keys[k - 1].key)
-                    previous = vb::Variant(vb::CStr(vb::Variant(sortkeys::numberOfBits(keys[k].key))));
+                    previous = vb::CStrText(vb::Variant(sortkeys::numberOfBits(keys[k].key)));
                 return previous;
             },
             [&](size_t k) { return keys[k].index; });
