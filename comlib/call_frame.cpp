@@ -120,13 +120,10 @@ void makeDeclared(vb::Variant& v, Type type) {
 // The call itself, shared by the COM object's ways in (callMember) and by MyDll::invoke,
 // into which it is compiled inline: a call by name from C++ costs little more than the
 // member.
-[[gnu::always_inline]] inline vb::Variant callMemberInline(MyDll& self, size_t index, vb::CallKind kind,
-                                                            CallArgs& call) {
-    call.writeBack = 0;
-    if (index >= kMemberCount) vb::raise(vb::err::NoSuchMember);
-    const Member& m = kMembers[index];
-    if (m.kind == Kind::Property) return callProperty(self, m, kind, call);
-
+// A method's call: one named result, which the compiler builds in the caller's return slot
+// (reading a result back from a copy on the stack stalls the processor on every call).
+[[gnu::always_inline]] inline vb::Variant callMethodInline(MyDll& self, size_t index, const Member& m,
+                                                            vb::CallKind kind, CallArgs& call) {
     // A method is called, or read as a property without arguments (VB's view of a function).
     if (kind != vb::CallKind::Method && kind != vb::CallKind::Get) vb::raise(vb::err::NoSuchMember);
     const Body body = kBodies[index];
@@ -161,6 +158,15 @@ void makeDeclared(vb::Variant& v, Type type) {
     }
     if (m.type != Type::Variant && !isDeclared(result, m.type)) makeDeclared(result, m.type);
     return result;
+}
+
+[[gnu::always_inline]] inline vb::Variant callMemberInline(MyDll& self, size_t index, vb::CallKind kind,
+                                                            CallArgs& call) {
+    call.writeBack = 0;
+    if (index >= kMemberCount) vb::raise(vb::err::NoSuchMember);
+    const Member& m = kMembers[index];
+    if (m.kind == Kind::Property) return callProperty(self, m, kind, call);
+    return callMethodInline(self, index, m, kind, call);
 }
 
 }  // namespace
