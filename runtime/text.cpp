@@ -266,11 +266,12 @@ String Replace(StringView expression, StringView find, StringView replacement, i
 
 Array Split(StringView expression, StringView delimiter, int32_t limit, CompareMethod compare) {
     if (limit < -1) invalidArgument();
-    std::vector<String> parts;
-    if (expression.empty() || limit == 0) return Array::strings(std::move(parts));
+    // Each part goes straight into its Variant (one block, no String in between).
+    std::vector<Variant> parts;
+    if (expression.empty() || limit == 0) return Array::stringsOf(std::move(parts));
     if (delimiter.empty() || limit == 1) {
         parts.emplace_back(expression);
-        return Array::strings(std::move(parts));
+        return Array::stringsOf(std::move(parts));
     }
     const Finder finder(delimiter, compare, false);
     size_t pos = 0;
@@ -281,7 +282,7 @@ Array Split(StringView expression, StringView delimiter, int32_t limit, CompareM
         pos = at + finder.size();
     }
     parts.emplace_back(expression.substr(pos));
-    return Array::strings(std::move(parts));
+    return Array::stringsOf(std::move(parts));
 }
 
 String Join(const Array& items, StringView delimiter) {
