@@ -285,7 +285,7 @@ vb::Variant MyDll::json字符串解析_best(vb::String& json, const vb::Variant&
                 for (int32_t i = 0; i <= u; ++i) {
                     const vb::String& key = keys[size_t(i)];
                     if (isPlaceholderKey(key)) {
-                        table.set(r, i + 1, emptyText());
+                        table.at(r, i + 1) = emptyText();
                         continue;
                     }
                     vb::Variant cell;
@@ -295,7 +295,7 @@ vb::Variant MyDll::json字符串解析_best(vb::String& json, const vb::Variant&
                         const std::optional<vb::Variant> v = member(rowObject, key);
                         cell = cellOf(v ? &*v : nullptr, expand, separator);
                     }
-                    if (!cell.isEmpty()) table.set(r, i + 1, std::move(cell));
+                    if (!cell.isEmpty()) table.at(r, i + 1) = std::move(cell);
                 }
             };
             if (isList) {
@@ -386,7 +386,7 @@ vb::Variant MyDll::get解析json字符串_Eval返回可填表数组_优先(const
         for (size_t j = 0; j < ids.size(); ++j) {
             const int32_t ri = int32_t(r + 1), cj = int32_t(j + 1);
             if (numberOf[j] == SIZE_MAX || valueAt[numberOf[j]] == SIZE_MAX) {
-                table.set(ri, cj, emptyText());
+                table.at(ri, cj) = emptyText();
                 continue;
             }
             size_t start = valueAt[numberOf[j]];
@@ -425,9 +425,9 @@ vb::Variant MyDll::get解析json字符串_Eval返回可填表数组_优先(const
                 value = row.substr(start, std::min(end, row.size()) - start);
             }
             if (value.find(u"\\\"") == vb::StringView::npos)
-                table.set(ri, cj, vb::Variant(value));
+                table.at(ri, cj) = vb::Variant(value);
             else
-                table.set(ri, cj, vb::Variant(vb::Replace(value, u"\\\"", u"\"")));
+                table.at(ri, cj) = vb::Variant(vb::Replace(value, u"\\\"", u"\""));
         }
     }
     return vb::Variant(std::move(table));
