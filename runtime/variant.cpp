@@ -35,9 +35,8 @@ static_assert(offsetof(EmptyText, zero) == sizeof(Variant::StringRep));
 void addRef(Variant::StringRep* r) noexcept { r->refs.fetch_add(1, std::memory_order_relaxed); }
 void release(Variant::StringRep* r) noexcept {
     if (r->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-        const size_t bytes = sizeof(Variant::StringRep) + (size_t(r->size) + 1) * sizeof(char16_t);
         r->~StringRep();
-        ::operator delete(static_cast<void*>(r), bytes);
+        ::operator delete(static_cast<void*>(r));
     }
 }
 }  // namespace
