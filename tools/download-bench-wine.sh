@@ -43,8 +43,9 @@ finish() {
     rm -rf "$work"
 }
 trap finish EXIT
-mkdir -p "$out" "$state/hosts/bench.example.com"
+mkdir -p "$out"
 /usr/bin/python3 "$fixture" start "$state" >/dev/null
+mkdir -p "$state/hosts/bench.example.com"
 port=$(awk '$1 == "http" {print $2}' "$state/port")
 object=$state/hosts/bench.example.com/big.bin
 head -c $((mb * 1024 * 1024)) /dev/urandom >"$object"
