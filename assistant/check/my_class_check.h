@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "runtime/variant.h"
 
@@ -45,6 +46,37 @@ public:
     // gone, or a value that is no window, answers false. A Boolean Variant.
     vb::Variant form_is_窗体启动完成(vb::Variant& uf);
     vb::Variant form_is_窗体启动完成(vb::Variant&& uf = vb::Variant::missing());
+
+    // ---- Workbook helpers and helper programs (assistant/setup/workbook_helpers.cpp) ----
+
+    // Starts helper program 1 "Wendlow.exe", 2 "Gosmark.exe", 3 "Hobvane.exe", 4 "Dravik.exe"
+    // or 5 "Ornivel.exe" from `path` (given one trailing backslash, in the caller's variable),
+    // else from the folder of the host's ThisWorkbook, and waits until it ends: true. A
+    // program found in neither place, or a code outside 1 to 5, logs "<full name>：程序不存在！"
+    // and answers false.
+    bool open_python程序(int16_t 添加水印1ftp操作2RPA操作3选择区域截图4matplotlib作图5, vb::String& path);
+    // The host's open workbooks: mode 1 their names (from 0; without those containing
+    // `排除文本` when it is given; a list of one empty text when none is left), 11 the names
+    // matching `wb` under MatchType `No` (one empty text when none), 2 whether any matches.
+    // Other modes Empty.
+    vb::Variant get当前打开工作簿名(int16_t 返所有数组1_返wb判断数组11_返验证是否通过2, vb::StringView wb = u"",
+                                   int16_t No = 2, vb::StringView 排除文本 = u"");
+    // Opens the workbook `path` + `wb` (an empty `wb`: `path` is the file, and `wb` becomes its
+    // name) in the host, in the foreground (`No` 1) or by binding its file name (any other
+    // `No`), and waits up to `wait_time` seconds until its first sheet can be read; the host
+    // is quiet meanwhile and in normal mode afterwards.
+    bool wait_工作簿打开完成(vb::String& path, vb::String& wb, int16_t wait_time = 8, int32_t No = 1);
+    // Makes sure a workbook is open: `No4` a preset (1 the base-data workbook, 2/3/10 the
+    // import templates, 4–9, 11, 41 the maker's programs) or 0 for `wb_name` in `path`
+    // ("this", "active", "zolv" as the whole path name those folders); the newest copy on
+    // disk by its eight-digit date is opened, and for presets 1, 2, 3 and 10 a missing one is
+    // fetched first (fetchWorkbook).
+    bool get工作簿名校验模块(vb::String& path, vb::String& wb_name, int16_t No = 2, int16_t No2 = 2,
+                            int32_t No3 = 1, int16_t No4 = 0);
+    // Brings a workbook that is on no disk (name or name pattern, target folder) through the
+    // update routine; set by the set-up part where that routine is built. Unset: nothing is
+    // fetched.
+    std::function<void(vb::StringView name, vb::StringView folder)> fetchWorkbook;
 
     // ---- For tests ----
     // The stack of time-out timers as it is held (Empty, or a vector, newest first).

@@ -226,7 +226,25 @@ vb::Variant FakeHost::invoke(vb::StringView name, vb::CallKind kind, vb::Args ar
     return Object::invoke(name, kind, args);
 }
 
+namespace {
+
+// Sheets(i) of a fake workbook: its Range(…) reads Empty.
+class FakeSheet : public vb::Object {
+public:
+    vb::String typeName() const override { return u"Worksheet"; }
+    vb::Variant invoke(vb::StringView member, vb::CallKind kind, vb::Args args) override {
+        if (is(member, u"Range")) return vb::Variant();
+        return Object::invoke(member, kind, args);
+    }
+};
+
+}  // namespace
+
 vb::Variant FakeWorkbook::invoke(vb::StringView member, vb::CallKind kind, vb::Args args) {
+    if (is(member, u"Sheets") || is(member, u"Worksheets")) {
+        if (!ready || closed) vb::raise(vb::err::SubscriptOutOfRange);
+        return vb::Variant(vb::ObjectRef(vb::makeRef<FakeSheet>()));
+    }
     if (is(member, u"Name")) return name;
     if (is(member, u"Path")) return folder;
     if (is(member, u"FullName")) return folder + u"\\" + name;

@@ -80,6 +80,8 @@ public:
     vb::String name;
     vb::String folder;
     bool closed = false;
+    // Sheets(1).Range("A1") can be read (a workbook still loading raises).
+    bool ready = true;
 };
 
 class FakeWorkbooks : public vb::Object {
