@@ -21,6 +21,7 @@ packages=(
     libicu-dev icu-devtools nlohmann-json3-dev zip unzip
     nodejs python3 openssl
     python3-pyftpdlib
+    chromium-driver
 )
 
 mkdir -p build/logs

@@ -37,6 +37,19 @@ public:
     // keywords match comes twice; when they keep nothing both lists are Empty. A list that
     // cannot be fetched or read gives two empty lists.
     vb::Variant get_服务器文件名称list(vb::StringView name_ = u"", bool 刷新服务器清单 = false);
+
+    // ---- The driver's version (chrome_versions.cpp) ----
+
+    // The major version (an Integer) of chromedriver.exe in the SeleniumBasic folder: what
+    // the driver itself says to --version ("ChromeDriver 139.0.7258.66 (…)" gives 139; run
+    // hidden, ended after 5 s), else by its size in MB against the known builds' sizes (a
+    // row within 0.2 MB, then within 0.8 MB, in table order), else 0. The answer is kept
+    // while the file keeps its size and times, so that only the first call runs the driver.
+    // Without the file: the text "“" + folder + "”下无驱动文件“chromedriver.exe”". Never
+    // raises.
+    vb::Variant get_chromedriver版本();
+    // Forgets the kept answer: the instance is process-wide.
+    void resetDriverVersionForTests();
 };
 
 // The one process-wide instance, created on first use.
