@@ -187,6 +187,13 @@ void Control::setBackStyle(int16_t style) {
     notify(Change::Colors);
 }
 
+void Control::setBorderStyle(int16_t style) {
+    if (style != 0 && style != 1) vb::raise(kInvalidPropertyValue);
+    if (borderStyle_ == style) return;
+    borderStyle_ = style;
+    notify(Change::Colors);
+}
+
 void Control::move(int32_t left, int32_t top, int32_t width, int32_t height) {
     if (width < 0 || height < 0) vb::raise(kInvalidPropertyValue);
     if (left == left_ && top == top_ && width == width_ && height == height_) return;
@@ -397,6 +404,13 @@ vb::Variant Control::invoke(vb::StringView name, vb::CallKind kind, vb::Args arg
                 return {};
             }
             return c.backStyle();
+        });
+        t.add(u"BorderStyle", [](Control& c, CallKind k, Args a) -> Variant {
+            if (isAssignment(k)) {
+                c.setBorderStyle(int16_t(vb::CInt(assigned(a))));
+                return {};
+            }
+            return c.borderStyle();
         });
         auto geometry = [](int which) {
             return [which](Control& c, CallKind k, Args a) -> Variant {

@@ -42,7 +42,7 @@ struct FontSpec {
 // What a change notice reports. Row notices carry the row.
 enum class Change : uint8_t {
     Caption,
-    Colors,     // BackColor, ForeColor, BackStyle
+    Colors,     // BackColor, ForeColor, BackStyle, BorderStyle
     Geometry,   // Left, Top, Width, Height (of a control, or the form's outer size)
     Visible,
     Enabled,
@@ -124,6 +124,9 @@ public:
     // 0 transparent, 1 opaque.
     int16_t backStyle() const { return backStyle_; }
     void setBackStyle(int16_t style);
+    // 0 none, 1 a border (a frame's etched edge).
+    int16_t borderStyle() const { return borderStyle_; }
+    void setBorderStyle(int16_t style);
     int32_t left() const { return left_; }
     int32_t top() const { return top_; }
     int32_t width() const { return width_; }
@@ -177,7 +180,7 @@ private:
     int32_t index_;
     vb::String caption_, tag_;
     int32_t backColor_ = kButtonFace, foreColor_ = kButtonText;
-    int16_t backStyle_ = 1;
+    int16_t backStyle_ = 1, borderStyle_ = 0;
     int32_t left_ = 0, top_ = 0, width_ = 0, height_ = 0;
     bool visible_ = true, enabled_ = true;
     FontSpec font_;
