@@ -64,15 +64,6 @@ bool hasLineBreak(StringView s) { return s.find_first_of(u"\r\n") != StringView:
 // break another INI line.
 bool joinable(StringView path) { return !hasLineBreak(path) && path.find(u',') == StringView::npos; }
 
-String joined(const std::vector<String>& paths) {
-    String out;
-    for (size_t i = 0; i < paths.size(); ++i) {
-        if (i) out += u',';
-        out += paths[i];
-    }
-    return out;
-}
-
 // The local folder of an upload bundle's folder code; "" when it has none.
 String uploadFolder(int16_t code) {
     String root;
@@ -135,7 +126,8 @@ Variant AssistantFtp::ftp_文件上传下载(String& LocalPath, const Variant& s
     const Variant keys(vb::Array::strings(
         {u"server", u"user", u"passwd", u"port", u"localpath", u"remotepath", u"ftp调用模块"}));
     const Variant values(vb::Array::vector({Variant(String(server)), Variant(String(user)), Variant(String(passwd)),
-                                            Variant(port), Variant(joined(locals)), Variant(joined(remotes)),
+                                            Variant(port), Variant(vb::Join(vb::Array::strings(locals), u",")),
+                                            Variant(vb::Join(vb::Array::strings(remotes), u",")),
                                             Variant(下载文件1上传文件2)},
                                            0));
     String ini(kIniFile);

@@ -176,20 +176,22 @@ protected:
     }
     void TearDown() override {
         xlApp = vb::Variant();
+        // What the code fetched into C:\.zolv (under Wine the prefix's own) goes with the test.
+        for (const char16_t* key : objects) testing::PathWorld::remove(vb::String(u"C:\\.zolv\\") + key);
         DownloadWorld::TearDown();
     }
-    testing::HostRegistration hosts;
-    testing::FakeHostRef host = FakeHost::excel();
-};
-
-TEST_F(WorkbookFetch, OnlyTheStorePresetsAreFetchedAndWhatArrivedIsOpened) {
-    const char16_t* const objects[] = {
+    static constexpr const char16_t* objects[] = {
         u"Aldemor基础数据表20250301.xlsm",
         u"单一窗口平台货物申报商品数据导入新模板（2007版）.xlsx",
         u"单一窗口平台转关单数据导入模板（2007版）.xlsx",
         u"单一窗口平台核注清单导入模板.xlsx",
         u"Bremott导出软件20250301.xlsm",
     };
+    testing::HostRegistration hosts;
+    testing::FakeHostRef host = FakeHost::excel();
+};
+
+TEST_F(WorkbookFetch, OnlyTheStorePresetsAreFetchedAndWhatArrivedIsOpened) {
     for (const char16_t* key : objects) put(key, "book");
     const struct {
         int16_t preset;
