@@ -133,7 +133,8 @@ Variant AssistantFtp::ftp_文件上传下载(String& LocalPath, const Variant& s
     String ini(kIniFile);
     myClassFiles().iniFile_write(u"2", keys, values, ini, 1);
     String folder = u"C:\\.zolv\\";
-    myClassCheck().open_python程序(kFtpProgram, folder);
+    // Whatever the start gives, the password is cleared after it.
+    vb::resume([&] { myClassCheck().open_python程序(kFtpProgram, folder); });
     // The program has ended and read its order: the password does not stay behind in a file
     // every program of this user can read.
     myClassFiles().iniFile_write(u"2", Variant(String(u"passwd")), Variant(String()), ini, 1);
