@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
 #include "runtime/variant.h"
 
@@ -70,13 +69,10 @@ public:
     // import templates, 4–9, 11, 41 the maker's programs) or 0 for `wb_name` in `path`
     // ("this", "active", "zolv" as the whole path name those folders); the newest copy on
     // disk by its eight-digit date is opened, and for presets 1, 2, 3 and 10 a missing one is
-    // fetched first (fetchWorkbook).
+    // first brought from the store by the update routine (into the item's folder, which
+    // `path` then names).
     bool get工作簿名校验模块(vb::String& path, vb::String& wb_name, int16_t No = 2, int16_t No2 = 2,
                             int32_t No3 = 1, int16_t No4 = 0);
-    // Brings a workbook that is on no disk (name or name pattern, target folder) through the
-    // update routine; set by the set-up part where that routine is built. Unset: nothing is
-    // fetched.
-    std::function<void(vb::StringView name, vb::StringView folder)> fetchWorkbook;
 
     // ---- For tests ----
     // The stack of time-out timers as it is held (Empty, or a vector, newest first).

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "assistant/check/my_class_check.h"
+#include "assistant/setup/host_workbook.h"
+#include "assistant/setup/my_post_get.h"
 #include "lib/condition/my_class_condition.h"
 #include "lib/environment/my_class_environment.h"
 #include "lib/files/kj_text.h"
@@ -26,14 +28,6 @@ constexpr const char16_t* kBaseFolder = u"C:\\.zolv\\";
 
 vb::Variant member(const vb::Variant& target, vb::StringView name, std::vector<vb::Variant> args = {}) {
     return vb::callByName(target, name, vb::CallKind::Get, vb::Args(args));
-}
-
-// The folder of the host's ThisWorkbook (ActiveWorkbook with `active`); empty when the host
-// has none.
-vb::String hostWorkbookFolder(bool active = false) {
-    vb::String folder;
-    vb::resume([&] { folder = vb::CStr(member(member(xlApp, active ? u"ActiveWorkbook" : u"ThisWorkbook"), u"Path")); });
-    return folder;
 }
 
 bool matches(const vb::String& name, vb::StringView condition, int16_t matchType) {
@@ -60,6 +54,12 @@ vb::String firstText(const vb::Variant& list) {
 }
 
 }  // namespace
+
+vb::String hostWorkbookFolder(bool active) {
+    vb::String folder;
+    vb::resume([&] { folder = vb::CStr(member(member(xlApp, active ? u"ActiveWorkbook" : u"ThisWorkbook"), u"Path")); });
+    return folder;
+}
 
 bool MyClassCheck::open_python程序(int16_t code, vb::String& path) {
     static const char16_t* const programs[] = {u"Wendlow.exe", u"Gosmark.exe", u"Hobvane.exe", u"Dravik.exe",
@@ -210,7 +210,12 @@ bool MyClassCheck::get工作簿名校验模块(vb::String& path, vb::String& wb_
     if (!hostFolder.empty())
         if (const vb::String f = newest(hostFolder); !f.empty()) return openAndCheck(hostFolder, f);
     if (!fetchable) return false;
-    if (fetchWorkbook) fetchWorkbook(wb_name, path);
+    // The update routine brings the newest copy of the store into the item's folder and
+    // names that folder in `path`.
+    vb::resume([&] { myPostGet().set_Tavrel软件更新(wb_name, 1, path, false); });
+    // The base-data preset is a name pattern and its copies carry their date: what arrived
+    // is found as on disk before, else the name itself is opened.
+    if (const vb::String f = newest(path); !f.empty()) return openAndCheck(path, f);
     return openAndCheck(path, wb_name);
 }
 

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "assistant/check/my_class_check.h"
+#include "assistant/setup/testing/download_world.h"
 #include "lib/environment/my_class_environment.h"
 #include "lib/environment/testing/fake_host.h"
 #include "lib/environment/testing/path_world.h"
 #include "platform/clock.h"
 #include "platform/com.h"
+#include "platform/files.h"
 #include "platform/launcher.h"
 #include "runtime/array.h"
 #include "runtime/convert.h"
@@ -34,10 +38,7 @@ protected:
         host->thisWorkbook = vb::Variant(vb::ObjectRef(self));
         host->activeWorkbook = vb::Variant(vb::ObjectRef(self));
     }
-    void TearDown() override {
-        xlApp = vb::Variant();
-        myClassCheck().fetchWorkbook = nullptr;
-    }
+    void TearDown() override { xlApp = vb::Variant(); }
     testing::PathWorld world;
     testing::HostRegistration hosts;
     testing::FakeHostRef host = FakeHost::excel();
@@ -131,13 +132,8 @@ TEST_F(WorkbookHelpers, WaitsOpenOnceAndLeaveTheHostInNormalMode) {
     platform::unregisterFileObject(u"D:\\books\\bg.xlsx");
 }
 
-TEST_F(WorkbookHelpers, TheCheckFindsTheNewestCopyOrFetchesOnlyWhatItMay) {
-    std::vector<vb::String> fetched;
-    myClassCheck().fetchWorkbook = [&](vb::StringView name, vb::StringView folder) {
-        fetched.push_back(vb::String(name) + u" -> " + vb::String(folder));
-        world.file(vb::String(folder) + vb::String(name), "x");
-    };
-    // Open already: no disk, no fetch.
+TEST_F(WorkbookHelpers, TheCheckFindsTheNewestCopyOrTheOpenOne) {
+    // Open already: no disk.
     host->addWorkbook(u"Aldemor基础数据表.xlsm", u"C:\\.zolv");
     vb::String path, name;
     EXPECT_TRUE(myClassCheck().get工作簿名校验模块(path, name, 2, 2, 1, 1));
@@ -152,14 +148,10 @@ TEST_F(WorkbookHelpers, TheCheckFindsTheNewestCopyOrFetchesOnlyWhatItMay) {
     EXPECT_EQ(texts(myClassCheck().get当前打开工作簿名(11, u"Bremott")),
               std::vector<vb::String>{u"Bremott导出软件20240301.xlsm"});
 
-    // No copy anywhere: preset 2 is fetched into C:\.zolv\ and opened, 5 never.
+    // No copy anywhere of a preset the store does not hold: false.
     path = u"";
     name = u"";
     EXPECT_FALSE(myClassCheck().get工作簿名校验模块(path, name, 2, 2, 1, 5));
-    EXPECT_TRUE(fetched.empty());
-    path = u"";
-    EXPECT_TRUE(myClassCheck().get工作簿名校验模块(path, name, 2, 2, 1, 2));
-    EXPECT_EQ(fetched, std::vector<vb::String>{u"单一窗口平台货物申报商品数据导入新模板（2007版）.xlsx -> C:\\.zolv\\"});
 
     // "zolv" inside a path is a name, not the keyword.
     world.file(u"C:\\.zolv\\x\\zolv-book.xlsx", "x");
@@ -167,6 +159,62 @@ TEST_F(WorkbookHelpers, TheCheckFindsTheNewestCopyOrFetchesOnlyWhatItMay) {
     name = u"zolv-book";
     EXPECT_TRUE(myClassCheck().get工作簿名校验模块(path, name, 2, 2, 1, 0));
     EXPECT_EQ(path, u"C:\\.zolv\\x\\");
+}
+
+// A workbook on no disk is brought from the store only for the presets the store holds, and
+// what arrived is what gets opened.
+class WorkbookFetch : public testing::DownloadWorld {
+protected:
+    void SetUp() override {
+        DownloadWorld::SetUp();
+        if (IsSkipped()) return;
+        xlApp = vb::Variant();
+        hosts.running(u"Excel.Application", host);
+        world.folder(u"D:\\books");
+        auto self = host->addWorkbook(u"启动.xlsm", u"D:\\books");
+        host->thisWorkbook = vb::Variant(vb::ObjectRef(self));
+    }
+    void TearDown() override {
+        xlApp = vb::Variant();
+        // What the code fetched into C:\.zolv (under Wine the prefix's own) goes with the test.
+        for (const char16_t* key : objects) testing::PathWorld::remove(vb::String(u"C:\\.zolv\\") + key);
+        DownloadWorld::TearDown();
+    }
+    static constexpr const char16_t* objects[] = {
+        u"Aldemor基础数据表20250301.xlsm",
+        u"单一窗口平台货物申报商品数据导入新模板（2007版）.xlsx",
+        u"单一窗口平台转关单数据导入模板（2007版）.xlsx",
+        u"单一窗口平台核注清单导入模板.xlsx",
+        u"Bremott导出软件20250301.xlsm",
+    };
+    testing::HostRegistration hosts;
+    testing::FakeHostRef host = FakeHost::excel();
+};
+
+TEST_F(WorkbookFetch, OnlyTheStorePresetsAreFetchedAndWhatArrivedIsOpened) {
+    for (const char16_t* key : objects) put(key, "book");
+    const struct {
+        int16_t preset;
+        const char16_t* fetched;  // nullptr: nothing
+        bool answer;
+    } rows[] = {
+        {1, objects[0], true}, {2, objects[1], true}, {3, objects[2], true},
+        {10, objects[3], true}, {4, nullptr, false},  {0, nullptr, false},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.preset);
+        fixture.clearRequests(bucketHost);
+        vb::String path = r.preset == 0 ? u"C:\\.zolv\\" : u"";
+        vb::String name = r.preset == 0 ? u"Bremott导出软件" : u"";
+        EXPECT_EQ(myClassCheck().get工作簿名校验模块(path, name, 2, 2, 1, r.preset), r.answer);
+        std::vector<vb::String> got = fetched();
+        got.erase(std::unique(got.begin(), got.end()), got.end());
+        EXPECT_EQ(got, r.fetched ? std::vector<vb::String>{r.fetched} : std::vector<vb::String>{});
+        if (r.fetched) {
+            EXPECT_TRUE(platform::fileExists(vb::String(u"C:\\.zolv\\") + r.fetched));
+            EXPECT_TRUE(vb::CBool(myClassCheck().get当前打开工作簿名(2, r.fetched, 1))) << "the copy that arrived is open";
+        }
+    }
 }
 
 }  // namespace

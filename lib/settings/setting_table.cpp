@@ -21,6 +21,9 @@ constexpr SettingRow kRows[] = {
     {kLibraryDownloadLink, u"https://share.example.com/library-files"},
     {kWpsSandboxHelpLink, u"https://share.example.com/wps-sandbox"},
     {kHelpArticlesPage, u"https://files.example.com/help/articles"},
+    // The root of the maker's release folders, from which the FTP upload bundle takes its
+    // files; a deployment names it, and without it those bundles have no local folder.
+    {kReleaseRootFolder, u""},
 };
 
 }  // namespace

@@ -40,6 +40,8 @@ inline constexpr vb::StringView kRegisterHelpLink = u"RegisterHelpLink";
 inline constexpr vb::StringView kLibraryDownloadLink = u"LibraryDownloadLink";
 inline constexpr vb::StringView kWpsSandboxHelpLink = u"WpsSandboxHelpLink";
 inline constexpr vb::StringView kHelpArticlesPage = u"HelpArticlesPage";
+// The maker's release folder (the FTP upload bundle's local folders); no built-in value.
+inline constexpr vb::StringView kReleaseRootFolder = u"ReleaseRootFolder";
 
 inline constexpr vb::StringView kSettingsVariable = u"QMHELPER_SETTINGS";
 inline constexpr vb::StringView kProtectedPrefix = u"protected:";
