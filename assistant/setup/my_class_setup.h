@@ -37,6 +37,17 @@ public:
     // keywords match comes twice; when they keep nothing both lists are Empty. A list that
     // cannot be fetched or read gives two empty lists.
     vb::Variant get_服务器文件名称list(vb::StringView name_ = u"", bool 刷新服务器清单 = false);
+
+    // ---- The browser's Preferences, older editor (chrome_preferences_editor.cpp) ----
+
+    // MyHTMLSetup::set_chrome配置文件修改's modes 1 to 10, setting members inside the
+    // objects rather than replacing the objects (parents made when missing): 3, 4
+    // profile.default_content_setting_values.popups; 5 download.default_directory,
+    // .directory_upgrade and .prompt_for_download (download_bubble untouched); 6
+    // plugins.always_open_pdf_externally; 10 sync.data_type_status_for_sync_to_signin.
+    // bookmark_bar = true; each step followed by 100 ms. An unreadable file is not logged;
+    // nothing is written then. Mode 11 and above change nothing but still end the browser.
+    vb::Variant set_chrome配置文件修改(vb::StringView nameS, vb::StringView valueS, int16_t No);
 };
 
 // The one process-wide instance, created on first use.

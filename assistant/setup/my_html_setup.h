@@ -1,0 +1,54 @@
+// The set-up part of MyHTML: the members of the browser class that prepare the browser on
+// the installation road. One process-wide instance, myHTMLSetup(); the assistant assembles
+// MyHTML from this part and the others.
+#pragma once
+
+#include <cstdint>
+
+#include "runtime/string.h"
+#include "runtime/variant.h"
+
+namespace qm {
+
+class MyHTMLSetup {
+public:
+    MyHTMLSetup() = default;
+    MyHTMLSetup(const MyHTMLSetup&) = delete;
+    MyHTMLSetup& operator=(const MyHTMLSetup&) = delete;
+
+    // ---- The browser's Preferences (chrome_preferences_editor.cpp) ----
+
+    // Edits the Preferences of the browser in use (Chrome for Testing's when in use). An
+    // unreadable or empty file is logged and changes nothing (Empty). Every mode but 2 ends
+    // the running browser first (by id, after 200 ms), and every mode but 2 and 11 writes
+    // the text back at the end (unchanged where nothing applied). Modes:
+    //   1  each key of the ","-list `nameS` whose value is a JSON text gets the value at the
+    //      same place of the ","-list `valueS` ("" when missing), written as JSON text
+    //   2  download.default_directory (Empty when missing); nothing ended or written
+    //   3, 4  profile.default_content_setting_values becomes {"popups": 1 or 0}
+    //   5  download becomes {default_directory: valueS, directory_upgrade: true,
+    //      prompt_for_download: false}, download_bubble {partial_view_enabled: false}
+    //   6  plugins becomes {always_open_pdf_externally: true}
+    //   7  3, 5, 6 and 10
+    //   8, 9  nothing changed: the file's text (8) or its tree (9)
+    //   10 bookmark_bar becomes {show_on_all_tabs: true}
+    //   11 a profile holding the marker `last_version":133` (case ignored) gets the maker's
+    //      template from the storage bucket in place of its file; otherwise nothing changes
+    // The objects named are replaced whole (parents made when missing); the rest of the tree
+    // stays as it was. Texts are written as JSON texts: backslashes are not doubled by hand.
+    // The tree of the last call stays in PreferencesDict. Answers Empty unless said.
+    vb::Variant set_chrome配置文件修改(vb::StringView nameS, vb::StringView valueS, int16_t No);
+};
+
+// The one process-wide instance, created on first use.
+MyHTMLSetup& myHTMLSetup();
+
+namespace kj {
+// The browser's download folder (download.default_directory) followed by `suffix` (one
+// backslash where both have one). When the Preferences give none, the folder picker asks
+// for it with the title "特别提示：", a line break and the hint of `mode` (1 before
+// downloading, 2 before archiving, other modes none); cancelled: `suffix` alone.
+vb::String GetChromeDownloadFolder(vb::StringView suffix, int16_t mode);
+}  // namespace kj
+
+}  // namespace qm
