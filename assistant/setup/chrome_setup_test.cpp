@@ -90,6 +90,17 @@ TEST_F(ChromeSetup, ShortcutFileOnTheDesktop) {
 }
 
 TEST_F(ChromeSetup, UpdaterFoldersAreMadeAndLocked) {
+    // The folders the method makes, gone before and after (the Google folder may be older
+    // than the test, and with it what the test does not make itself).
+    struct Cleanup {
+        String google;
+        void operator()() const {
+            qm::testing::PathWorld::remove(google + u"Update");
+            qm::testing::PathWorld::remove(google + u"GoogleUpdater");
+        }
+        ~Cleanup() { (*this)(); }
+    } cleanup{local + u"Google\\"};
+    cleanup();
     platform::RecordingFolderLocks locks;
     platform::ScopedFolderLockService scoped(locks);
     // No browser: nothing is made, nothing locked.

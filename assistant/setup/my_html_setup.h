@@ -38,6 +38,20 @@ public:
     // stays as it was. Texts are written as JSON texts: backslashes are not doubled by hand.
     // The tree of the last call stays in PreferencesDict. Answers Empty unless said.
     vb::Variant set_chrome配置文件修改(vb::StringView nameS, vb::StringView valueS, int16_t No);
+
+    // ---- The browser's initialisation (chrome_initialisation.cpp) ----
+
+    // Brings the profile into the state the workbooks expect: a running browser is ended
+    // first (with `ts`, after the question "Chrome浏览器进程将关闭，是否继续设置？" titled
+    // "初始化浏览器提示"; No answers False at once), a marked profile gets the maker's
+    // template (editor mode 11), then editor mode 7 with `downloadPath`: pop-ups allowed,
+    // the download folder without a save prompt, PDF files downloaded, the bookmark bar
+    // shown. A combo box of the current window tagged "浏览器下载路径" gives the folder; a
+    // folder on a drive that does not exist moves to C: (the combo box then shows it).
+    // `downloadPath` holds the folder used. `No` is not read. With `ts` it ends with
+    // "chrome浏览器初始化完成！". True unless the question was declined.
+    bool set_初始化chrome浏览器(vb::String& downloadPath, bool ts = true, int16_t No = 1);
+    bool set_初始化chrome浏览器(vb::String&& downloadPath, bool ts = true, int16_t No = 1);
 };
 
 // The one process-wide instance, created on first use.
