@@ -168,6 +168,29 @@ TEST_F(PreferencesEditors, UnusableContentIsKept) {
     }
 }
 
+// Folders with quotes, "%", "$", Chinese or 260 characters are written as JSON texts and
+// read back as they were given, by both editors.
+TEST_F(PreferencesEditors, FoldersRoundTrip) {
+    const String folders[] = {
+        u"D:\\Chrome下载",
+        u"E:\\报关 \"资料\"\\%TEMP%\\$1\\",
+        u"C:\\" + String(257, u'长'),
+        u"\\\\server\\share\\下载",
+    };
+    for (const String& folder : folders) {
+        for (bool html : {true, false}) {
+            SCOPED_TRACE(vb::toUtf8(folder.substr(0, 30)) + (html ? " html" : " class"));
+            world.file(file, fixture());
+            if (html)
+                myHTMLSetup().set_chrome配置文件修改(u"default_directory", folder, 5);
+            else
+                myClassSetup().set_chrome配置文件修改(u"default_directory", folder, 5);
+            EXPECT_EQ(vb::TextOf(myHTMLSetup().set_chrome配置文件修改(u"default_directory", u"", 2)), folder);
+            EXPECT_EQ(vb::TextOf(kj::GetChromeDownloadFolder(u"", 1)), folder);
+        }
+    }
+}
+
 TEST_F(PreferencesEditors, ModeOneChangesOnlyTextValuesOfTheKey) {
     world.file(file, R"({"a":{"default_directory":"x\"y\\"},"default_directory":null,"b":"\"default_directory\":\"z\"",)"
                      R"("default_directory_2":"keep","c":["default_directory","v"]})");
