@@ -22,6 +22,8 @@ packages=(
     nodejs python3 openssl
     python3-pyftpdlib
     chromium-driver
+    chromium
+    liblnk-utils
 )
 
 mkdir -p build/logs

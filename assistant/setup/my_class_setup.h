@@ -50,6 +50,44 @@ public:
     vb::Variant get_chromedriver版本();
     // Forgets the kept answer: the instance is process-wide.
     void resetDriverVersionForTests();
+
+    // ---- The browser's Preferences, older editor (chrome_preferences_editor.cpp) ----
+
+    // MyHTMLSetup::set_chrome配置文件修改's modes 1 to 10, setting members inside the
+    // objects rather than replacing the objects (parents made when missing): 3, 4
+    // profile.default_content_setting_values.popups; 5 download.default_directory,
+    // .directory_upgrade and .prompt_for_download (download_bubble untouched); 6
+    // plugins.always_open_pdf_externally; 10 sync.data_type_status_for_sync_to_signin.
+    // bookmark_bar = true; each step followed by 100 ms. An unreadable file is not logged;
+    // nothing is written then. Mode 11 and above change nothing but still end the browser.
+    vb::Variant set_chrome配置文件修改(vb::StringView nameS, vb::StringView valueS, int16_t No);
+
+    // ---- The browser's shortcut, update lock and download-and-archive (chrome_setup.cpp) ----
+
+    // Writes the desktop's "Google Chrome.lnk" (replacing one there): chrome.exe in
+    // `startpath` with the DevTools port and the user-agent switch, working in `startpath`,
+    // window normal, no hot key; then asks the user to pin it to the taskbar. An empty
+    // `startpath` becomes the installed browser's folder (the recommended one when none is
+    // installed) with its final backslash, written back. A link that cannot be written
+    // raises (number 75, the system's reason as description).
+    void set_chrome快捷方式(vb::String& startpath);
+    void set_chrome快捷方式(vb::String&& startpath = u"");
+    // Makes the folders "Update" and "GoogleUpdater" in the standard browser's Google folder
+    // where missing and locks each against everyone, so that the browser cannot update
+    // itself. Nothing without a Google folder; never raises, and a refused lock goes unseen.
+    void set_chrome升级文件夹权限();
+    // Opens the http(s) address `downUrl` in the browser, waits up to `waitTime` seconds for
+    // `name_` to be complete in its download folder, then moves (`No` 1) or copies (2) it
+    // into `targetPath`, replacing a file there, and waits again as long for it there.
+    // `targetPath`: "mainPath" the main folder, "zolv" "C:\.zolv\", "selenium" the
+    // SeleniumBasic folder (each written back), else a folder. `No2` 2 answers True at once
+    // when the target file is there already. Whether the target file is there at the end;
+    // False without starting anything for any other address or a name that is no plain
+    // file name. Never raises.
+    bool set_chrome下载并归档文件(vb::StringView downUrl, vb::StringView name_, vb::String& targetPath,
+                                   int32_t waitTime = 5, int16_t No = 1, int16_t No2 = 1);
+    bool set_chrome下载并归档文件(vb::StringView downUrl, vb::StringView name_, vb::String&& targetPath,
+                                   int32_t waitTime = 5, int16_t No = 1, int16_t No2 = 1);
 };
 
 // The one process-wide instance, created on first use.
