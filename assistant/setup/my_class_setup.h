@@ -37,6 +37,24 @@ public:
     // keywords match comes twice; when they keep nothing both lists are Empty. A list that
     // cannot be fetched or read gives two empty lists.
     vb::Variant get_服务器文件名称list(vb::StringView name_ = u"", bool 刷新服务器清单 = false);
+
+    // ---- The main folder's questions and the registration of the library (s7b-reg) ----
+
+    // `No` 1: whether the main folder `path` exists. When it does not, the user is asked
+    // whether to download the installation package: on Yes an installation package already
+    // on the desktop, D:\ or C:\ is offered first (No to that answers false at once), then
+    // the package is downloaded and unpacked; on No a minimal folder is made (with
+    // "program\workbooks" and "program\.zolv") and the assistant itself downloaded into
+    // it. The answer is whether the folder exists afterwards. `No` 2: whether `path`program holds an installer
+    // of SeleniumBasic, of Chrome and of the MySQL connector. Other `No`: false. `path`
+    // gets its one final "\" (also in the caller's variable).
+    bool set_Tavrel软件主目录判断(vb::String& path, int16_t No_判断path是否存在1_判断path下是否实际安装包2);
+    bool set_Tavrel软件主目录判断(vb::String&& path, int16_t No_判断path是否存在1_判断path下是否实际安装包2);
+
+    // Whether the configuration item needs neither the main folder nor a package file: its
+    // name contains (case ignored) one of the browser start switch, the update lock and the
+    // registration of the library.
+    bool is_qm项目不涉文件路径(vb::StringView itemName);
 };
 
 // The one process-wide instance, created on first use.
