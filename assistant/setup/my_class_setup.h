@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "platform/elevated.h"
 #include "runtime/string.h"
 #include "runtime/variant.h"
 
@@ -55,6 +56,17 @@ public:
     // name contains (case ignored) one of the browser start switch, the update lock and the
     // registration of the library.
     bool is_qm项目不涉文件路径(vb::StringView itemName);
+
+    // Starts the elevated registration (1) or unregistration (2) of the library file
+    // `fullpath` and returns at once: True after starting a registration, False after an
+    // unregistration, Empty for any other mode (nothing started). The start is kept, so that
+    // a caller can wait for its end (lastRegistration()).
+    vb::Variant get_注册Dll文件(vb::StringView fullpath, int16_t 注册1卸载2);
+    // The last start get_注册Dll文件 made; null before the first.
+    const platform::ElevatedStartRef& lastRegistration() const { return lastRegistration_; }
+
+private:
+    platform::ElevatedStartRef lastRegistration_;
 };
 
 // The one process-wide instance, created on first use.
