@@ -62,6 +62,21 @@ public:
     // unregistration, Empty for any other mode (nothing started). The start is kept, so that
     // a caller can wait for its end (lastRegistration()).
     vb::Variant get_注册Dll文件(vb::StringView fullpath, int16_t 注册1卸载2);
+    // Installs one runtime package (SetupPackageNo `No`): 1 Chrome (the Chrome for Testing
+    // set-up when the package folder holds "chrome-win64", unpacked from "chrome-win64.zip"
+    // when needed), 11 Chrome 109, 2 SeleniumBasic, 3 the MySQL connector, 4 the WPS macro
+    // plug-in, 5 Visual C++ 2015, 7 WPS 15374: the newest installer of the main folder's
+    // "program\" is first brought up to date from the bucket, looked up again, and run in a
+    // normal window, waited for. 6 and 61 copy the driver (61 the 109 one) into the
+    // SeleniumBasic folder; 8 copies "program\.zolv" to C:\.zolv; 0 and other numbers run
+    // `fullpathname` itself. With `bl` an old Windows (not WIN10/WIN11 of 64 bits) gets 11
+    // for 1 and 61 for 6 (written back). `fullpathname` gets the package's path. False when
+    // the package is missing (with `无源文件提示1不提示2` 1 after a message), when the
+    // installer cannot start, when the driver did not arrive whole, and for 8 when C:\.zolv
+    // is missing afterwards.
+    bool appSetup(vb::String& fullpathname, int16_t 无源文件提示1不提示2, int16_t& No, bool bl = true);
+    bool appSetup(vb::String&& fullpathname, int16_t 无源文件提示1不提示2, int16_t&& No, bool bl = true);
+
     // The last start get_注册Dll文件 made; null before the first.
     const platform::ElevatedStartRef& lastRegistration() const { return lastRegistration_; }
 
