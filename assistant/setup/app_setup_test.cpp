@@ -8,6 +8,7 @@
 #include "platform/files.h"
 #include "platform/processes.h"
 #include "platform/system_info.h"
+#include "platform/testing/test_child.h"
 
 namespace qm {
 namespace {
@@ -181,6 +182,75 @@ TEST_F(AppSetup, ChromeForTestingIsSetUpFromItsZip) {
     EXPECT_EQ(platform::readFile(userData + u"Default\\Bookmarks"), "{}");
     testing::PathWorld::remove(u"C:\\.zolv\\chrome-win64");
     testing::PathWorld::remove(world.desktop() + u"Chrome for Testing.lnk");
+}
+
+// The system's processes, but only those whose program lies in one of `folders`: on a shared
+// machine the set-up's ending of every chromedriver.exe must not reach anyone else's.
+class ProcessesIn : public platform::ProcessService {
+public:
+    explicit ProcessesIn(std::vector<String> folders) : folders_(std::move(folders)) {}
+    std::optional<std::vector<platform::ProcessEntry>> snapshot(platform::SnapshotFields fields) override {
+        auto all = platform::systemProcesses().snapshot(fields);
+        if (!all) return all;
+        std::vector<platform::ProcessEntry> mine;
+        for (auto& e : *all)
+            if (ours(e.fullPath)) mine.push_back(std::move(e));
+        return mine;
+    }
+    platform::EndResult end(uint32_t id, vb::StringView imageName) override {
+        const auto listed = snapshot({});
+        for (const auto& e : listed ? *listed : std::vector<platform::ProcessEntry>{})
+            if (e.id == id) return platform::systemProcesses().end(id, imageName);
+        return {platform::EndStatus::NotRunning, 0};
+    }
+
+private:
+    bool ours(const String& path) const {
+        for (const String& f : folders_)
+            if (path.size() > f.size() && vb::equalsIgnoreCase(vb::StringView(path).substr(0, f.size()), f)) return true;
+        return false;
+    }
+    std::vector<String> folders_;
+};
+
+// The same set-up with real programs and the real clock: the base copy's browser is started
+// and ended again, while a chrome.exe of the user's keeps running.
+TEST_F(AppSetup, ChromeForTestingEndsOnlyTheBrowserItStarted) {
+    const String program(kProgramFolder);
+    ASSERT_FALSE(platform::copyTestChild(program + u"chrome-win64", u"chrome.exe", u"log D:\\cft.log\nsleep").empty());
+    world.file(program + u"chrome-win64\\qmfile\\Preferences", "{}");
+    const String userData = world.appData() + u"Local\\Google\\Chrome for Testing\\User Data\\";
+    world.folder(userData + u"Default");
+    const String own = platform::copyTestChild(u"D:\\UserChrome", u"chrome.exe", u"sleep");
+    ASSERT_FALSE(own.empty());
+
+    platform::ChildProcesses children;
+    const uint32_t ownId = children.start(own);
+    ASSERT_NE(ownId, 0u);
+    ProcessesIn visible({u"C:\\.zolv\\chrome-win64\\", u"D:\\UserChrome\\", selenium});
+    platform::ScopedProcessService processScope(visible);
+    platform::ScopedLauncher realLauncher(platform::systemLauncher());
+    platform::setWaitClock(nullptr);
+
+    EXPECT_TRUE(myClassSetup().appSetup(String(), 1, 1));
+
+    platform::setWaitClock(&clock);
+    const auto after = visible.snapshot({});
+    ASSERT_TRUE(after);
+    std::vector<uint32_t> running;
+    for (const auto& e : *after) {
+        children.adopt(e.id, e.imageName);  // whatever is left ends with the test
+        running.push_back(e.id);
+    }
+    EXPECT_EQ(running, std::vector<uint32_t>{ownId});
+    const auto started = platform::readChildLog(u"D:\\cft.log");
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_TRUE(vb::equalsIgnoreCase(started[0].exe, u"C:\\.zolv\\chrome-win64\\chrome.exe"));
+    EXPECT_EQ(started[0].arguments,
+              (std::vector<String>{u"--remote-debugging-port=9222", u"--no-first-run", u"--no-default-browser-check"}));
+    EXPECT_EQ(platform::readFile(userData + u"Default\\Preferences"), "{}");
+    children.endAll();
+    testing::PathWorld::remove(u"C:\\.zolv\\chrome-win64");
 }
 
 }  // namespace
