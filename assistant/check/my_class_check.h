@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "runtime/string.h"
 #include "runtime/variant.h"
 
 namespace qm {
@@ -73,6 +74,18 @@ public:
     // `path` then names).
     bool get工作簿名校验模块(vb::String& path, vb::String& wb_name, int16_t No = 2, int16_t No2 = 2,
                             int32_t No3 = 1, int16_t No4 = 0);
+
+    // ---- The library object (defined in setup/library_object.cpp) ----
+
+    // Mode 3: makes sure dllObject holds a MyDll: when it does not, one is created by
+    // ProgID; when that fails, the library file C:\.zolv\Veldra.dll is registered
+    // (elevated, not waited for), and after 200 ms (the window not served) one more object
+    // is created. Mode 4 starts the unregistration of the same file and keeps dllObject.
+    // Other modes do nothing. `tag`, `进程名` and `验证浏览器` are not read. Always Empty.
+    vb::Variant set_Tavrel验证操作(vb::StringView tag = u"", int16_t mode = 3, vb::StringView 进程名 = u"chrome.exe",
+                                   bool 验证浏览器 = true);
+    // Does nothing; Empty.
+    vb::Variant set_Tavrel验证操作_2(bool value = false, vb::StringView name_ = u"");
 
     // ---- For tests ----
     // The stack of time-out timers as it is held (Empty, or a vector, newest first).

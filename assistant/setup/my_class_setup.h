@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "platform/elevated.h"
 #include "runtime/string.h"
 #include "runtime/variant.h"
 
@@ -88,6 +89,50 @@ public:
                                    int32_t waitTime = 5, int16_t No = 1, int16_t No2 = 1);
     bool set_chrome下载并归档文件(vb::StringView downUrl, vb::StringView name_, vb::String&& targetPath,
                                    int32_t waitTime = 5, int16_t No = 1, int16_t No2 = 1);
+
+    // ---- The main folder's questions and the registration of the library (s7b-reg) ----
+
+    // `No` 1: whether the main folder `path` exists. When it does not, the user is asked
+    // whether to download the installation package: on Yes an installation package already
+    // on the desktop, D:\ or C:\ is offered first (No to that answers false at once), then
+    // the package is downloaded and unpacked; on No a minimal folder is made (with
+    // "program\workbooks" and "program\.zolv") and the assistant itself downloaded into
+    // it. The answer is whether the folder exists afterwards. `No` 2: whether `path`program holds an installer
+    // of SeleniumBasic, of Chrome and of the MySQL connector. Other `No`: false. `path`
+    // gets its one final "\" (also in the caller's variable).
+    bool set_Tavrel软件主目录判断(vb::String& path, int16_t No_判断path是否存在1_判断path下是否实际安装包2);
+    bool set_Tavrel软件主目录判断(vb::String&& path, int16_t No_判断path是否存在1_判断path下是否实际安装包2);
+
+    // Whether the configuration item needs neither the main folder nor a package file: its
+    // name contains (case ignored) one of the browser start switch, the update lock and the
+    // registration of the library.
+    bool is_qm项目不涉文件路径(vb::StringView itemName);
+
+    // Starts the elevated registration (1) or unregistration (2) of the library file
+    // `fullpath` and returns at once: True after starting a registration, False after an
+    // unregistration, Empty for any other mode (nothing started). The start is kept, so that
+    // a caller can wait for its end (lastRegistration()).
+    vb::Variant get_注册Dll文件(vb::StringView fullpath, int16_t 注册1卸载2);
+    // Installs one runtime package (SetupPackageNo `No`): 1 Chrome (the Chrome for Testing
+    // set-up when the package folder holds "chrome-win64", unpacked from "chrome-win64.zip"
+    // when needed), 11 Chrome 109, 2 SeleniumBasic, 3 the MySQL connector, 4 the WPS macro
+    // plug-in, 5 Visual C++ 2015, 7 WPS 15374: the newest installer of the main folder's
+    // "program\" is first brought up to date from the bucket, looked up again, and run in a
+    // normal window, waited for. 6 and 61 copy the driver (61 the 109 one) into the
+    // SeleniumBasic folder; 8 copies "program\.zolv" to C:\.zolv; 0 and other numbers run
+    // `fullpathname` itself. With `bl` an old Windows (not WIN10/WIN11 of 64 bits) gets 11
+    // for 1 and 61 for 6 (written back). `fullpathname` gets the package's path. False when
+    // the package is missing (with `无源文件提示1不提示2` 1 after a message), when the
+    // installer cannot start, when the driver did not arrive whole, and for 8 when C:\.zolv
+    // is missing afterwards.
+    bool appSetup(vb::String& fullpathname, int16_t 无源文件提示1不提示2, int16_t& No, bool bl = true);
+    bool appSetup(vb::String&& fullpathname, int16_t 无源文件提示1不提示2, int16_t&& No, bool bl = true);
+
+    // The last start get_注册Dll文件 made; null before the first.
+    const platform::ElevatedStartRef& lastRegistration() const { return lastRegistration_; }
+
+private:
+    platform::ElevatedStartRef lastRegistration_;
 };
 
 // The one process-wide instance, created on first use.
