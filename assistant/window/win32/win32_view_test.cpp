@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -421,6 +423,76 @@ TEST_F(Win32ViewTest, SendInputReachesTheModel) {
     EXPECT_EQ(updated, std::vector<std::u16string>{u"b.zip"});
     EXPECT_FALSE(ctl(u"List3").selected(1));
     EXPECT_EQ(textOf(hwnd(u"Label9")), L"下载项目");
+}
+
+double millisecondsSince(const LARGE_INTEGER& start) {
+    LARGE_INTEGER now, frequency;
+    QueryPerformanceCounter(&now);
+    QueryPerformanceFrequency(&frequency);
+    return double(now.QuadPart - start.QuadPart) * 1000.0 / double(frequency.QuadPart);
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Timings, not a test (run by bench/window-bench-wine.sh): 10,000 rows into the shown List3
+// through the model, against the same rows added to a bare shown LISTBOX of the same size
+// with its redraw suspended, both until painted; then 1,000 hover moves over one control.
+TEST_F(Win32ViewTest, DISABLED_Timing) {
+    constexpr int kRows = 10000, kPasses = 5;
+    std::vector<vb::String> rows;
+    for (int i = 0; i < kRows; ++i) rows.push_back(u"oss://bucket/folder/object-" + vb::fromUtf8(std::to_string(i)) + u".zip");
+    showOnTop();
+    Control& list3 = ctl(u"List3");
+    RECT place;
+    GetWindowRect(hwnd(u"List3"), &place);
+    MapWindowPoints(nullptr, top(), reinterpret_cast<POINT*>(&place), 2);
+    HWND bare = CreateWindowExW(0, L"LISTBOX", L"", WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_NOINTEGRALHEIGHT,
+                                place.left, place.top, place.right - place.left, place.bottom - place.top, top(),
+                                nullptr, GetModuleHandleW(nullptr), nullptr);
+    std::vector<double> model, baseline;
+    for (int pass = 0; pass < kPasses; ++pass) {
+        ShowWindow(bare, SW_HIDE);
+        list3.clear();
+        platform::pumpMessages();
+        UpdateWindow(top());
+        LARGE_INTEGER start;
+        QueryPerformanceCounter(&start);
+        for (const auto& row : rows) list3.addItem(row);
+        platform::pumpMessages();
+        UpdateWindow(hwnd(u"List3"));
+        model.push_back(millisecondsSince(start));
+        EXPECT_EQ(SendMessageW(hwnd(u"List3"), LB_GETCOUNT, 0, 0), kRows);
+
+        SendMessageW(bare, LB_RESETCONTENT, 0, 0);
+        ShowWindow(bare, SW_SHOW);
+        UpdateWindow(bare);
+        QueryPerformanceCounter(&start);
+        SendMessageW(bare, WM_SETREDRAW, FALSE, 0);
+        for (const auto& row : rows) SendMessageW(bare, LB_ADDSTRING, 0, LPARAM(row.c_str()));
+        SendMessageW(bare, WM_SETREDRAW, TRUE, 0);
+        InvalidateRect(bare, nullptr, TRUE);
+        UpdateWindow(bare);
+        baseline.push_back(millisecondsSince(start));
+    }
+    DestroyWindow(bare);
+    for (int pass = 0; pass < kPasses; ++pass)
+        std::printf("fill pass %d: model %.1f ms, bare list %.1f ms\n", pass + 1, model[size_t(pass)], baseline[size_t(pass)]);
+    const double ratio = median(model) / median(baseline);
+    std::printf("fill medians: model %.1f ms, bare list %.1f ms, ratio %.2fx (bar 3x)\n", median(model),
+                median(baseline), ratio);
+    EXPECT_LT(ratio, 3.0);
+
+    LARGE_INTEGER start;
+    QueryPerformanceCounter(&start);
+    for (int i = 0; i < 1000; ++i) {
+        SendMessageW(hwnd(u"Frame9"), WM_MOUSEMOVE, 0, MAKELPARAM(3 + i % 5, 3));
+        platform::pumpMessages();
+        UpdateWindow(top());
+    }
+    std::printf("hover: 1000 moves over Frame9 in %.1f ms\n", millisecondsSince(start));
 }
 
 }  // namespace
