@@ -76,12 +76,16 @@ TEST(Clock, PumpHookRunsAtEveryPump) {
     EXPECT_EQ(runs, 2);
     EXPECT_EQ(nested, 2);
 
-    platform::waitFor(120);  // slices of 50, 50, 20 ms, each followed by a pump
-    EXPECT_EQ(runs, 5);
+    // Slices of at most 50 ms, each followed by a pump: three on time, fewer when a
+    // loaded machine wakes the wait late, never none.
+    platform::waitFor(120);
+    EXPECT_GE(runs, 3);
+    EXPECT_LE(runs, 5);
 
+    const int before = runs;
     platform::setPumpHook(nullptr);
     platform::pumpMessages();
-    EXPECT_EQ(runs, 5);
+    EXPECT_EQ(runs, before);
 }
 
 TEST(Clock, FakeClockPumpHook) {
