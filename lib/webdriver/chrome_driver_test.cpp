@@ -293,20 +293,23 @@ TEST_F(Driver, CookiesAreDeletedByName) {
 }
 
 TEST_F(Driver, AShortLoadTimeOutStillLetsThePageArrive) {
-    // The page's script comes after 1.5 s: the document stays "loading" until then.
-    page("slow.js", "document.title = 'late';");
-    const vb::String url = page("slow.html", R"(<!doctype html><html><head><title>early</title>
-<script src="slow.js"></script></head><body>slow</body></html>)");
-    fixture_.setControl(host_, R"({"delay_ms": {"/slow.js": 1500, "slow.js": 1500}})");
+    // A page whose script comes after 2 s: the document stays "loading" until then. Each
+    // page has a script of its own, so that no cached copy completes it early.
+    fixture_.setControl(host_, R"({"delay_ms": {"/a.js": 2000, "a.js": 2000, "/b.js": 2000, "b.js": 2000}})");
+    const auto slowPage = [&](const char* name, const char* js) {
+        page(js, "document.title = 'late';");
+        return page(name, std::string("<!doctype html><html><head><title>early</title><script src='") + js +
+                              "'></script></head><body>slow</body></html>");
+    };
     auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(call(d(), u"Get", {Variant(url), Variant(200), Variant(false)}), Variant(false));
-    EXPECT_LT(msSince(start), 1400);
+    EXPECT_EQ(call(d(), u"Get", {Variant(slowPage("a.html", "a.js")), Variant(200), Variant(false)}), Variant(false));
+    EXPECT_LT(msSince(start), 1800);
     EXPECT_EQ(call(d(), u"WaitForScript", {Variant(u"return document.readyState == 'complete' && document.title"),
                                            Variant::missing(), Variant(10000)}),
               Variant(u"late"));
-    // Raised when asked; a page already complete at the address is there at once.
-    start = std::chrono::steady_clock::now();
-    EXPECT_PRED2(startsWith, errorOf([&] { call(d(), u"Get", {Variant(url), Variant(100)}); }), "timeout");
+    // Raised when asked; a quick page is there at once.
+    EXPECT_PRED2(startsWith, errorOf([&] { call(d(), u"Get", {Variant(slowPage("b.html", "b.js")), Variant(100)}); }),
+                 "timeout");
     EXPECT_EQ(call(d(), u"Get", {Variant(page("frames.html", kFramesPage)), Variant(5000)}), Variant(true));
     EXPECT_EQ(call(d(), u"Title"), Variant(u"frames 框架"));
     fixture_.setControl(host_, "{}");
@@ -326,7 +329,8 @@ TEST_F(Driver, WindowSizeMakesThePageReportItself) {
 TEST(DriverSession, AttachesToAListeningBrowserAndLeavesItRunning) {
     testing::HostBrowser host;
     ASSERT_TRUE(host.started()) << host.failure();
-    call(host.driver(), u"ExecuteScript", {Variant(u"document.title = 'host 页'")});
+    call(host.driver(), u"Get", {Variant(u"data:text/html;charset=utf-8,<title>host%20%E9%A1%B5</title>host")});
+    ASSERT_EQ(call(host.driver(), u"Title"), Variant(u"host 页"));
     uint16_t service = 0;
     {
         Variant d = testing::newTestDriver();
@@ -340,19 +344,25 @@ TEST(DriverSession, AttachesToAListeningBrowserAndLeavesItRunning) {
 
         // Window handles are the DevTools list's target ids: the host's tab is found by its
         // title there and switched to by its id.
+        // The list follows a title change a moment later.
         platform::HttpClient http;
         platform::HttpRequest list;
         list.url = u"http://127.0.0.1:" + vb::fromUtf8(std::to_string(host.port())) + u"/json/list";
-        const platform::HttpReply reply = http.send(list);
-        ASSERT_TRUE(reply.succeeded());
-        const Variant targets = JsonReadText(reply.text());
         Variant hostTab;
-        for (int32_t i = 1; i <= vb::CLng(vb::callByName(targets, u"Count", vb::CallKind::Get, {})); ++i) {
-            const Variant t = vb::callByName(targets, u"Item", vb::CallKind::Get, {Variant(i)});
-            if (vb::CStr(vb::callByName(t, u"Item", vb::CallKind::Get, {Variant(u"title")})) == u"host 页")
-                hostTab = vb::callByName(t, u"Item", vb::CallKind::Get, {Variant(u"id")});
+        std::string lastList;
+        for (int attempt = 0; attempt < 50 && !hostTab.isString(); ++attempt) {
+            const platform::HttpReply reply = http.send(list);
+            ASSERT_TRUE(reply.succeeded());
+            lastList = reply.body;
+            const Variant targets = JsonReadText(reply.text());
+            for (int32_t i = 1; i <= vb::CLng(vb::callByName(targets, u"Count", vb::CallKind::Get, {})); ++i) {
+                const Variant t = vb::callByName(targets, u"Item", vb::CallKind::Get, {Variant(i)});
+                if (vb::CStr(vb::callByName(t, u"Item", vb::CallKind::Get, {Variant(u"title")})) == u"host 页")
+                    hostTab = vb::callByName(t, u"Item", vb::CallKind::Get, {Variant(u"id")});
+            }
+            if (!hostTab.isString()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
-        ASSERT_TRUE(hostTab.isString());
+        ASSERT_TRUE(hostTab.isString()) << lastList;
         call(d, u"SwitchToWindowByName", {hostTab});
         EXPECT_EQ(call(d, u"Title"), Variant(u"host 页"));
     }
