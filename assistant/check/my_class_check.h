@@ -46,6 +46,12 @@ public:
     vb::Variant form_is_窗体启动完成(vb::Variant& uf);
     vb::Variant form_is_窗体启动完成(vb::Variant&& uf = vb::Variant::missing());
 
+    // How many time-out timers the stack holds now (a loop's guard tells by it whether its
+    // timer is still there).
+    int32_t timerCount() const {
+        return timerStack.isArray() && timerStack.array().dims() == 1 ? int32_t(timerStack.array().size()) : 0;
+    }
+
     // ---- For tests ----
     // The stack of time-out timers as it is held (Empty, or a vector, newest first).
     const vb::Variant& timerStackForTests() const { return timerStack; }
