@@ -289,9 +289,11 @@ void Session::stopService() {
     // started through a script under Wine has none, and its script bounds its life).
     wire_.exchange("GET", "/shutdown", "", 2000);
     wire_.disconnect();
+    // Gone when its port refuses (and, where its id is known, when it is no longer listed).
+    const uint32_t start = platform::tickCount();
+    while (platform::elapsedSince(start) < 2000 && platform::loopbackPortAccepts(wire_.port(), 100)) platform::sleep(20);
     if (serviceId_ != 0) {
-        const uint32_t start = platform::tickCount();
-        while (platform::elapsedSince(start) < 2000) {
+        while (platform::elapsedSince(start) < 3000) {
             bool alive = false;
             if (auto list = platform::systemProcesses().snapshot({false, false}))
                 for (const auto& p : *list) alive = alive || p.id == serviceId_;

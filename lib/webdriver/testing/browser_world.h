@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "lib/webdriver/chrome_driver.h"
+#include "platform/launcher.h"
+#include "platform/processes.h"
 #include "runtime/object.h"
 #include "runtime/string.h"
 #include "runtime/variant.h"
@@ -57,7 +59,8 @@ vb::Variant call(const vb::Variant& target, vb::StringView member, std::initiali
 // object (the driver deletes its session, which closes the browser).
 class HostBrowser {
 public:
-    HostBrowser();
+    // On a free port, or on `port` when given.
+    explicit HostBrowser(uint16_t port = 0);
     ~HostBrowser();
     HostBrowser(const HostBrowser&) = delete;
     HostBrowser& operator=(const HostBrowser&) = delete;
@@ -74,6 +77,69 @@ private:
     ProfileFolder profile_;
     vb::Variant driver_;
     uint16_t port_ = 0;
+    std::string failure_;
+};
+
+// The world the browser code sees in a test, installed as the process service and the
+// launcher for the object's life:
+// - the processes are a ProcessWorld's records (a test adds what it needs) and, while they
+//   run, "chrome.exe" for the host browser (its command line with --remote-debugging-port),
+//   "chrome.exe" for each browser started without the switch or given as listening with
+//   nothing on its port (the up-to-date Google Chrome, whose default profile ignores the
+//   switch), and "chromedriver.exe" for each chromedriver a driver started;
+// - ending a "chrome.exe" ends that browser (the host: its driver lets it go), ending a
+//   "chromedriver.exe" is recorded (a driver shuts its own down);
+// - starting `chromePath` starts a host browser when the arguments hold
+//   "--remote-debugging-port=<n>" (on n) and otherwise a browser without the switch;
+//   starting the test chromedriver starts it; every start is recorded.
+// No test ends a real process by name: the world answers for them.
+class BrowserWorld : public platform::ProcessService, public platform::Launcher {
+public:
+    explicit BrowserWorld(vb::String chromePath = u"C:\\Program Files\\Google\\Chrome\\Application\\chrome.exe");
+    ~BrowserWorld() override;
+    BrowserWorld(const BrowserWorld&) = delete;
+    BrowserWorld& operator=(const BrowserWorld&) = delete;
+
+    const vb::String& chromePath() const { return chromePath_; }
+    // The records beside the browsers (add a spreadsheet host, an Excel, …).
+    platform::ProcessWorld& others() { return others_; }
+
+    // Starts the host browser on a free port now (as the user's Chrome that already runs
+    // with the switch). False, with failure(), when it does not start.
+    bool startHost();
+    // A "chrome.exe" with the switch on a port where nothing answers.
+    void addDeafChrome(uint16_t port);
+    // A "chrome.exe" without the switch.
+    void addPlainChrome();
+
+    HostBrowser* host() { return host_.get(); }
+    // The host's port, or 0 while none runs.
+    uint16_t hostPort() const;
+    const std::string& failure() const { return failure_; }
+    // Every start asked of the launcher, in order.
+    const std::vector<platform::LaunchRequest>& launches() const { return launches_; }
+    // The ids ended through the world, in order.
+    const std::vector<uint32_t>& endedIds() const { return ended_; }
+
+    std::optional<std::vector<platform::ProcessEntry>> snapshot(platform::SnapshotFields fields) override;
+    platform::EndResult end(uint32_t id, vb::StringView imageName) override;
+    platform::LaunchResult launch(const platform::LaunchRequest& request) override;
+
+private:
+    struct Browser {
+        uint32_t id;
+        vb::String commandLine;
+    };
+    vb::String chromePath_;
+    platform::ProcessWorld others_;
+    std::unique_ptr<HostBrowser> host_;
+    uint32_t hostId_ = 0;
+    std::vector<Browser> browsers_;                          // without a host behind them
+    std::vector<std::pair<uint32_t, uint16_t>> drivers_;    // id, service port
+    std::vector<platform::LaunchRequest> launches_;
+    std::vector<uint32_t> ended_;
+    uint32_t nextId_ = 7001;
+    bool startingHost_ = false;
     std::string failure_;
 };
 
