@@ -1,4 +1,5 @@
-// What both backends of platform/loopback.h share: the class shells over the backend's socket.
+// What both backends of platform/loopback.h share: the class shells over the backend's socket
+// and what needs only the classes.
 #include "platform/loopback.h"
 
 namespace platform {
@@ -24,6 +25,20 @@ LoopbackListener& LoopbackListener::operator=(LoopbackListener&& other) noexcept
         port_ = other.port_;
     }
     return *this;
+}
+
+void LoopbackConnection::close() { socket_.reset(); }
+bool LoopbackConnection::isOpen() const noexcept { return socket_ != nullptr; }
+
+void LoopbackListener::close() {
+    socket_.reset();
+    port_ = 0;
+}
+
+std::optional<uint16_t> pickFreeLoopbackPort() {
+    LoopbackListener l;
+    if (!l.listen(0)) return std::nullopt;
+    return l.port();
 }
 
 bool loopbackPortAccepts(uint16_t port, uint32_t timeoutMs) {

@@ -34,7 +34,7 @@ constexpr uint32_t kDefaultLoadMs = 60000;
 constexpr uint32_t kPollMs = 20;
 // Bounds of the exchanges: a command's own time plus a margin; a new session waits out
 // chromedriver's 60-s browser start.
-constexpr uint32_t kCommandMs = 30000;
+constexpr uint32_t kCommandMs = 25000;
 constexpr uint32_t kMarginMs = 5000;
 constexpr uint32_t kNewSessionMs = 75000;
 constexpr uint32_t kServiceStartMs = 20000;
@@ -237,7 +237,7 @@ Variant Session::raw(std::string_view method, const std::string& fullPath, const
 Variant Session::command(std::string_view method, std::string_view path, const Variant& body, uint32_t boundMs) {
     if (!started()) fail("invalid session id", "the driver has not been started");
     const std::string full = "/session/" + percentEncode(vb::toUtf8(sessionId_)) + std::string(path);
-    return raw(method, full, body, boundMs);
+    return raw(method, full, body, boundMs + kMarginMs);
 }
 
 bool Session::startService() {

@@ -6,6 +6,7 @@
 #include "runtime/collection.h"
 #include "runtime/convert.h"
 #include "runtime/dictionary.h"
+#include "runtime/error.h"
 #include "runtime/list.h"
 
 namespace qm::webdriver {
@@ -22,7 +23,14 @@ vb::Variant number(double d) {
 
 vb::Variant fromWire(const vb::Variant& tree, const ElementMaker& makeElement) {
     if (tree.isString()) {
-        if (tree.textMark() == kJsonNumberTextMark) return number(vb::CDbl(tree));
+        if (tree.textMark() == kJsonNumberTextMark) {
+            // A number beyond Double's range ("7e999") stays the text it was.
+            try {
+                return number(vb::CDbl(tree));
+            } catch (const vb::Error&) {
+                return vb::Variant(tree.str());
+            }
+        }
         return tree;
     }
     if (tree.type() == vb::vbDouble) return number(tree.dbl());

@@ -203,6 +203,7 @@ TEST(WireValues, JsonBecomesTheCallersValues) {
         {"[1.5]", vb::Variant(1.5)},
         {"[1.0]", vb::Variant(int32_t(1))},
         {"[1234567890123456789]", vb::Variant(1234567890123456789.0)},
+        {"[7e9999999999999999]", vb::Variant(u"7e9999999999999999")},  // beyond Double: the text
         {"[true]", vb::Variant(true)},
         {"[null]", vb::Variant()},
         {"[\"a\\\"b\\\\c\\n中\"]", vb::Variant(u"a\"b\\c\n中")},

@@ -155,9 +155,6 @@ LoopbackStatus LoopbackConnection::readSome(std::string& out, uint32_t timeoutMs
     return failure(error, "read");
 }
 
-void LoopbackConnection::close() { socket_.reset(); }
-bool LoopbackConnection::isOpen() const noexcept { return socket_ != nullptr; }
-
 LoopbackStatus LoopbackListener::listen(uint16_t port) {
     close();
     auto s = loopbackbackend::SocketPtr(new Socket);
@@ -193,17 +190,6 @@ LoopbackStatus LoopbackListener::accept(LoopbackConnection& connection, uint32_t
     connection.close();
     connection.socket_ = std::move(socket);
     return {};
-}
-
-void LoopbackListener::close() {
-    socket_.reset();
-    port_ = 0;
-}
-
-std::optional<uint16_t> pickFreeLoopbackPort() {
-    LoopbackListener l;
-    if (!l.listen(0)) return std::nullopt;
-    return l.port();
 }
 
 }  // namespace platform
