@@ -86,6 +86,11 @@ public:
                                    bool 验证浏览器 = true);
     // Does nothing; Empty.
     vb::Variant set_Tavrel验证操作_2(bool value = false, vb::StringView name_ = u"");
+    // How many time-out timers the stack holds now (a loop's guard tells by it whether its
+    // timer is still there).
+    int32_t timerCount() const {
+        return timerStack.isArray() && timerStack.array().dims() == 1 ? int32_t(timerStack.array().size()) : 0;
+    }
 
     // ---- For tests ----
     // The stack of time-out timers as it is held (Empty, or a vector, newest first).

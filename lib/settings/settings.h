@@ -42,6 +42,19 @@ inline constexpr vb::StringView kWpsSandboxHelpLink = u"WpsSandboxHelpLink";
 inline constexpr vb::StringView kHelpArticlesPage = u"HelpArticlesPage";
 // The maker's release folder (the FTP upload bundle's local folders); no built-in value.
 inline constexpr vb::StringView kReleaseRootFolder = u"ReleaseRootFolder";
+// The single-window hosts: the national desk, home, login and port portal, the customs
+// query site, the online document service, and each region's portal or desk (regions 1 to
+// 34; none for 12 and 21); the desk's fixed session id and the help document's share id.
+inline constexpr vb::StringView kSwDeskHost = u"SwDeskHost";
+inline constexpr vb::StringView kSwHomeHost = u"SwHomeHost";
+inline constexpr vb::StringView kSwLoginHost = u"SwLoginHost";
+inline constexpr vb::StringView kSwPortPortalHost = u"SwPortPortalHost";
+inline constexpr vb::StringView kCustomsQueryHost = u"CustomsQueryHost";
+inline constexpr vb::StringView kDocServiceHost = u"DocServiceHost";
+inline constexpr vb::StringView kSwDeskSessionId = u"SwDeskSessionId";
+inline constexpr vb::StringView kSwHelpDocShareId = u"SwHelpDocShareId";
+// "SwRegion<n>Host" for region n, 1 to 34 ("" for a number without a row).
+vb::StringView regionHostSetting(int32_t region);
 
 inline constexpr vb::StringView kSettingsVariable = u"QMHELPER_SETTINGS";
 inline constexpr vb::StringView kProtectedPrefix = u"protected:";
