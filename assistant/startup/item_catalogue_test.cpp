@@ -96,6 +96,7 @@ protected:
         ASSERT_TRUE(world.ready());
         resetCatalogueForTests();
         platform::resetDialogs();
+        platform::setScriptedDialogs(true);  // a box no one answers must not hold the test
     }
     void TearDown() override {
         setWindowReferences(vb::Variant::nothing());

@@ -42,6 +42,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(world.ready());
         platform::resetDialogs();
+        platform::setScriptedDialogs(true);  // a box no one answers must not hold the test
     }
     void TearDown() override { platform::resetDialogs(); }
 
@@ -159,6 +160,7 @@ TEST(InitialEnvironment, ChromeAndSeleniumBothListed) {
         }
         SCOPED_TRACE(c.entries.size());
         platform::resetDialogs();
+        platform::setScriptedDialogs(true);
         EXPECT_EQ(myClassStartup().is_Tavrel初始环境(false), c.configured);
         EXPECT_TRUE(platform::shownDialogs().empty());
         EXPECT_EQ(myClassStartup().is_Tavrel初始环境(true), c.configured);
