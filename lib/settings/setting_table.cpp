@@ -68,6 +68,26 @@ constexpr SettingRow kRows[] = {
     {u"SwRegion32Host", u"sw32.example.com"},
     {u"SwRegion33Host", u"sw33.example.com"},
     {u"SwRegion34Host", u"sw34.example.com"},
+    // The maker's website (empty: "https://" and MakerWebHost) and the vendor's WPS page,
+    // opened from the assistant's list of common locations.
+    {kMakerSiteAddress, u""},
+    {kWpsDownloadPage, u"https://office.example.com/mobile"},
+    // Each download item's share link on the public file-sharing host.
+    {kShareLinkRuntimePackage, u"https://share.example.com/runtime-package"},
+    {kShareLinkSeleniumBasic, u"https://share.example.com/selenium-basic"},
+    {kShareLinkChromeNew, u"https://share.example.com/chrome-new"},
+    {kShareLinkChrome88, u"https://share.example.com/chrome-88"},
+    {kShareLinkWpsPackage, u"https://share.example.com/wps-package"},
+    {kShareLinkWpsMacroPlugin, u"https://share.example.com/wps-macro-plugin"},
+    {kShareLinkLibraryFiles, u"https://share.example.com/library-files"},
+    {kShareLinkMysqlConnector, u"https://share.example.com/mysql-connector"},
+    {kShareLinkAldemor, u"https://share.example.com/aldemor"},
+    {kShareLinkMiravel, u"https://share.example.com/miravel"},
+    {kShareLinkPenhalo, u"https://share.example.com/penhalo"},
+    {kShareLinkOmbrisa, u"https://share.example.com/ombrisa"},
+    {kShareLinkTembrow, u"https://share.example.com/tembrow"},
+    {kShareLinkVintessa, u"https://share.example.com/vintessa"},
+    {kShareLinkTolvane, u"https://share.example.com/tolvane"},
 };
 
 }  // namespace

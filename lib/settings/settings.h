@@ -55,6 +55,27 @@ inline constexpr vb::StringView kSwDeskSessionId = u"SwDeskSessionId";
 inline constexpr vb::StringView kSwHelpDocShareId = u"SwHelpDocShareId";
 // "SwRegion<n>Host" for region n, 1 to 34 ("" for a number without a row).
 vb::StringView regionHostSetting(int32_t region);
+// The maker's website as the assistant's locations and help link it; empty (the built-in)
+// means "https://" and the MakerWebHost. See makerSiteAddress().
+inline constexpr vb::StringView kMakerSiteAddress = u"MakerSiteAddress";
+// The office-suite vendor's download page for WPS.
+inline constexpr vb::StringView kWpsDownloadPage = u"WpsDownloadPage";
+// The share links of the download items on the public file-sharing host.
+inline constexpr vb::StringView kShareLinkRuntimePackage = u"ShareLinkRuntimePackage";
+inline constexpr vb::StringView kShareLinkSeleniumBasic = u"ShareLinkSeleniumBasic";
+inline constexpr vb::StringView kShareLinkChromeNew = u"ShareLinkChromeNew";
+inline constexpr vb::StringView kShareLinkChrome88 = u"ShareLinkChrome88";
+inline constexpr vb::StringView kShareLinkWpsPackage = u"ShareLinkWpsPackage";
+inline constexpr vb::StringView kShareLinkWpsMacroPlugin = u"ShareLinkWpsMacroPlugin";
+inline constexpr vb::StringView kShareLinkLibraryFiles = u"ShareLinkLibraryFiles";
+inline constexpr vb::StringView kShareLinkMysqlConnector = u"ShareLinkMysqlConnector";
+inline constexpr vb::StringView kShareLinkAldemor = u"ShareLinkAldemor";
+inline constexpr vb::StringView kShareLinkMiravel = u"ShareLinkMiravel";
+inline constexpr vb::StringView kShareLinkPenhalo = u"ShareLinkPenhalo";
+inline constexpr vb::StringView kShareLinkOmbrisa = u"ShareLinkOmbrisa";
+inline constexpr vb::StringView kShareLinkTembrow = u"ShareLinkTembrow";
+inline constexpr vb::StringView kShareLinkVintessa = u"ShareLinkVintessa";
+inline constexpr vb::StringView kShareLinkTolvane = u"ShareLinkTolvane";
 
 inline constexpr vb::StringView kSettingsVariable = u"QMHELPER_SETTINGS";
 inline constexpr vb::StringView kProtectedPrefix = u"protected:";
@@ -68,6 +89,10 @@ std::vector<SettingRow> settingRows();
 // The value of the setting `name` (case ignored). Raises 5 for a name the table lacks,
 // without repeating any value in the error.
 vb::String setting(vb::StringView name);
+
+// The maker's website without a final "/": MakerSiteAddress, or "https://" and MakerWebHost
+// when that setting is empty.
+vb::String makerSiteAddress();
 
 // The values a settings file's bytes give for the rows of `table`, by row, nullopt where
 // the built-in holds. `ownerOnly`: the file may supply secrets in clear (Linux).
