@@ -7,6 +7,7 @@
 #include "assistant/check/my_class_check.h"
 #include "assistant/setup/main_folder.h"
 #include "assistant/startup/my_class_startup.h"
+#include "assistant/startup/shell_object.h"
 #include "lib/environment/my_class_environment.h"
 #include "lib/settings/settings.h"
 #include "runtime/array.h"
@@ -429,6 +430,7 @@ void resetCatalogueForTests() { catalogue() = Catalogue{}; }
 
 vb::Variant MyClassStartup::get_qmHelper初始参数() {
     Catalogue& c = catalogue();
+    step([&] { ensureShellObject(); });
     step([&] { c.welcome = vb::Replace(joined({kWelcomePieces[0], kWelcomePieces[1], kWelcomePieces[2], kWelcomePieces[3]}), u"<br>", u"\n"); });
 
     if (!c.workPaths) c.workPaths = lookUpWorkPaths();

@@ -1,4 +1,5 @@
 #include "assistant/startup/item_catalogue.h"
+#include "assistant/startup/shell_object.h"
 
 #include <gtest/gtest.h>
 
@@ -145,6 +146,12 @@ TEST_F(Catalogue, OneBuildGivesTheWrittenCatalogue) {
     EXPECT_EQ(vb::CStr(slots.get(1).array().get(22)), u" 3.14 安装wps15374版");
     EXPECT_EQ(slots.get(10).array().ubound(), 15);
     EXPECT_EQ(slots.get(5).array().ubound(), 13);
+
+    // The shell object is made by the first build and kept by later ones.
+    ASSERT_TRUE(ShellObject.isObject() && !ShellObject.isNothing());
+    const vb::Object* shell = ShellObject.objectPtr();
+    myClassStartup().get_qmHelper初始参数();
+    EXPECT_EQ(ShellObject.objectPtr(), shell);
 }
 
 // Rebuilding refills the lists from the same constants and keeps every table entry of the
