@@ -188,6 +188,17 @@ constexpr std::array<Body, kMemberCount> bodies() {
     b[method(35)] = invoiceFieldsMember;
     b[method(49)] = iniWriteMember;
     b[method(50)] = iniReadMember;
+    b[method(51)] = ftpConnectMember;
+    b[method(52)] = ftpCloseMember;
+    b[method(54)] = ftpListMember;
+    b[method(55)] = ftpBatchMember;
+    b[method(56)] = ftpSetDirectoryMember;
+    b[method(57)] = ftpGetDirectoryMember;
+    b[method(58)] = ftpCreateDirectoryMember;
+    b[method(59)] = ftpRemoveDirectoryMember;
+    b[method(60)] = ftpDeleteFileMember;
+    b[method(61)] = ftpFileSizeMember;
+    b[method(62)] = ftpRenameMember;
     return b;
 }
 

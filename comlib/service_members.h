@@ -17,5 +17,16 @@ vb::Variant baiduTokenMember(MyDll& self, Frame& f);     // get_百度开发Acce
 vb::Variant baiduAccountMember(MyDll& self, Frame& f);   // get_百度开发者帐户参数
 vb::Variant baiduTranslateMember(MyDll& self, Frame& f); // a_百度翻译Translate
 vb::Variant invoiceFieldsMember(MyDll& self, Frame& f);  // parse_baiduOCR_增值税发票
+vb::Variant ftpConnectMember(MyDll& self, Frame& f);          // ftp_Connection
+vb::Variant ftpCloseMember(MyDll& self, Frame& f);            // CloseConnection
+vb::Variant ftpListMember(MyDll& self, Frame& f);             // ftp_文件目录列表
+vb::Variant ftpBatchMember(MyDll& self, Frame& f);            // ftp_综合处理
+vb::Variant ftpSetDirectoryMember(MyDll& self, Frame& f);     // ftp_SetFTPDirectory
+vb::Variant ftpGetDirectoryMember(MyDll& self, Frame& f);     // ftp_GetFTPDirectory
+vb::Variant ftpCreateDirectoryMember(MyDll& self, Frame& f);  // CreateFTPDirectory
+vb::Variant ftpRemoveDirectoryMember(MyDll& self, Frame& f);  // RemoveFTPDirectory
+vb::Variant ftpDeleteFileMember(MyDll& self, Frame& f);       // DeleteFTPFile
+vb::Variant ftpFileSizeMember(MyDll& self, Frame& f);         // GetFTPFileSize
+vb::Variant ftpRenameMember(MyDll& self, Frame& f);           // RenameFTPFile
 
 }  // namespace qm::dll

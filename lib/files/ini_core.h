@@ -19,6 +19,13 @@ struct Section {
     vb::StringView keys;
 };
 
+// The PDF helper's section, the same in both programs' tables.
+inline constexpr Section kWendlow{
+    u"1", u"Wendlow",
+    u"pdf水印名称-纵向,pdf水印名称-横向,pdf文件路径,pdf文件名称,文件含关键字才添加,旋转角度,"
+    u"文件含关键字才旋转,程序路径,调用模块,调用模块说明,处理结果,合并分割pdf_源文件名,"
+    u"合并分割pdf_生成文件名,password"};
+
 struct Form {
     std::span<const Section> sections;
     // Whether a write creates the file's folders first.

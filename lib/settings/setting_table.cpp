@@ -36,6 +36,11 @@ constexpr SettingRow kRows[] = {
     {kBaiduAppId[3], u"62815039"},
     {kBaiduApiKey[3], u"Mr3JwQx8NcVt6PkZb2HsLd9F", true},
     {kBaiduSecretKey[3], u"Xq4TnLw7HbRz2JmVs9PcKd6YgF3eWt8A", true},
+    // The COM library's FTP server and account for macros that name none: the deployment's;
+    // none until it names them (an empty server fails at once, asking no name service).
+    {kLibraryFtpServer, u""},
+    {kLibraryFtpUser, u""},
+    {kLibraryFtpPassword, u"", true},
     // The AI platform's OAuth token endpoint and the translation endpoint.
     {kBaiduTokenEndpoint, u"https://aip.example.com/oauth/2.0/token"},
     {kBaiduTranslateEndpoint, u"https://fanyi-api.example.com/api/trans/vip/translate"},

@@ -47,6 +47,10 @@ inline constexpr vb::StringView kBaiduApiKey[4] = {u"BaiduApiKey1", u"BaiduApiKe
                                                    u"BaiduApiKey4"};
 inline constexpr vb::StringView kBaiduSecretKey[4] = {u"BaiduSecretKey1", u"BaiduSecretKey2", u"BaiduSecretKey3",
                                                       u"BaiduSecretKey4"};
+// The COM library's FTP defaults for an empty server, user name or password.
+inline constexpr vb::StringView kLibraryFtpServer = u"LibraryFtpServer";
+inline constexpr vb::StringView kLibraryFtpUser = u"LibraryFtpUser";
+inline constexpr vb::StringView kLibraryFtpPassword = u"LibraryFtpPassword";
 inline constexpr vb::StringView kBaiduTokenEndpoint = u"BaiduTokenEndpoint";
 inline constexpr vb::StringView kBaiduTranslateEndpoint = u"BaiduTranslateEndpoint";
 
