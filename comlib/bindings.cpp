@@ -186,6 +186,7 @@ constexpr std::array<Body, kMemberCount> bodies() {
     b[method(33)] = baiduAccountMember;
     b[method(34)] = baiduTranslateMember;
     b[method(35)] = invoiceFieldsMember;
+    b[method(43)] = sqlScreeningMember;
     b[method(49)] = iniWriteMember;
     b[method(50)] = iniReadMember;
     b[method(51)] = ftpConnectMember;

@@ -2,6 +2,8 @@
 // both programs carry (whose operations have their own tests).
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <string>
 #include <vector>
 
 #include "comlib/my_dll.h"
@@ -24,7 +26,10 @@ class LibraryFtp : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!fx_.available()) GTEST_SKIP() << "no FTP fixture";
-        folder_ = u"/" + fx_.folder(u"dllftp");
+        // The server's folders outlive a run, and Wine hands out the same process ids from
+        // run to run: the name carries the time too.
+        const auto now = std::chrono::system_clock::now().time_since_epoch().count();
+        folder_ = u"/" + fx_.folder(u"dllftp" + vb::fromUtf8(std::to_string(now)));
         settings::overrideSettingForTests(settings::kLibraryFtpServer, u"127.0.0.1");
         settings::overrideSettingForTests(settings::kLibraryFtpUser, FtpFixture::user());
         settings::overrideSettingForTests(settings::kLibraryFtpPassword, fx_.password());

@@ -17,6 +17,7 @@ vb::Variant baiduTokenMember(MyDll& self, Frame& f);     // get_百度开发Acce
 vb::Variant baiduAccountMember(MyDll& self, Frame& f);   // get_百度开发者帐户参数
 vb::Variant baiduTranslateMember(MyDll& self, Frame& f); // a_百度翻译Translate
 vb::Variant invoiceFieldsMember(MyDll& self, Frame& f);  // parse_baiduOCR_增值税发票
+vb::Variant sqlScreeningMember(MyDll& self, Frame& f);        // get_sql注入风险判断
 vb::Variant ftpConnectMember(MyDll& self, Frame& f);          // ftp_Connection
 vb::Variant ftpCloseMember(MyDll& self, Frame& f);            // CloseConnection
 vb::Variant ftpListMember(MyDll& self, Frame& f);             // ftp_文件目录列表
