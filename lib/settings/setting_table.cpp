@@ -88,6 +88,29 @@ constexpr SettingRow kRows[] = {
     {kShareLinkTembrow, u"https://share.example.com/tembrow"},
     {kShareLinkVintessa, u"https://share.example.com/vintessa"},
     {kShareLinkTolvane, u"https://share.example.com/tolvane"},
+    // The library's Baidu accounts as a fresh installation holds them: the AI platform's
+    // (text recognition, all text services, face recognition) and the translation one.
+    // The keys are secrets; the AppIDs travel in requests' addresses and bodies anyway.
+    {kBaiduAppId[0], u"41729384"},
+    {kBaiduApiKey[0], u"Xb7RkQe2LwTz5NvHj8UcYp3D", true},
+    {kBaiduSecretKey[0], u"Ht3mQz8VxLr5NwKb2PdYs7GcJf4Tn9Ea", true},
+    {kBaiduAppId[1], u"31847529016384750"},
+    {kBaiduApiKey[1], u"Pq8wXe3RtYb6NmKs1VhL", true},
+    {kBaiduSecretKey[1], u"", true},
+    {kBaiduAppId[2], u"57190426"},
+    {kBaiduApiKey[2], u"Tn5GvKp9WxRc2LmZq7BdHs4J", true},
+    {kBaiduSecretKey[2], u"Wd6QhNs2KzPv8YtRm3XcLb5JfG9nTe1A", true},
+    {kBaiduAppId[3], u"62815039"},
+    {kBaiduApiKey[3], u"Mr3JwQx8NcVt6PkZb2HsLd9F", true},
+    {kBaiduSecretKey[3], u"Xq4TnLw7HbRz2JmVs9PcKd6YgF3eWt8A", true},
+    // The COM library's FTP server and account for macros that name none: the deployment's;
+    // none until it names them (an empty server fails at once, asking no name service).
+    {kLibraryFtpServer, u""},
+    {kLibraryFtpUser, u""},
+    {kLibraryFtpPassword, u"", true},
+    // The AI platform's OAuth token endpoint and the translation endpoint.
+    {kBaiduTokenEndpoint, u"https://aip.example.com/oauth/2.0/token"},
+    {kBaiduTranslateEndpoint, u"https://fanyi-api.example.com/api/trans/vip/translate"},
 };
 
 }  // namespace

@@ -76,6 +76,19 @@ inline constexpr vb::StringView kShareLinkOmbrisa = u"ShareLinkOmbrisa";
 inline constexpr vb::StringView kShareLinkTembrow = u"ShareLinkTembrow";
 inline constexpr vb::StringView kShareLinkVintessa = u"ShareLinkVintessa";
 inline constexpr vb::StringView kShareLinkTolvane = u"ShareLinkTolvane";
+// The COM library's web-service accounts: rows 1 to 4 of the Baidu credentials (AppID, API
+// key, secret key; row 2 is the translation account, AppID and key), and the endpoints.
+inline constexpr vb::StringView kBaiduAppId[4] = {u"BaiduAppId1", u"BaiduAppId2", u"BaiduAppId3", u"BaiduAppId4"};
+inline constexpr vb::StringView kBaiduApiKey[4] = {u"BaiduApiKey1", u"BaiduApiKey2", u"BaiduApiKey3",
+                                                   u"BaiduApiKey4"};
+inline constexpr vb::StringView kBaiduSecretKey[4] = {u"BaiduSecretKey1", u"BaiduSecretKey2", u"BaiduSecretKey3",
+                                                      u"BaiduSecretKey4"};
+// The COM library's FTP defaults for an empty server, user name or password.
+inline constexpr vb::StringView kLibraryFtpServer = u"LibraryFtpServer";
+inline constexpr vb::StringView kLibraryFtpUser = u"LibraryFtpUser";
+inline constexpr vb::StringView kLibraryFtpPassword = u"LibraryFtpPassword";
+inline constexpr vb::StringView kBaiduTokenEndpoint = u"BaiduTokenEndpoint";
+inline constexpr vb::StringView kBaiduTranslateEndpoint = u"BaiduTranslateEndpoint";
 
 inline constexpr vb::StringView kSettingsVariable = u"QMHELPER_SETTINGS";
 inline constexpr vb::StringView kProtectedPrefix = u"protected:";
