@@ -6,6 +6,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -60,7 +61,10 @@ public:
 #else
         const int pid = int(::getpid());
 #endif
-        const vb::String name = vb::String(stem) + vb::fromUtf8("-" + std::to_string(pid) + "-" + std::to_string(++counter));
+        // The time as well: the server's folders outlive a run, and Wine reuses process ids.
+        const auto now = std::chrono::system_clock::now().time_since_epoch().count();
+        const vb::String name = vb::String(stem) + vb::fromUtf8("-" + std::to_string(pid) + "-" + std::to_string(now) + "-" +
+                                                                std::to_string(++counter));
         platform::createFolder(root() + u"\\" + name);
         return name;
     }
