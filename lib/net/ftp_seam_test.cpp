@@ -132,6 +132,24 @@ TEST_F(FtpSeam, FoldersNamesAndSearches) {
     systemFtp().close(s);
 }
 
+// A listing cut off after its first line is a failed search, not a short one, and the
+// connection answers the next command in step.
+TEST_F(FtpSeam, ADroppedListingIsAFailedSearch) {
+    for (const char16_t* name : {u"\\a.txt", u"\\b.txt", u"\\c.txt"}) ASSERT_TRUE(writeFile(fx.local(folder) + name, "x"));
+    ASSERT_TRUE(systemFtp().setDirectory(c, folder));
+    FtpHandle s = 0;
+    FtpEntry e;
+    fx.setControl(R"({"drop_listing": true})");
+    EXPECT_FALSE(systemFtp().findFirst(c, u"*.*", s, e));
+    EXPECT_EQ(s, 0u);
+    fx.setControl("");
+    ASSERT_TRUE(systemFtp().findFirst(c, u"*.*", s, e));
+    int entries = 1;
+    while (systemFtp().findNext(s, e)) ++entries;
+    systemFtp().close(s);
+    EXPECT_EQ(entries, 3);
+}
+
 TEST_F(FtpSeam, ClosedUnknownAndZeroHandlesAreInvalid) {
     FtpHandle other = 0;
     ASSERT_TRUE(systemFtp().connect(fx.request(), other));
