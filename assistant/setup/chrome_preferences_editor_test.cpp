@@ -11,6 +11,7 @@
 
 #include "assistant/setup/my_class_setup.h"
 #include "assistant/setup/my_html_setup.h"
+#include "assistant/setup/my_post_get.h"
 #include "lib/environment/my_class_environment.h"
 #include "lib/environment/testing/path_world.h"
 #include "lib/net/testing/http_fixture.h"
@@ -207,11 +208,18 @@ TEST_F(PreferencesEditors, TheTemplateReplacesAMarkedProfile) {
     settings::testing::ScopedSetting host{settings::kStorageEndpointHost, endpoint};
     const std::string templ = R"({"download":{"default_directory":"D:\\Chrome下载"},"from":"template"})";
     http.putObject(u"tavrel." + endpoint, u"Preferences", templ);
+    http.putObject(u"tavrel." + endpoint, u"program/other.exe", "other");
+    // The bucket is listed afresh, as in a new process; and forgotten after.
+    myPostGet().resetForTests();
+    struct Forget {
+        ~Forget() { myPostGet().resetForTests(); }
+    } forget;
 
     const std::string marked = R"({"browser":{"Last_Version":133},"x":1})";
     world.file(file, marked);
     myHTMLSetup().set_chrome配置文件修改(u"default_directory", kFolder, 11);
     EXPECT_EQ(platform::readFile(file).value_or(""), templ);
+    EXPECT_FALSE(platform::fileExists(profile + u"other.exe")) << "only the template is fetched";
     EXPECT_TRUE(chromeEnded());
 
     // Without the marker the profile stays, whatever the bucket holds.

@@ -64,6 +64,8 @@ TEST_F(CommandSplit, AWholeCommandTextBecomesAProgramAndItsArguments) {
         {u"notepad.exe C:\\a b.txt", u"notepad.exe", {u"C:\\a", u"b.txt"}},
         {t / u"No Such\\x.exe --a", t / u"No", {u"Such\\x.exe", u"--a"}},
         {u"\"C:\\unbalanced\\x.exe -a", u"C:\\unbalanced\\x.exe -a", {}},
+        // The longest command line Windows takes, every character kept.
+        {u"x.exe " + vb::String(32761, u'a'), u"x.exe", {vb::String(32761, u'a')}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(vb::toUtf8(c.text));

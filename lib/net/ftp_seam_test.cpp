@@ -132,6 +132,30 @@ TEST_F(FtpSeam, FoldersNamesAndSearches) {
     systemFtp().close(s);
 }
 
+// A listing cut off after its first line is a failed search, not a short one (Wine's
+// WinINet reads the 426 as the listing's end and answers the short one), and the connection
+// answers the next command in step.
+TEST_F(FtpSeam, ADroppedListingIsAFailedSearch) {
+    for (const char16_t* name : {u"\\a.txt", u"\\b.txt", u"\\c.txt"}) ASSERT_TRUE(writeFile(fx.local(folder) + name, "x"));
+    ASSERT_TRUE(systemFtp().setDirectory(c, folder));
+    FtpHandle s = 0;
+    FtpEntry e;
+    fx.setControl(R"({"drop_listing": true})");
+    const FtpStatus dropped = systemFtp().findFirst(c, u"*.*", s, e);
+#ifdef _WIN32
+    if (dropped) systemFtp().close(s);
+#else
+    EXPECT_FALSE(dropped);
+    EXPECT_EQ(s, 0u);
+#endif
+    fx.setControl("");
+    ASSERT_TRUE(systemFtp().findFirst(c, u"*.*", s, e));
+    int entries = 1;
+    while (systemFtp().findNext(s, e)) ++entries;
+    systemFtp().close(s);
+    EXPECT_EQ(entries, 3);
+}
+
 TEST_F(FtpSeam, ClosedUnknownAndZeroHandlesAreInvalid) {
     FtpHandle other = 0;
     ASSERT_TRUE(systemFtp().connect(fx.request(), other));

@@ -15,6 +15,7 @@
 
 #include "platform/output_capture.h"
 #include "platform/paths.h"
+#include "platform/posix/native_path.h"
 
 extern char** environ;
 
@@ -23,11 +24,6 @@ namespace platform {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-std::string nativeProgram(const vb::String& program) {
-    if (program.find_first_of(u"\\:/") == vb::String::npos) return vb::toUtf8(program);
-    return toNative(program).string();
-}
 
 class Fd {
 public:
@@ -73,7 +69,7 @@ public:
         }
         Fd readEnd(fds[0]), writeEnd(fds[1]);
 
-        std::vector<std::string> args{nativeProgram(request.program)};
+        std::vector<std::string> args{posix::nativeProgram(request.program)};
         for (const auto& a : request.arguments) args.push_back(vb::toUtf8(a));
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
