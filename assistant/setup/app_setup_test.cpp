@@ -3,6 +3,9 @@
 // the processes doubled.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "assistant/setup/my_class_setup.h"
 #include "assistant/setup/testing/download_world.h"
 #include "platform/files.h"
@@ -243,7 +246,13 @@ TEST_F(AppSetup, ChromeForTestingEndsOnlyTheBrowserItStarted) {
         running.push_back(e.id);
     }
     EXPECT_EQ(running, std::vector<uint32_t>{ownId});
-    const auto started = platform::readChildLog(u"D:\\cft.log");
+    // The browser is started without a wait: on a loaded machine its log line can come a
+    // moment after the set-up has returned.
+    auto started = platform::readChildLog(u"D:\\cft.log");
+    for (int i = 0; i < 200 && started.empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        started = platform::readChildLog(u"D:\\cft.log");
+    }
     ASSERT_EQ(started.size(), 1u);
     EXPECT_TRUE(vb::equalsIgnoreCase(started[0].exe, u"C:\\.zolv\\chrome-win64\\chrome.exe"));
     EXPECT_EQ(started[0].arguments,
