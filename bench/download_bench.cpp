@@ -1,10 +1,10 @@
 // The chunked downloader against libcurl fetching the same 200 MB object whole from the same
 // local server into the same folder (no disk sync on either side). The server is the tests'
-// fixture, started here and stopped at the end. Peak memory is reported as a counter: the
-// downloader holds one range at most, never the object.
+// fixture, started here and stopped at the end. Each pass reports as counters how far the
+// resident memory rose above its level at the start of the pass (the peak mark is reset
+// first): the downloader holds one range at most, never the object.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
-#include <sys/resource.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +15,7 @@
 #include <string>
 
 #include "assistant/setup/download_chunks.h"
+#include "bench/peak_memory.h"
 #include "platform/env.h"
 #include "platform/http.h"
 #include "runtime/convert.h"
@@ -77,18 +78,27 @@ size_t toFile(char* data, size_t size, size_t count, void* file) {
     return std::fwrite(data, size, count, static_cast<FILE*>(file)) * size;
 }
 
-void reportMemory(benchmark::State& state) {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    state.counters["peak_rss_MB"] = double(usage.ru_maxrss) / 1024.0;
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kObjectBytes));
-}
+// The resident memory's rise during the pass, from the level at its start.
+class MemoryWatch {
+public:
+    MemoryWatch() : before_(qm::bench::statusKilobytes("VmRSS")), exact_(qm::bench::resetPeakRss()) {}
+    void report(benchmark::State& state) const {
+        state.counters["peak_rise_MB"] = double(qm::bench::statusKilobytes("VmHWM") - before_) / 1024.0;
+        state.counters["peak_mark_reset"] = exact_ ? 1 : 0;
+        state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kObjectBytes));
+    }
+
+private:
+    long long before_;
+    bool exact_;
+};
 
 void BM_CurlWhole(benchmark::State& state) {
     Server& s = server();
     const std::string url = "http://127.0.0.1:" + std::to_string(s.port) + "/bench.example.com/big.bin";
     const fs::path target = s.drives / "c" / "out" / "curl.bin";
     CURL* curl = curl_easy_init();
+    const MemoryWatch memory;
     for (auto _ : state) {
         FILE* f = std::fopen(target.c_str(), "wb");
         curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
@@ -97,20 +107,22 @@ void BM_CurlWhole(benchmark::State& state) {
         if (curl_easy_perform(curl) != CURLE_OK) state.SkipWithError("curl failed");
         std::fclose(f);
     }
+    memory.report(state);
     curl_easy_cleanup(curl);
-    reportMemory(state);
 }
-BENCHMARK(BM_CurlWhole)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+// One download a pass; tools/bench.sh sets the passes (five by default) and interleaves them.
+BENCHMARK(BM_CurlWhole)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 void BM_DownloadInChunks(benchmark::State& state) {
     server();
+    const MemoryWatch memory;
     for (auto _ : state) {
         vb::String target = u"C:\\out\\chunks.bin";
         if (!vb::CBool(qm::kj::DownloadInChunks(u"https://bench.example.com/big.bin", target, u"", false, 2)))
             state.SkipWithError("download failed");
     }
-    reportMemory(state);
+    memory.report(state);
 }
-BENCHMARK(BM_DownloadInChunks)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_DownloadInChunks)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "bench/peak_memory.h"
 #include "lib/keyed/json.h"
 #include "lib/keyed/my_hash_table.h"
 #include "runtime/string.h"
@@ -301,24 +302,8 @@ BENCHMARK(BM_NlohmannDumpWideObject)->Unit(benchmark::kMillisecond);
 // allocations are measured and not what earlier benchmarks left in the heap. The reported
 // "time" is that peak in MB shown as milliseconds, so that the pair table gives the ratio.
 
-long long statusKilobytes(const char* field) {
-    std::FILE* f = std::fopen("/proc/self/status", "r");
-    if (!f) return -1;
-    char line[256];
-    long long kb = -1;
-    const size_t n = std::strlen(field);
-    while (std::fgets(line, sizeof line, f))
-        if (std::strncmp(line, field, n) == 0 && line[n] == ':') kb = std::atoll(line + n + 1);
-    std::fclose(f);
-    return kb;
-}
-
-bool resetPeakRss() {
-    std::FILE* f = std::fopen("/proc/self/clear_refs", "w");
-    if (!f) return false;
-    const bool ok = std::fputs("5", f) >= 0;
-    return std::fclose(f) == 0 && ok;
-}
+using qm::bench::resetPeakRss;
+using qm::bench::statusKilobytes;
 
 void BM_JsonPeakMemoryChild(benchmark::State& state) {
     const std::string who = std::getenv("QM_JSON_PEAK");

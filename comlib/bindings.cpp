@@ -6,6 +6,7 @@
 // are used.
 #include "comlib/call_frame.h"
 #include "comlib/my_dll.h"
+#include "comlib/service_members.h"
 #include "lib/array/array_access.h"
 #include "lib/array/my_array.h"
 #include "lib/array/result_switch.h"
@@ -175,6 +176,30 @@ constexpr std::array<Body, kMemberCount> bodies() {
     b[method(70)] = [](MyDll&, Frame& f) -> vb::Variant {
         return myClassFiles().get_string_取分隔符前后文本(f.arg(0), f.str(1), f.i16(2), f.i16(3));
     };
+
+    // The members that reach outside the library (service_members.h).
+    b[method(27)] = processExistsMember;
+    b[method(28)] = getXlsMember;
+    b[method(29)] = getRangeMember;
+    b[method(30)] = statusReportMember;
+    b[method(32)] = baiduTokenMember;
+    b[method(33)] = baiduAccountMember;
+    b[method(34)] = baiduTranslateMember;
+    b[method(35)] = invoiceFieldsMember;
+    b[method(43)] = sqlScreeningMember;
+    b[method(49)] = iniWriteMember;
+    b[method(50)] = iniReadMember;
+    b[method(51)] = ftpConnectMember;
+    b[method(52)] = ftpCloseMember;
+    b[method(54)] = ftpListMember;
+    b[method(55)] = ftpBatchMember;
+    b[method(56)] = ftpSetDirectoryMember;
+    b[method(57)] = ftpGetDirectoryMember;
+    b[method(58)] = ftpCreateDirectoryMember;
+    b[method(59)] = ftpRemoveDirectoryMember;
+    b[method(60)] = ftpDeleteFileMember;
+    b[method(61)] = ftpFileSizeMember;
+    b[method(62)] = ftpRenameMember;
     return b;
 }
 

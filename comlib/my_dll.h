@@ -13,12 +13,15 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "runtime/object.h"
 #include "runtime/ref.h"
 #include "runtime/variant.h"
 
 namespace qm {
+
+class MyFtp;
 
 class MyDll : public vb::Object {
 public:
@@ -152,10 +155,14 @@ public:
     // for the rest of the process.
     static void forgetHostGlobalForTests();
 
+    // The FTP client over this object's hConnection (made on first use).
+    MyFtp& ftpClient();
+
 private:
     MyDll() = default;
 
     int lastMember_ = -1;  // the member invoke() found last
+    std::shared_ptr<MyFtp> ftp_;
 };
 
 using MyDllRef = vb::Ref<MyDll>;

@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "comlib/testing/interface_names.h"
+#include "lib/net/testing/http_fixture.h"
 #include "platform/clock.h"
 #include "platform/com.h"
+#include "platform/dialogs.h"
 #include "runtime/dictionary.h"
 #include "runtime/testing/test_support.h"
 
@@ -104,6 +106,8 @@ TEST(MyDllFrame, EveryMethodThisBuildAnswersRunsWithItsRequiredArguments) {
     // The request member's failed request ends with its status wait: on a test clock.
     platform::FakeWaitClock clock;
     platform::ScopedWaitClock clockScope{clock};
+    platform::setScriptedDialogs(true);  // boxes are answered, never shown
+    net::testing::HttpFixture web;       // the web services' example.com hosts answer locally
     for (auto c : testing::kCalledMethods) {
         // A text that every parameter type takes ("1" is a number, a truth value and a
         // text); the one Byte() parameter gets bytes.
@@ -116,6 +120,7 @@ TEST(MyDllFrame, EveryMethodThisBuildAnswersRunsWithItsRequiredArguments) {
                 << vb::toUtf8(name);
         }
     }
+    platform::resetDialogs();
 }
 
 TEST(MyDllFrame, IsCreatableByProgIdOnlyAfterRegistration) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
+#include <mutex>
 
 #include "platform/clock_backend.h"
 
@@ -19,6 +21,11 @@ public:
 };
 
 SystemWaitClock systemWaitClock;
+
+// The hook is copied out under the lock and run outside it: it may pump again (a handler
+// that waits) or replace itself.
+std::mutex pumpHookLock;
+std::shared_ptr<const std::function<void()>> pumpHook;
 std::atomic<WaitClock*> installedClock{nullptr};
 }  // namespace
 
@@ -31,6 +38,26 @@ void setWaitClock(WaitClock* clock) { installedClock.store(clock, std::memory_or
 
 vb::Date FakeWaitClock::now() {
     return vb::Date{start_.days + double(elapsedMs_ / 1000) / 86400.0};
+}
+
+void setPumpHook(std::function<void()> hook) {
+    auto fresh = hook ? std::make_shared<const std::function<void()>>(std::move(hook)) : nullptr;
+    std::lock_guard lock(pumpHookLock);
+    pumpHook = std::move(fresh);
+}
+
+void backend::runPumpHook() {
+    std::shared_ptr<const std::function<void()>> hook;
+    {
+        std::lock_guard lock(pumpHookLock);
+        hook = pumpHook;
+    }
+    if (hook) (*hook)();
+}
+
+void FakeWaitClock::pumpMessages() {
+    ++pumps_;
+    if (pumpHook_) pumpHook_(pumps_);
 }
 
 void FakeWaitClock::sleep(uint32_t ms) {

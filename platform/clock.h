@@ -22,8 +22,15 @@ inline uint32_t elapsedSince(uint32_t start) { return elapsed(start, tickCount()
 // Sleeps without handling window messages.
 void sleep(uint32_t ms);
 
-// Handles the messages waiting for this thread's windows (Windows); nothing on Linux.
+// Handles the messages waiting for this thread's windows (Windows), then runs the pump hook
+// (both targets): on Linux the hook is all there is.
 void pumpMessages();
+
+// Work that every pumpMessages() also does, after the system's messages: the headless
+// window's queued input is delivered through it, so that a click can arrive during a wait
+// on Linux as it does on Windows. One hook per process; an empty function removes it. The
+// hook runs on whichever thread pumps, and decides itself whether that thread is its own.
+void setPumpHook(std::function<void()> hook);
 
 // Waits `ms` milliseconds while the thread's windows stay responsive: the thread sleeps a
 // slice (never less than kWaitSliceMs, except the remainder at the end) and then handles
@@ -61,7 +68,9 @@ public:
     vb::Date now() override;
     uint32_t tick() override { return uint32_t(elapsedMs_); }
     void sleep(uint32_t ms) override;
-    void pumpMessages() override { ++pumps_; }
+    // Counts the pump and runs the hook given to onPump (nothing else: a test decides
+    // whether a fake pump also delivers the window's queued input).
+    void pumpMessages() override;
 
     uint64_t elapsedMs() const { return elapsedMs_; }
     uint64_t sleeps() const { return sleeps_; }
@@ -69,11 +78,14 @@ public:
     // Called after every sleep with the time passed so far, so that a test can change the
     // world at a given moment (create the file awaited after 2 s).
     void onSleep(std::function<void(uint64_t elapsedMs)> hook) { hook_ = std::move(hook); }
+    // Called at every pump, with the number of pumps so far (this one included).
+    void onPump(std::function<void(uint64_t pumps)> hook) { pumpHook_ = std::move(hook); }
 
 private:
     vb::Date start_;
     uint64_t elapsedMs_ = 0, sleeps_ = 0, pumps_ = 0;
     std::function<void(uint64_t)> hook_;
+    std::function<void(uint64_t)> pumpHook_;
 };
 
 // Installs a clock for the life of a scope.

@@ -8,4 +8,7 @@ namespace platform::backend {
 // The system's millisecond counter (timeGetTime, CLOCK_MONOTONIC), wrapping at 2^32.
 uint32_t systemTickCount();
 
+// Runs the hook set by setPumpHook, if any; each backend's pumpMessages ends with it.
+void runPumpHook();
+
 }  // namespace platform::backend

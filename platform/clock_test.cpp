@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <vector>
 
 namespace {
 
@@ -58,6 +59,44 @@ TEST(Clock, ShortWaits) {
     const auto real = std::chrono::duration_cast<Ms>(std::chrono::steady_clock::now() - t0).count();
     EXPECT_GE(real, 9);
     EXPECT_LT(real, 500);
+}
+
+// The hook is the only way queued input reaches a window without a system message loop:
+// every pump runs it, a wait's slices pump, a hook may pump again from inside itself (a
+// handler that waits), and removing it stops it.
+TEST(Clock, PumpHookRunsAtEveryPump) {
+    int runs = 0, nested = 0;
+    platform::setPumpHook([&] {
+        if (++runs == 1) {
+            platform::pumpMessages();  // re-entered: must neither deadlock nor recurse forever
+            nested = runs;
+        }
+    });
+    platform::pumpMessages();
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(nested, 2);
+
+    // Slices of at most 50 ms, each followed by a pump: three on time, fewer when a
+    // loaded machine wakes the wait late, never none.
+    platform::waitFor(120);
+    EXPECT_GE(runs, 3);
+    EXPECT_LE(runs, 5);
+
+    const int before = runs;
+    platform::setPumpHook(nullptr);
+    platform::pumpMessages();
+    EXPECT_EQ(runs, before);
+}
+
+TEST(Clock, FakeClockPumpHook) {
+    platform::FakeWaitClock fake;
+    std::vector<uint64_t> seen;
+    fake.onPump([&](uint64_t pumps) { seen.push_back(pumps); });
+    platform::ScopedWaitClock use(fake);
+    platform::waitClock().pumpMessages();
+    platform::waitClock().pumpMessages();
+    EXPECT_EQ(seen, (std::vector<uint64_t>{1, 2}));
+    EXPECT_EQ(fake.pumps(), 2u);
 }
 
 }  // namespace

@@ -25,6 +25,7 @@ struct Registry {
     std::mutex mutex;
     std::vector<Registration> entries;
     std::vector<RunningRegistration> running;
+    std::vector<RunningRegistration> files;  // by file name
     bool defaultsAdded = false;
 
     // Called with the mutex held.
@@ -39,11 +40,13 @@ struct Registry {
         return entries.end();
     }
 
-    std::vector<RunningRegistration>::iterator findRunning(vb::StringView progId) {
-        for (auto it = running.begin(); it != running.end(); ++it)
-            if (vb::equalsIgnoreCase(it->progId, progId)) return it;
-        return running.end();
+    static std::vector<RunningRegistration>::iterator findIn(std::vector<RunningRegistration>& list,
+                                                              vb::StringView name) {
+        for (auto it = list.begin(); it != list.end(); ++it)
+            if (vb::equalsIgnoreCase(it->progId, name)) return it;
+        return list.end();
     }
+    std::vector<RunningRegistration>::iterator findRunning(vb::StringView progId) { return findIn(running, progId); }
 };
 
 Registry& registry() {
@@ -131,6 +134,37 @@ void unregisterRunningObject(vb::StringView progId) {
     std::lock_guard lock(r.mutex);
     auto it = r.findRunning(progId);
     if (it != r.running.end()) r.running.erase(it);
+}
+
+vb::ObjectRef objectByFileName(vb::StringView path) {
+    path = trimmed(path);
+    if (path.empty()) return {};
+    {
+        auto& r = registry();
+        std::lock_guard lock(r.mutex);
+        auto it = Registry::findIn(r.files, path);
+        if (it != r.files.end()) return it->object;
+    }
+    return backend::fileSystemObject(path);
+}
+
+void registerFileObject(vb::StringView path, vb::ObjectRef object) {
+    path = trimmed(path);
+    auto& r = registry();
+    std::lock_guard lock(r.mutex);
+    auto it = Registry::findIn(r.files, path);
+    if (it != r.files.end())
+        it->object = std::move(object);
+    else
+        r.files.push_back({vb::String(path), std::move(object)});
+}
+
+void unregisterFileObject(vb::StringView path) {
+    path = trimmed(path);
+    auto& r = registry();
+    std::lock_guard lock(r.mutex);
+    auto it = Registry::findIn(r.files, path);
+    if (it != r.files.end()) r.files.erase(it);
 }
 
 }  // namespace platform

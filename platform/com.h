@@ -40,4 +40,17 @@ void registerRunningObject(vb::StringView progId, vb::ObjectRef object);
 // Removes a registration; unknown names are ignored.
 void unregisterRunningObject(vb::StringView progId);
 
+// GetObject(pathName): the object a document binds to by its file name, as a spreadsheet
+// host opens a workbook in the background for it. A registered file object comes first
+// (names compared ignoring case); then:
+//   Windows: CoGetObject on the file's moniker, as IDispatch (the program registered for the
+//            file type opens it);
+//   Linux:   nothing binds.
+// Nothing when the file binds to no object.
+vb::ObjectRef objectByFileName(vb::StringView path);
+// Registers the object a file name binds to, replacing one registered earlier.
+void registerFileObject(vb::StringView path, vb::ObjectRef object);
+// Removes a registration; unknown names are ignored.
+void unregisterFileObject(vb::StringView path);
+
 }  // namespace platform

@@ -16,5 +16,7 @@ std::vector<std::pair<vb::String, ObjectFactory>> defaultFactories();
 vb::ObjectRef createSystemObject(vb::StringView progId);
 // The system's running instance of a class (Windows: GetActiveObject); null when none.
 vb::ObjectRef activeSystemObject(vb::StringView progId);
+// The object the system binds a file name to (Windows: CoGetObject); null when none.
+vb::ObjectRef fileSystemObject(vb::StringView path);
 
 }  // namespace platform::backend

@@ -239,4 +239,17 @@ TEST(RunningObject, RegistrationsComeFirst) {
     EXPECT_FALSE(platform::runningObject(u"Scripting.Dictionary"));
 }
 
+TEST(ObjectByFileName, RegistrationsComeFirstAndOtherwiseNothingBinds) {
+    const vb::String book = u"C:\\.zolv\\Aldemor基础数据表.xlsm";
+    EXPECT_FALSE(platform::objectByFileName(book));
+    EXPECT_FALSE(platform::objectByFileName(u""));
+    const vb::ObjectRef fake = vb::makeRef<Marker>();
+    platform::registerFileObject(book, fake);
+    EXPECT_EQ(platform::objectByFileName(u"c:\\.ZOLV\\aldemor基础数据表.XLSM"), fake);
+    EXPECT_FALSE(platform::runningObject(book)) << "file objects are a table of their own";
+    platform::unregisterFileObject(book);
+    // No program is registered for workbooks on Linux or in the test prefix.
+    EXPECT_FALSE(platform::objectByFileName(book));
+}
+
 }  // namespace

@@ -14,9 +14,7 @@ namespace {
 
 // The program's file name without folder and extension ("qmHelper").
 vb::String programName() {
-    vb::String name = currentExecutablePath();
-    name.erase(0, name.find_last_of(u"\\/") + 1);
-    if (const size_t dot = name.rfind(u'.'); dot != vb::String::npos && dot > 0) name.resize(dot);
+    const vb::String name = currentProgramName();
     return name.empty() ? vb::String(u"qmHelper") : name;
 }
 

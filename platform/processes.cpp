@@ -143,4 +143,23 @@ EndResult ProcessWorld::end(uint32_t id, vb::StringView imageName) {
     return {EndStatus::Ended, 0};
 }
 
+vb::String currentProgramName() {
+    vb::String name = currentExecutablePath();
+    name.erase(0, name.find_last_of(u"\\/") + 1);
+    if (const size_t dot = name.rfind(u'.'); dot != vb::String::npos && dot > 0) name.resize(dot);
+    return name;
+}
+
+namespace {
+std::atomic<int> ownEndHooks{0};
+}
+
+void endOwnProcess(int32_t exitCode) {
+    if (ownEndHooks.load(std::memory_order_acquire) > 0) throw OwnProcessEnded{exitCode};
+    backend::systemEndOwnProcess(exitCode);
+}
+
+ScopedOwnEndHook::ScopedOwnEndHook() { ownEndHooks.fetch_add(1, std::memory_order_acq_rel); }
+ScopedOwnEndHook::~ScopedOwnEndHook() { ownEndHooks.fetch_sub(1, std::memory_order_acq_rel); }
+
 }  // namespace platform

@@ -164,5 +164,25 @@ public:
 uint32_t currentProcessId();
 // The full path of this program's executable (GetModuleFileNameW; /proc/self/exe).
 vb::String currentExecutablePath();
+// That file's name without its folder and extension ("qmHelper"); "" when the path is unknown.
+vb::String currentProgramName();
+
+// Ends this process at once with `exitCode` (ExitProcess; _exit): nothing of the program
+// runs any further, no destructor, no handler, and no other process is touched. While a
+// test has set the hook (ScopedOwnEndHook), throws OwnProcessEnded instead, a type outside
+// vb::Error so that no step that goes on past errors swallows it.
+[[noreturn]] void endOwnProcess(int32_t exitCode);
+
+struct OwnProcessEnded {
+    int32_t exitCode = 0;
+};
+
+class ScopedOwnEndHook {
+public:
+    ScopedOwnEndHook();
+    ~ScopedOwnEndHook();
+    ScopedOwnEndHook(const ScopedOwnEndHook&) = delete;
+    ScopedOwnEndHook& operator=(const ScopedOwnEndHook&) = delete;
+};
 
 }  // namespace platform

@@ -12,5 +12,7 @@ namespace platform::backend {
 std::optional<std::vector<ProcessEntry>> systemProcessSnapshot(SnapshotFields fields);
 // endProcess for the system's processes.
 EndResult systemEndProcess(uint32_t id, vb::StringView imageName);
+// Ends this process with the code, at once.
+[[noreturn]] void systemEndOwnProcess(int32_t exitCode);
 
 }  // namespace platform::backend

@@ -11,6 +11,7 @@
 #include "platform/launcher.h"
 #include "platform/testing/test_child.h"
 #include "platform/testing/test_folder.h"
+#include "runtime/error.h"
 
 namespace {
 
@@ -35,6 +36,7 @@ TEST(ProcessSnapshot, ListsThisProgramWithItsImageNameAndPath) {
     const vb::String exe = platform::currentExecutablePath();
     ASSERT_FALSE(exe.empty());
     EXPECT_NE(exe.find_last_of(u"\\/"), vb::String::npos) << "a full path";
+    EXPECT_EQ(platform::currentProgramName(), u"qm_platform_tests") << "no folder, no extension";
 
     const auto snapshot = platform::processSnapshot();
     ASSERT_TRUE(snapshot.has_value());
@@ -187,6 +189,31 @@ TEST_F(Children, TheChildFollowsItsInstructions) {
     // An unknown instruction stops it with its own code.
     const vb::String wrong = copy(u"wrong.exe", u"jump 3");
     EXPECT_EQ(platform::systemLauncher().launch({wrong, {}, platform::kWindowHidden, true}).exitCode, 90);
+}
+
+// The program's own end: at once with its code, the instructions after it never run.
+TEST_F(Children, TheOwnEndStopsTheProgramWithItsCode) {
+    const vb::String program = copy(u"ends.exe", u"endown 7\nexit 1");
+    ASSERT_FALSE(program.empty());
+    const auto r = platform::systemLauncher().launch({program, {}, platform::kWindowHidden, true});
+    ASSERT_TRUE(r.started);
+    EXPECT_EQ(r.exitCode, 7);
+}
+
+// Under the test hook the end is a throw that steps catching the system's errors let pass.
+TEST(OwnEnd, TheTestHookThrowsPastErrorHandlers) {
+    platform::ScopedOwnEndHook hook;
+    int32_t code = -1;
+    try {
+        try {
+            platform::endOwnProcess(4);
+        } catch (const vb::Error&) {
+            ADD_FAILURE() << "taken for an error";
+        }
+    } catch (const platform::OwnProcessEnded& ended) {
+        code = ended.exitCode;
+    }
+    EXPECT_EQ(code, 4);
 }
 
 // ---- The process world -------------------------------------------------------------------

@@ -20,6 +20,8 @@ packages=(
     clang libclang-rt-14-dev
     libicu-dev icu-devtools nlohmann-json3-dev zip unzip
     nodejs python3 openssl
+    python3-pyftpdlib liblnk-utils
+    chromium chromium-driver libjs-jquery
 )
 
 mkdir -p build/logs

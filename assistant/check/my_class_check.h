@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "runtime/string.h"
 #include "runtime/variant.h"
 
 namespace qm {
@@ -45,6 +46,51 @@ public:
     // gone, or a value that is no window, answers false. A Boolean Variant.
     vb::Variant form_is_窗体启动完成(vb::Variant& uf);
     vb::Variant form_is_窗体启动完成(vb::Variant&& uf = vb::Variant::missing());
+
+    // ---- Workbook helpers and helper programs (assistant/setup/workbook_helpers.cpp) ----
+
+    // Starts helper program 1 "Wendlow.exe", 2 "Gosmark.exe", 3 "Hobvane.exe", 4 "Dravik.exe"
+    // or 5 "Ornivel.exe" from `path` (given one trailing backslash, in the caller's variable),
+    // else from the folder of the host's ThisWorkbook, and waits until it ends: true. A
+    // program found in neither place, or a code outside 1 to 5, logs "<full name>：程序不存在！"
+    // and answers false.
+    bool open_python程序(int16_t 添加水印1ftp操作2RPA操作3选择区域截图4matplotlib作图5, vb::String& path);
+    // The host's open workbooks: mode 1 their names (from 0; without those containing
+    // `排除文本` when it is given; a list of one empty text when none is left), 11 the names
+    // matching `wb` under MatchType `No` (one empty text when none), 2 whether any matches.
+    // Other modes Empty.
+    vb::Variant get当前打开工作簿名(int16_t 返所有数组1_返wb判断数组11_返验证是否通过2, vb::StringView wb = u"",
+                                   int16_t No = 2, vb::StringView 排除文本 = u"");
+    // Opens the workbook `path` + `wb` (an empty `wb`: `path` is the file, and `wb` becomes its
+    // name) in the host, in the foreground (`No` 1) or by binding its file name (any other
+    // `No`), and waits up to `wait_time` seconds until its first sheet can be read; the host
+    // is quiet meanwhile and in normal mode afterwards.
+    bool wait_工作簿打开完成(vb::String& path, vb::String& wb, int16_t wait_time = 8, int32_t No = 1);
+    // Makes sure a workbook is open: `No4` a preset (1 the base-data workbook, 2/3/10 the
+    // import templates, 4–9, 11, 41 the maker's programs) or 0 for `wb_name` in `path`
+    // ("this", "active", "zolv" as the whole path name those folders); the newest copy on
+    // disk by its eight-digit date is opened, and for presets 1, 2, 3 and 10 a missing one is
+    // first brought from the store by the update routine (into the item's folder, which
+    // `path` then names).
+    bool get工作簿名校验模块(vb::String& path, vb::String& wb_name, int16_t No = 2, int16_t No2 = 2,
+                            int32_t No3 = 1, int16_t No4 = 0);
+
+    // ---- The library object (defined in setup/library_object.cpp) ----
+
+    // Mode 3: makes sure dllObject holds a MyDll: when it does not, one is created by
+    // ProgID; when that fails, the library file C:\.zolv\Veldra.dll is registered
+    // (elevated, not waited for), and after 200 ms (the window not served) one more object
+    // is created. Mode 4 starts the unregistration of the same file and keeps dllObject.
+    // Other modes do nothing. `tag`, `进程名` and `验证浏览器` are not read. Always Empty.
+    vb::Variant set_Tavrel验证操作(vb::StringView tag = u"", int16_t mode = 3, vb::StringView 进程名 = u"chrome.exe",
+                                   bool 验证浏览器 = true);
+    // Does nothing; Empty.
+    vb::Variant set_Tavrel验证操作_2(bool value = false, vb::StringView name_ = u"");
+    // How many time-out timers the stack holds now (a loop's guard tells by it whether its
+    // timer is still there).
+    int32_t timerCount() const {
+        return timerStack.isArray() && timerStack.array().dims() == 1 ? int32_t(timerStack.array().size()) : 0;
+    }
 
     // ---- For tests ----
     // The stack of time-out timers as it is held (Empty, or a vector, newest first).

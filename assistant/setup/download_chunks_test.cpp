@@ -2,10 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
 #include "assistant/startup/testing/fake_window.h"
 #include "lib/net/testing/http_fixture.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
+#include "platform/env.h"
 #include "platform/files.h"
 #include "platform/testing/test_folder.h"
 
@@ -216,6 +222,24 @@ TEST_F(Downloader, ASecondDownloadDuringTheFirstIsRefusedAndTouchesNothing) {
     EXPECT_EQ(DownloadInChunks(u"https://" + host + u"/first.bin", folder / u"first.bin"), vb::Variant(false));
     EXPECT_EQ(platform::readFile(folder / u"first.bin"), "old");
     EXPECT_TRUE(noPartLeft());
+}
+
+// Not a test: the Windows build's side of tools/download-bench-wine.sh, which starts the
+// server, puts the object there and runs only this (disabled, it runs nowhere else). Prints
+// the time of each pass.
+TEST(DownloadTiming, DISABLED_PassesOverOneObject) {
+    const std::optional<vb::String> url = platform::getEnv(u"QM_DOWNLOAD_TIMING_URL");
+    const std::optional<vb::String> target = platform::getEnv(u"QM_DOWNLOAD_TIMING_TARGET");
+    HttpFixture fixture;
+    if (!url || !target || !fixture.available()) GTEST_SKIP() << "run by tools/download-bench-wine.sh";
+    const int passes = std::max(1, std::atoi(vb::toUtf8(platform::getEnv(u"QM_DOWNLOAD_TIMING_PASSES").value_or(u"5")).c_str()));
+    for (int i = 1; i <= passes; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        ASSERT_EQ(DownloadInChunks(*url, vb::String(*target), u"", false, 2), vb::Variant(true));
+        const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+        std::printf("pass %d: %.0f ms\n", i, took.count());
+        std::fflush(stdout);
+    }
 }
 
 }  // namespace

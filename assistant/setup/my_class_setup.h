@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "platform/elevated.h"
 #include "runtime/string.h"
 #include "runtime/variant.h"
 
@@ -37,6 +38,101 @@ public:
     // keywords match comes twice; when they keep nothing both lists are Empty. A list that
     // cannot be fetched or read gives two empty lists.
     vb::Variant get_服务器文件名称list(vb::StringView name_ = u"", bool 刷新服务器清单 = false);
+
+    // ---- The driver's version (chrome_versions.cpp) ----
+
+    // The major version (an Integer) of chromedriver.exe in the SeleniumBasic folder: what
+    // the driver itself says to --version ("ChromeDriver 139.0.7258.66 (…)" gives 139; run
+    // hidden, ended after 5 s), else by its size in MB against the known builds' sizes (a
+    // row within 0.2 MB, then within 0.8 MB, in table order), else 0. The answer is kept
+    // while the file keeps its size and times, so that only the first call runs the driver.
+    // Without the file: the text "“" + folder + "”下无驱动文件“chromedriver.exe”". Never
+    // raises.
+    vb::Variant get_chromedriver版本();
+    // Forgets the kept answer: the instance is process-wide.
+    void resetDriverVersionForTests();
+
+    // ---- The browser's Preferences, older editor (chrome_preferences_editor.cpp) ----
+
+    // MyHTMLSetup::set_chrome配置文件修改's modes 1 to 10, setting members inside the
+    // objects rather than replacing the objects (parents made when missing): 3, 4
+    // profile.default_content_setting_values.popups; 5 download.default_directory,
+    // .directory_upgrade and .prompt_for_download (download_bubble untouched); 6
+    // plugins.always_open_pdf_externally; 10 sync.data_type_status_for_sync_to_signin.
+    // bookmark_bar = true; each step followed by 100 ms. An unreadable file is not logged;
+    // nothing is written then. Mode 11 and above change nothing but still end the browser.
+    vb::Variant set_chrome配置文件修改(vb::StringView nameS, vb::StringView valueS, int16_t No);
+
+    // ---- The browser's shortcut, update lock and download-and-archive (chrome_setup.cpp) ----
+
+    // Writes the desktop's "Google Chrome.lnk" (replacing one there): chrome.exe in
+    // `startpath` with the DevTools port and the user-agent switch, working in `startpath`,
+    // window normal, no hot key; then asks the user to pin it to the taskbar. An empty
+    // `startpath` becomes the installed browser's folder (the recommended one when none is
+    // installed) with its final backslash, written back. A link that cannot be written
+    // raises (number 75, the system's reason as description).
+    void set_chrome快捷方式(vb::String& startpath);
+    void set_chrome快捷方式(vb::String&& startpath = u"");
+    // Makes the folders "Update" and "GoogleUpdater" in the standard browser's Google folder
+    // where missing and locks each against everyone, so that the browser cannot update
+    // itself. Nothing without a Google folder; never raises, and a refused lock goes unseen.
+    void set_chrome升级文件夹权限();
+    // Opens the http(s) address `downUrl` in the browser, waits up to `waitTime` seconds for
+    // `name_` to be complete in its download folder, then moves (`No` 1) or copies (2) it
+    // into `targetPath`, replacing a file there, and waits again as long for it there.
+    // `targetPath`: "mainPath" the main folder, "zolv" "C:\.zolv\", "selenium" the
+    // SeleniumBasic folder (each written back), else a folder. `No2` 2 answers True at once
+    // when the target file is there already. Whether the target file is there at the end;
+    // False without starting anything for any other address or a name that is no plain
+    // file name. Never raises.
+    bool set_chrome下载并归档文件(vb::StringView downUrl, vb::StringView name_, vb::String& targetPath,
+                                   int32_t waitTime = 5, int16_t No = 1, int16_t No2 = 1);
+    bool set_chrome下载并归档文件(vb::StringView downUrl, vb::StringView name_, vb::String&& targetPath,
+                                   int32_t waitTime = 5, int16_t No = 1, int16_t No2 = 1);
+
+    // ---- The main folder's questions and the registration of the library (s7b-reg) ----
+
+    // `No` 1: whether the main folder `path` exists. When it does not, the user is asked
+    // whether to download the installation package: on Yes an installation package already
+    // on the desktop, D:\ or C:\ is offered first (No to that answers false at once), then
+    // the package is downloaded and unpacked; on No a minimal folder is made (with
+    // "program\workbooks" and "program\.zolv") and the assistant itself downloaded into
+    // it. The answer is whether the folder exists afterwards. `No` 2: whether `path`program holds an installer
+    // of SeleniumBasic, of Chrome and of the MySQL connector. Other `No`: false. `path`
+    // gets its one final "\" (also in the caller's variable).
+    bool set_Tavrel软件主目录判断(vb::String& path, int16_t No_判断path是否存在1_判断path下是否实际安装包2);
+    bool set_Tavrel软件主目录判断(vb::String&& path, int16_t No_判断path是否存在1_判断path下是否实际安装包2);
+
+    // Whether the configuration item needs neither the main folder nor a package file: its
+    // name contains (case ignored) one of the browser start switch, the update lock and the
+    // registration of the library.
+    bool is_qm项目不涉文件路径(vb::StringView itemName);
+
+    // Starts the elevated registration (1) or unregistration (2) of the library file
+    // `fullpath` and returns at once: True after starting a registration, False after an
+    // unregistration, Empty for any other mode (nothing started). The start is kept, so that
+    // a caller can wait for its end (lastRegistration()).
+    vb::Variant get_注册Dll文件(vb::StringView fullpath, int16_t 注册1卸载2);
+    // Installs one runtime package (SetupPackageNo `No`): 1 Chrome (the Chrome for Testing
+    // set-up when the package folder holds "chrome-win64", unpacked from "chrome-win64.zip"
+    // when needed), 11 Chrome 109, 2 SeleniumBasic, 3 the MySQL connector, 4 the WPS macro
+    // plug-in, 5 Visual C++ 2015, 7 WPS 15374: the newest installer of the main folder's
+    // "program\" is first brought up to date from the bucket, looked up again, and run in a
+    // normal window, waited for. 6 and 61 copy the driver (61 the 109 one) into the
+    // SeleniumBasic folder; 8 copies "program\.zolv" to C:\.zolv; 0 and other numbers run
+    // `fullpathname` itself. With `bl` an old Windows (not WIN10/WIN11 of 64 bits) gets 11
+    // for 1 and 61 for 6 (written back). `fullpathname` gets the package's path. False when
+    // the package is missing (with `无源文件提示1不提示2` 1 after a message), when the
+    // installer cannot start, when the driver did not arrive whole, and for 8 when C:\.zolv
+    // is missing afterwards.
+    bool appSetup(vb::String& fullpathname, int16_t 无源文件提示1不提示2, int16_t& No, bool bl = true);
+    bool appSetup(vb::String&& fullpathname, int16_t 无源文件提示1不提示2, int16_t&& No, bool bl = true);
+
+    // The last start get_注册Dll文件 made; null before the first.
+    const platform::ElevatedStartRef& lastRegistration() const { return lastRegistration_; }
+
+private:
+    platform::ElevatedStartRef lastRegistration_;
 };
 
 // The one process-wide instance, created on first use.

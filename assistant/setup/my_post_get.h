@@ -50,6 +50,40 @@ public:
     vb::Variant get_通关软件文件名关键字及序号(vb::Variant& arg);
     vb::Variant get_通关软件文件名关键字及序号(vb::Variant&& arg);
 
+    // Fetches catalogue items, the one road for the maker's files. `No`: items (numbers,
+    // names or keywords) split at "," when numeric once its commas are gone, else at "|".
+    // Each item's stem is looked for (MatchType `No6`) among the names of the listing, read
+    // once per process from the object storage (`No4` 1, bucket `bucket`) or the maker's web
+    // server (2); a dated workbook's name that finds nothing is tried once more without its
+    // date. Every match whose file name is a plain Windows name is named in the result as
+    // `prefix` + file name and, with `No2` 1, downloaded in ranges (pacing `No3`) into a
+    // folder: `No5` 0 the item's default one, a number an InstallPathKind, a text a folder
+    // (item 21 always the desktop), created with its parents. A workbook open in the
+    // spreadsheet host from the same path is not overwritten: the download gets " (2)" before
+    // its extension. When the last object was saved by this call and is a bundle (the
+    // installation package, the .zolv bundle, Chrome for Testing), it is extracted where it
+    // belongs, and its message shown once the extraction succeeded. The names (a list from
+    // 0), or Empty when nothing matched.
+    vb::Variant get_下载Tavrel常用文件(const vb::Variant& No, int16_t No2 = 1, int16_t No3 = 2, int16_t No4 = 1,
+                                      const vb::Variant& No5 = vb::Variant(int16_t(0)), vb::StringView bucket = u"tavrel",
+                                      vb::StringView prefix = u"", int16_t No6 = 2);
+
+    // Brings items up to date from the object storage. `No`: items, "," (else "|")
+    // separated, "a-b" for the numbers between. Per item the catalogue number picks the rule:
+    // items 1-11, 17, 18, 28 compare the first run of two or more digits of the newest object
+    // and of the local copy; 12, 25-27 are fetched always (mode 3: when no local copy
+    // exists); the others compare the object's date with the local copy's modification date.
+    // `No2`: 1 (and any other value) when newer, 2 always, 3 only when no local copy exists.
+    // `savePath` (its value on entry is not read) gets the default folder of the last item of
+    // the two comparing rules; `ts` shows that a local copy is current. First the connector's
+    // installer of "program\" gets its short name. The result of the last download made, or
+    // Empty.
+    vb::Variant set_Tavrel软件更新(vb::StringView No, int32_t No2, vb::String& savePath, bool ts = false);
+    vb::Variant set_Tavrel软件更新(vb::StringView No, int32_t No2 = 1, vb::String&& savePath = u"", bool ts = false);
+
+    // Test-only: forgets the listings, as a new process would.
+    void resetForTests();
+
 private:
     // The object names of the storage listing, Empty until the catalogue download fills it.
     vb::Variant ListingCache;

@@ -11,14 +11,12 @@ namespace qm {
 using vb::String;
 using vb::StringView;
 
-namespace {
-
-String percentEncoded(StringView text) {
+String percentEncoded(StringView text, bool keepSlashes) {
     static constexpr char hex[] = "0123456789ABCDEF";
     String out;
     for (unsigned char c : vb::toUtf8(text)) {
         if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
-            c == '.' || c == '~') {
+            c == '.' || c == '~' || (keepSlashes && c == '/')) {
             out += char16_t(c);
         } else {
             out += u'%';
@@ -28,8 +26,6 @@ String percentEncoded(StringView text) {
     }
     return out;
 }
-
-}  // namespace
 
 String bucketAddress(StringView bucket, StringView endpointHost) {
     return u"https://" + String(bucket) + u"." + String(endpointHost);
@@ -43,7 +39,7 @@ ListingFetch fetchBucketListing(StringView bucket, StringView endpointHost) {
     String token;
     size_t entries = 0;
     for (;;) {
-        platform::HttpRequest request{.url = token.empty() ? base : base + u"&continuation-token=" + percentEncoded(token),
+        platform::HttpRequest request{.url = token.empty() ? base : base + u"&continuation-token=" + percentEncoded(token, false),
                                       .timeouts = net::defaultTimeouts()};
         // A body past the reader's bound is kept only up to it, and the reader then refuses it.
         ListingPage page;

@@ -33,6 +33,10 @@ struct ListingFetch {
 // "https://" + bucket + "." + endpoint host: the bucket's address, without a final "/".
 vb::String bucketAddress(vb::StringView bucket, vb::StringView endpointHost);
 
+// A text as it may stand in an address: UTF-8, every byte but letters, digits and "-_.~"
+// (and with `keepSlashes` the "/" between a key's parts) written as %XX.
+vb::String percentEncoded(vb::StringView text, bool keepSlashes);
+
 // Every page of the bucket's listing: the first, then the next while the reply says it is
 // truncated and names a continuation token, until `kListingRoom` entries have come, a page
 // adds none, or a token comes back a second time.

@@ -38,6 +38,41 @@ public:
     // a `num2` of 0), each a sleep followed by the window's pending messages; without it the
     // thread handles no messages until the time has passed. Always true.
     bool aWait(float second, bool 交出控制权 = false, int16_t num2 = 1);
+
+    // ---- The clipboard and the numbered applications (launch_methods.cpp) ----
+
+    // Mode 1 puts the text form of `text` on the clipboard and pauses 50 ms; mode 2 returns
+    // the clipboard's text ("" when it holds none); mode 3 empties it. Empty but in mode 2.
+    vb::Variant a_剪贴板_发送接收字符串(int16_t 发送到剪贴板1获取剪贴板内容2清空剪贴板3,
+                                     const vb::Variant& text = vb::Variant());
+
+    // Starts one of the applications the assistant offers by number: 1 Excel and 2 WPS (not
+    // waited for; then up to 3 s for its process), 3 WPS's repair and configuration tool
+    // minimised (then up to 3 s for ksomisc.exe), 4 the same after the user confirms the
+    // steps to follow in it, 5 the newest "qmHelper" program (".exe" only; by the largest
+    // run of digits in its name) of the main software folder, else of the desktop, waited
+    // for, 6 SetAccessControl.exe, waited for. Other codes do nothing.
+    void open_App特定应用(int16_t excel1_wps2_wps修复工具3wps限制自动升级4_Tavrel小助理5_单一窗口卡控件6);
+
+    // Kept for the callers that name it; opens nothing.
+    vb::Variant open_Workbook(vb::StringView path = u"", vb::StringView workBookName = u"",
+                              int16_t excel打开1_wps打开2 = 1);
+
+    // Whether the runtime environment counts as configured: the installed-software inventory
+    // lists a Chrome and a SeleniumBasic with a version. A failed read counts as not
+    // configured. With `ts`, a box says so when it is not.
+    bool is_Tavrel初始环境(bool ts = false);
+
+    // ---- The catalogue (item_catalogue.cpp) ----
+
+    // Builds the catalogue into its globals (item_catalogue.h): the welcome text, the lists'
+    // rows and the wizard's items anew, the tables' missing entries (paths as the first
+    // build of the run found them), and, while the window is up, MainFolderPath through the
+    // main-folder lookup that offers the installation package when the folder is
+    // incomplete. Each step goes on past a failure. An array 1 To 11: 1 the configuration
+    // rows, 2 the numbered items, 3 ConfigItemHelp, 5 the location rows, 6 LocationTable,
+    // 10 the download names, 11 DownloadItemTable; the rest Empty.
+    vb::Variant get_qmHelper初始参数();
 };
 
 // The one process-wide instance, created on first use.

@@ -26,15 +26,19 @@ protected:
 
 TEST_F(OpenApplication, ThePiecesReachTheLauncherUnjoined) {
     struct Case {
-        const char16_t *path, *name, *param;
+        vb::String path, name, param;
         int16_t no;
         const char16_t* app;
         platform::LaunchRequest expected;
     };
     using V = std::vector<vb::String>;
+    // A document with blanks that exists is started whole.
+    platform::TestFolder t;
+    t.folder(u"my dir");
+    t.file(u"my dir\\a b.xlsx", "x");
     const Case cases[] = {
-        {u"C:\\my dir\\a b.xlsx", u"", u"", 1, MyFolder::kNoApp,
-         {u"C:\\my dir\\a b.xlsx", V{}, platform::kWindowHidden, true}},
+        {t / u"my dir\\a b.xlsx", u"", u"", 1, MyFolder::kNoApp,
+         {t / u"my dir\\a b.xlsx", V{}, platform::kWindowHidden, true}},
         {u"C:\\x", u"a.xlsm", u"", 2, u"wps.exe", {u"wps.exe", V{u"C:\\x\\a.xlsm"}, platform::kWindowHidden, false}},
         {u"C:\\x\\setup.exe", u"", u"/s", 1, MyFolder::kNoApp,
          {u"C:\\x\\setup.exe", V{u"/s"}, platform::kWindowHidden, true}},

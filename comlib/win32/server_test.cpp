@@ -146,6 +146,9 @@ TEST_F(Server, EachVtableFunctionAtItsTypeLibraryOffsetGivesWhatInvokeGives) {
         EXPECT_EQ(log[0].method, u"POST");
         EXPECT_EQ(log[0].body, u"");
     }
+    // The status member shows a box from inside the library, which reads its answers from
+    // the environment: one for each way in.
+    SetEnvironmentVariableW(L"QMHELPER_ANSWERS", L"1,1");
     UINT f = 2 * kPropertyCount;
     for (size_t index = kPropertyCount; index < kMemberCount; ++index, ++f) {
         FUNCDESC* fd = nullptr;

@@ -50,24 +50,67 @@ const Variant* member(const Variant& tree, const String& name) {
 
 }  // namespace
 
+namespace {
+
+// The Preferences file of the kind's profile, "" when its folder is unknown.
+String preferencesFile(int16_t kind) {
+    const String folder = profileFolder(kind);
+    return folder.empty() ? String() : folder + u"Preferences";
+}
+
+// The file's whole text ("" when it is missing, too large or unreadable).
+String readPreferences(int16_t kind) {
+    try {
+        const String file = preferencesFile(kind);
+        if (file.empty()) return {};
+        const auto entry = platform::entryInfo(file);
+        if (!entry || entry->folder || entry->size > kMaxPreferencesBytes) return {};
+        const Variant read = myClassFiles().txtFile_readFile(file, 1, 3);
+        if (read.isString()) return read.str();
+    } catch (const vb::Error&) {
+    }
+    return {};
+}
+
+Variant parsePreferences(const String& text) {
+    int16_t filterMode = 2;
+    return JsonReadText(text, String(), filterMode);
+}
+
+}  // namespace
+
 Variant EditChromePreferences(int16_t mode, int16_t kind, String& text) {
     if (mode == 6) return Variant(profileFolder(kind));
-    if (mode != 1) return {};
-    text.clear();
-    try {
-        const String folder = profileFolder(kind);
-        if (!folder.empty()) {
-            const String file = folder + u"Preferences";
-            const auto entry = platform::entryInfo(file);
-            if (entry && !entry->folder && entry->size <= kMaxPreferencesBytes) {
-                const Variant read = myClassFiles().txtFile_readFile(file, 1, 3);
-                if (read.isString()) text = read.str();
-            }
+    if (mode > 6) return {};
+    if (mode == 4) {
+        if (text.empty()) return {};
+        try {
+            // Only into a profile that exists: a missing folder means the browser has never
+            // made one there, and a file of ours would not make it one.
+            const String folder = profileFolder(kind);
+            if (!folder.empty() && platform::folderExists(folder))
+                myClassFiles().txtFile_写入文本(folder + u"Preferences", text, 1, u"UTF-8");
+        } catch (const vb::Error&) {
         }
-    } catch (const vb::Error&) {
-        text.clear();
+        return {};
     }
-    return Variant(text);
+    text = readPreferences(kind);
+    switch (mode) {
+        case 1:
+            return Variant(text);
+        case 2:
+            return parsePreferences(text);
+        case 3:
+            return Variant(vb::Array::vector({Variant(text), parsePreferences(text)}));
+        case 5: {
+            const Variant tree = parsePreferences(text);
+            const Variant* extensions = member(tree, u"extensions");
+            const Variant* version = extensions ? member(*extensions, u"last_chrome_version") : nullptr;
+            return version ? *version : Variant();
+        }
+        default:
+            return {};
+    }
 }
 
 Variant ReadPreferencesDownloadDirectory() {

@@ -266,9 +266,12 @@ vb::String GetMainFolderPathNoDownload(int16_t mode, int16_t sub, bool create = 
 // missing or not JSON).
 extern vb::Variant PreferencesDict;
 // The browser's Preferences file: `kind` 1 Chrome for Testing's when it is in use, else (and
-// for 0) the standard Chrome's. Mode 1 reads it (UTF-8) into `text` and answers the text
-// ("" when unreadable); mode 6 answers the profile folder with its final "\", reading
-// nothing. Other modes: Empty.
+// for 0) the standard Chrome's. Every mode below 6 but 4 first reads the file (UTF-8) into
+// `text` ("" when unreadable) and answers: 1 the text, 2 its tree (Nothing when it is not
+// JSON), 3 Array(text, tree), 5 extensions.last_chrome_version (Empty when missing), the
+// others Empty. Mode 4 writes a non-empty `text` as the whole file (UTF-8 with its mark),
+// only into a profile folder that exists, and answers Empty. Mode 6 answers the profile
+// folder with its final "\", reading nothing. Modes above 6: Empty.
 vb::Variant EditChromePreferences(int16_t mode, int16_t kind, vb::String& text);
 // download.default_directory of the Preferences (Chrome for Testing's when in use), with the
 // JSON escapes resolved; Empty when the file is missing, empty or not JSON, or lacks the key.

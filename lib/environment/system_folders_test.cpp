@@ -3,14 +3,17 @@
 // test's own; under Wine in the prefix's C:\.zolv and AppData, put back at the end).
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <vector>
 
 #include "lib/environment/install_path_hook.h"
 #include "lib/environment/my_class_environment.h"
+#include "lib/environment/regexp_by_mode.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/launcher.h"
+#include "platform/paths.h"
 #include "platform/system_info.h"
 #include "platform/testing/test_child.h"
 #include "platform/testing/test_folder.h"
@@ -185,6 +188,33 @@ TEST_F(ChromeForTesting, AProgramThatMakesNoProfileIsNotInUse) {
     EXPECT_EQ(myClassEnvironment().is_ChromeForTesting(1), Variant(false));
     EXPECT_EQ(starts().size(), 1u);
     EXPECT_EQ(clock_.elapsedMs(), 1100u);
+}
+
+}  // namespace
+}  // namespace qm
+
+// ---- The browser's version from Chrome for Testing's files (regexp_by_mode.cpp) ----
+
+namespace qm {
+namespace {
+
+// Chrome for Testing names a file of its folder after its version; its visual-elements file
+// has "manifest" in its name too and names no version.
+TEST_F(ChromeForTesting, TheVersionIsTheVersionNamedManifest) {
+    browser(u"chrome-win64", false);
+    std::error_code ec;
+    std::filesystem::create_directories(platform::toNative(profileRoot_), ec);  // in use without a start
+    const String folder = u"C:\\.zolv\\chrome-win64\\";
+    ASSERT_TRUE(platform::writeFile(folder + u"chrome.VisualElementsManifest.xml", "<Application/>"));
+    EXPECT_EQ(RegExpByMode(u"", u"", 7), Variant(u""));
+    ASSERT_TRUE(platform::writeFile(folder + u"139.0.7258.66.manifest", "<assembly/>"));
+    EXPECT_EQ(RegExpByMode(u"", u"", 7), Variant(u"139.0.7258.66"));
+    // The visual-elements file made again, now the newest.
+    platform::waitUntil([] { return false; }, 50);
+    ASSERT_TRUE(platform::deleteFile(folder + u"chrome.VisualElementsManifest.xml"));
+    ASSERT_TRUE(platform::writeFile(folder + u"chrome.VisualElementsManifest.xml", "<Application/>"));
+    EXPECT_EQ(RegExpByMode(u"", u"", 7), Variant(u"139.0.7258.66"));
+    EXPECT_TRUE(starts().empty());
 }
 
 }  // namespace

@@ -203,7 +203,7 @@ TEST_F(WorkingPaths, PreferencesOfTheStandardProfile) {
     EXPECT_EQ(text, u"") << "mode 6 reads nothing";
     EXPECT_EQ(vb::TextOf(qm::EditChromePreferences(1, 0, text)), text);
     EXPECT_NE(text.find(u"Chrome下载"), String::npos);
-    EXPECT_TRUE(qm::EditChromePreferences(2, 1, text).isEmpty());
+    EXPECT_TRUE(qm::EditChromePreferences(2, 1, text).objectPtr() != nullptr);
 
     const Variant folder = qm::ReadPreferencesDownloadDirectory();
     EXPECT_EQ(folder.str(), u"D:\\Chrome下载") << "the JSON escape read as one backslash";

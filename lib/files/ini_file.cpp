@@ -6,6 +6,7 @@
 #include "lib/environment/my_class_environment.h"
 #include "lib/array/my_array.h"
 #include "lib/array/value_rules.h"
+#include "lib/files/ini_core.h"
 #include "lib/files/my_class_files.h"
 #include "lib/files/my_folder.h"
 #include "lib/files/text_form.h"
@@ -23,17 +24,8 @@ namespace {
 
 constexpr StringView kDefaultPath = u"C:\\.zolv\\zolv.ini";
 
-struct SectionInfo {
-    StringView number;
-    StringView name;
-    StringView keys;
-};
-
-constexpr std::array<SectionInfo, 5> kSections{{
-    {u"1", u"Wendlow",
-     u"pdf水印名称-纵向,pdf水印名称-横向,pdf文件路径,pdf文件名称,文件含关键字才添加,旋转角度,"
-     u"文件含关键字才旋转,程序路径,调用模块,调用模块说明,处理结果,合并分割pdf_源文件名,"
-     u"合并分割pdf_生成文件名,password"},
+constexpr std::array<ini::Section, 5> kSections{{
+    ini::kWendlow,
     {u"2", u"ftp操作",
      u"host,port,username,password,encoding,localpath,remotepath,远程目录,back,ftp调用模块,"
      u"ftp调用模块说明a,ftp调用模块说明b"},
@@ -44,16 +36,9 @@ constexpr std::array<SectionInfo, 5> kSections{{
     {u"5", u"浏览器路径", u"浏览器路径"},
 }};
 
-const SectionInfo* sectionInfo(StringView argument) {
-    for (const SectionInfo& s : kSections)
-        if (s.number == argument) return &s;
-    return nullptr;
-}
-
-String sectionName(StringView argument) {
-    const SectionInfo* s = sectionInfo(argument);
-    return String(s ? s->name : argument);
-}
+// The assistant's form: its folders are created, a short value list leaves keys alone, and
+// mode 2 knows only the table's sections.
+constexpr ini::Form kAssistantForm{kSections, true, false, false};
 
 // "zolv" stands for the hand-off file, and the caller's argument learns its full path.
 void resolvePath(String& pathname) {
@@ -85,25 +70,38 @@ bool safeValue(StringView value) { return !hasLineBreak(value); }
 
 }  // namespace
 
-Variant MyClassFiles::ini_python程序配置文件key(StringView section, int16_t form) {
-    const SectionInfo* s = sectionInfo(section);
-    const StringView keys = s ? s->keys : StringView();
-    if (form == 1) return Variant(String(keys));
-    if (form == 2) return Variant(vb::Split(keys, u","));
-    return {};
+namespace ini {
+
+const Section* findSection(const Form& form, StringView code) {
+    for (const Section& s : form.sections)
+        if (s.code == code) return &s;
+    return nullptr;
 }
 
-Variant MyClassFiles::iniFile_write(StringView section, const Variant& Key, const Variant& Value,
-                                    String& pathname, int16_t mode) {
-    // Keys and values as vectors: a single value becomes a one-element list, a table gives
-    // its first row or column.
-    Variant keys = myArray().array_(Variant(Key));
-    const Variant values = myArray().array_(Variant(Value));
-    const String name = sectionName(section);
-    if (mode == 2) keys = ini_python程序配置文件key(section, 2);
+namespace {
+
+String sectionName(const Form& form, StringView code) {
+    const Section* s = findSection(form, code);
+    return String(s ? s->name : code);
+}
+
+// Mode 2's keys: a known section's own list; elsewhere the keys given, or none.
+Variant mode2Keys(const Form& form, StringView code, Variant given) {
+    if (const Section* s = findSection(form, code)) return Variant(vb::Split(s->keys, u","));
+    return form.clearGivenKeysOfOtherSections ? given : Variant(vb::Split(StringView(), u","));
+}
+
+}  // namespace
+
+Variant write(const Form& form, StringView code, Variant keys, const Variant& values, String& pathname,
+              int16_t mode) {
+    const String name = sectionName(form, code);
+    if (mode == 2) keys = mode2Keys(form, code, std::move(keys));
     resolvePath(pathname);
-    String folder = pathname;
-    myFolder().set_新建文件夹(folder, u"", true);
+    if (form.createFolders) {
+        String folder = pathname;
+        myFolder().set_新建文件夹(folder, u"", true);
+    }
 
     const bool sectionOk = safeSection(name);
     for (int32_t i = 0; i <= upperOf(keys); ++i) {
@@ -116,8 +114,9 @@ Variant MyClassFiles::iniFile_write(StringView section, const Variant& Key, cons
             value = String();
         } else if (const std::optional<Variant> v = arrayrules::element(values, i)) {
             value = textFormOf(*v);
+        } else if (form.emptyValueForMissing) {
+            value = String();
         }
-        // A key without a value at its position is left as the file has it.
         if (!value) continue;
         if (!sectionOk || !safeKey(*key) || !safeValue(*value)) continue;
         platform::writeProfileString(name, *key, *value, pathname);
@@ -125,16 +124,9 @@ Variant MyClassFiles::iniFile_write(StringView section, const Variant& Key, cons
     return vb::Array::vector({keys, values}, 1);
 }
 
-Variant MyClassFiles::iniFile_write(StringView section, const Variant& Key, const Variant& Value,
-                                    String&& pathname, int16_t mode) {
-    return iniFile_write(section, Key, Value, pathname, mode);
-}
-
-Variant MyClassFiles::iniFile_read(StringView section, const Variant& Key, String& pathname,
-                                   StringView ifNO, int16_t mode) {
-    Variant keys = myArray().array_(Variant(Key));
-    const String name = sectionName(section);
-    if (mode == 2) keys = ini_python程序配置文件key(section, 2);
+Variant read(const Form& form, StringView code, Variant keys, String& pathname, StringView ifNO, int16_t mode) {
+    const String name = sectionName(form, code);
+    if (mode == 2) keys = mode2Keys(form, code, std::move(keys));
     resolvePath(pathname);
     const int32_t upper = upperOf(keys);
     vb::Array values(vb::vbVariant, {vb::Bound{0, upper}});
@@ -148,6 +140,34 @@ Variant MyClassFiles::iniFile_read(StringView section, const Variant& Key, Strin
         values.set(i, Variant(std::move(value)));
     }
     return vb::Array::vector({keys, Variant(std::move(values))}, 1);
+}
+
+}  // namespace ini
+
+Variant MyClassFiles::ini_python程序配置文件key(StringView section, int16_t form) {
+    const ini::Section* s = ini::findSection(kAssistantForm, section);
+    const StringView keys = s ? s->keys : StringView();
+    if (form == 1) return Variant(String(keys));
+    if (form == 2) return Variant(vb::Split(keys, u","));
+    return {};
+}
+
+Variant MyClassFiles::iniFile_write(StringView section, const Variant& Key, const Variant& Value,
+                                    String& pathname, int16_t mode) {
+    // Keys and values as vectors: a single value becomes a one-element list, a table gives
+    // its first row or column.
+    return ini::write(kAssistantForm, section, myArray().array_(Variant(Key)), myArray().array_(Variant(Value)),
+                      pathname, mode);
+}
+
+Variant MyClassFiles::iniFile_write(StringView section, const Variant& Key, const Variant& Value,
+                                    String&& pathname, int16_t mode) {
+    return iniFile_write(section, Key, Value, pathname, mode);
+}
+
+Variant MyClassFiles::iniFile_read(StringView section, const Variant& Key, String& pathname,
+                                   StringView ifNO, int16_t mode) {
+    return ini::read(kAssistantForm, section, myArray().array_(Variant(Key)), pathname, ifNO, mode);
 }
 
 Variant MyClassFiles::iniFile_read(StringView section, const Variant& Key, String&& pathname,

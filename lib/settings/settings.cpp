@@ -147,6 +147,13 @@ String setting(StringView name) {
     vb::raise(5, u"没有名为“" + String(name) + u"”的设置");
 }
 
+String makerSiteAddress() {
+    String address = setting(kMakerSiteAddress);
+    if (address.empty()) address = u"https://" + setting(kMakerWebHost);
+    while (!address.empty() && address.back() == u'/') address.pop_back();
+    return address;
+}
+
 void resetSettingsForTests() {
     State& s = state();
     std::lock_guard lock(s.mutex);

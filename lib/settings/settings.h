@@ -40,6 +40,55 @@ inline constexpr vb::StringView kRegisterHelpLink = u"RegisterHelpLink";
 inline constexpr vb::StringView kLibraryDownloadLink = u"LibraryDownloadLink";
 inline constexpr vb::StringView kWpsSandboxHelpLink = u"WpsSandboxHelpLink";
 inline constexpr vb::StringView kHelpArticlesPage = u"HelpArticlesPage";
+// The maker's release folder (the FTP upload bundle's local folders); no built-in value.
+inline constexpr vb::StringView kReleaseRootFolder = u"ReleaseRootFolder";
+// The single-window hosts: the national desk, home, login and port portal, the customs
+// query site, the online document service, and each region's portal or desk (regions 1 to
+// 34; none for 12 and 21); the desk's fixed session id and the help document's share id.
+inline constexpr vb::StringView kSwDeskHost = u"SwDeskHost";
+inline constexpr vb::StringView kSwHomeHost = u"SwHomeHost";
+inline constexpr vb::StringView kSwLoginHost = u"SwLoginHost";
+inline constexpr vb::StringView kSwPortPortalHost = u"SwPortPortalHost";
+inline constexpr vb::StringView kCustomsQueryHost = u"CustomsQueryHost";
+inline constexpr vb::StringView kDocServiceHost = u"DocServiceHost";
+inline constexpr vb::StringView kSwDeskSessionId = u"SwDeskSessionId";
+inline constexpr vb::StringView kSwHelpDocShareId = u"SwHelpDocShareId";
+// "SwRegion<n>Host" for region n, 1 to 34 ("" for a number without a row).
+vb::StringView regionHostSetting(int32_t region);
+// The maker's website as the assistant's locations and help link it; empty (the built-in)
+// means "https://" and the MakerWebHost. See makerSiteAddress().
+inline constexpr vb::StringView kMakerSiteAddress = u"MakerSiteAddress";
+// The office-suite vendor's download page for WPS.
+inline constexpr vb::StringView kWpsDownloadPage = u"WpsDownloadPage";
+// The share links of the download items on the public file-sharing host.
+inline constexpr vb::StringView kShareLinkRuntimePackage = u"ShareLinkRuntimePackage";
+inline constexpr vb::StringView kShareLinkSeleniumBasic = u"ShareLinkSeleniumBasic";
+inline constexpr vb::StringView kShareLinkChromeNew = u"ShareLinkChromeNew";
+inline constexpr vb::StringView kShareLinkChrome88 = u"ShareLinkChrome88";
+inline constexpr vb::StringView kShareLinkWpsPackage = u"ShareLinkWpsPackage";
+inline constexpr vb::StringView kShareLinkWpsMacroPlugin = u"ShareLinkWpsMacroPlugin";
+inline constexpr vb::StringView kShareLinkLibraryFiles = u"ShareLinkLibraryFiles";
+inline constexpr vb::StringView kShareLinkMysqlConnector = u"ShareLinkMysqlConnector";
+inline constexpr vb::StringView kShareLinkAldemor = u"ShareLinkAldemor";
+inline constexpr vb::StringView kShareLinkMiravel = u"ShareLinkMiravel";
+inline constexpr vb::StringView kShareLinkPenhalo = u"ShareLinkPenhalo";
+inline constexpr vb::StringView kShareLinkOmbrisa = u"ShareLinkOmbrisa";
+inline constexpr vb::StringView kShareLinkTembrow = u"ShareLinkTembrow";
+inline constexpr vb::StringView kShareLinkVintessa = u"ShareLinkVintessa";
+inline constexpr vb::StringView kShareLinkTolvane = u"ShareLinkTolvane";
+// The COM library's web-service accounts: rows 1 to 4 of the Baidu credentials (AppID, API
+// key, secret key; row 2 is the translation account, AppID and key), and the endpoints.
+inline constexpr vb::StringView kBaiduAppId[4] = {u"BaiduAppId1", u"BaiduAppId2", u"BaiduAppId3", u"BaiduAppId4"};
+inline constexpr vb::StringView kBaiduApiKey[4] = {u"BaiduApiKey1", u"BaiduApiKey2", u"BaiduApiKey3",
+                                                   u"BaiduApiKey4"};
+inline constexpr vb::StringView kBaiduSecretKey[4] = {u"BaiduSecretKey1", u"BaiduSecretKey2", u"BaiduSecretKey3",
+                                                      u"BaiduSecretKey4"};
+// The COM library's FTP defaults for an empty server, user name or password.
+inline constexpr vb::StringView kLibraryFtpServer = u"LibraryFtpServer";
+inline constexpr vb::StringView kLibraryFtpUser = u"LibraryFtpUser";
+inline constexpr vb::StringView kLibraryFtpPassword = u"LibraryFtpPassword";
+inline constexpr vb::StringView kBaiduTokenEndpoint = u"BaiduTokenEndpoint";
+inline constexpr vb::StringView kBaiduTranslateEndpoint = u"BaiduTranslateEndpoint";
 
 inline constexpr vb::StringView kSettingsVariable = u"QMHELPER_SETTINGS";
 inline constexpr vb::StringView kProtectedPrefix = u"protected:";
@@ -53,6 +102,10 @@ std::vector<SettingRow> settingRows();
 // The value of the setting `name` (case ignored). Raises 5 for a name the table lacks,
 // without repeating any value in the error.
 vb::String setting(vb::StringView name);
+
+// The maker's website without a final "/": MakerSiteAddress, or "https://" and MakerWebHost
+// when that setting is empty.
+vb::String makerSiteAddress();
 
 // The values a settings file's bytes give for the rows of `table`, by row, nullopt where
 // the built-in holds. `ownerOnly`: the file may supply secrets in clear (Linux).

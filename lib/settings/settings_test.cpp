@@ -173,3 +173,28 @@ TEST_F(Settings, AnOverrideWinsUntilTheReset) {
 
 }  // namespace
 }  // namespace qm::settings
+
+namespace qm::settings {
+namespace {
+
+// The maker's website follows its web host unless a deployment names the site itself.
+TEST(MakerSite, FromItsOwnSettingElseTheWebHost) {
+    platform::TestFolder folder;
+    const struct {
+        const char* file;
+        const char16_t* address;
+    } cases[] = {
+        {"", u"https://files.example.com"},
+        {"MakerWebHost=www.maker.example\n", u"https://www.maker.example"},
+        {"MakerWebHost=www.maker.example\nMakerSiteAddress=http://site.example/\n", u"http://site.example"},
+    };
+    for (const auto& c : cases) {
+        resetSettingsForTests();
+        testing::ScopedSettingsFile file(folder / u"s.txt", c.file);
+        EXPECT_EQ(makerSiteAddress(), c.address) << c.file;
+    }
+    resetSettingsForTests();
+}
+
+}  // namespace
+}  // namespace qm::settings

@@ -19,6 +19,6 @@ void sleep(uint32_t ms) {
     }
 }
 
-void pumpMessages() {}
+void pumpMessages() { backend::runPumpHook(); }
 
 }  // namespace platform

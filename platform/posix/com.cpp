@@ -15,5 +15,6 @@ std::vector<std::pair<vb::String, ObjectFactory>> defaultFactories() {
 // No system classes: what is not registered cannot be created.
 vb::ObjectRef createSystemObject(vb::StringView) { return {}; }
 vb::ObjectRef activeSystemObject(vb::StringView) { return {}; }
+vb::ObjectRef fileSystemObject(vb::StringView) { return {}; }
 
 }  // namespace platform::backend

@@ -9,6 +9,7 @@
 
 #include "platform/launcher.h"
 #include "platform/paths.h"
+#include "platform/posix/native_path.h"
 
 extern char** environ;
 
@@ -16,20 +17,13 @@ namespace platform {
 
 namespace {
 
-// A Windows path names a file on the mapped drives; a bare program name is looked up on
-// PATH by posix_spawnp.
-std::string nativeProgram(const vb::String& program) {
-    if (program.find_first_of(u"\\:/") == vb::String::npos) return vb::toUtf8(program);
-    return toNative(program).string();
-}
-
 bool hasXdgOpen() { return ::access("/usr/bin/xdg-open", X_OK) == 0; }
 
 class PosixLauncher : public Launcher {
 public:
     LaunchResult launch(const LaunchRequest& request) override {
         std::vector<std::string> args;
-        const std::string program = nativeProgram(request.program);
+        const std::string program = posix::nativeProgram(request.program);
         struct stat st {};
         const bool exists = ::stat(program.c_str(), &st) == 0;
         const bool document = exists && (S_ISDIR(st.st_mode) || !(st.st_mode & S_IXUSR));

@@ -19,4 +19,8 @@ struct NativePath {
 
 NativePath resolveNative(vb::StringView windowsPath);
 
+// The program a child is started from: a Windows path names a file on the mapped drives; a
+// bare program name stays as it is, for posix_spawnp to look up on PATH.
+std::string nativeProgram(vb::StringView program);
+
 }  // namespace platform::posix

@@ -236,6 +236,11 @@ NativePath resolveNative(vb::StringView path) {
     return out;
 }
 
+std::string nativeProgram(vb::StringView program) {
+    if (program.find_first_of(u"\\:/") == vb::StringView::npos) return vb::toUtf8(program);
+    return resolveNative(program).path;
+}
+
 }  // namespace posix
 
 fs::path drivesRoot() { return currentRoot().path; }

@@ -187,6 +187,8 @@ EndResult systemEndProcess(uint32_t id, vb::StringView imageName) {
     return {gone ? EndStatus::Ended : EndStatus::StillRunning, 0};
 }
 
+void systemEndOwnProcess(int32_t exitCode) { ::_exit(exitCode); }
+
 }  // namespace backend
 
 uint32_t currentProcessId() { return uint32_t(::getpid()); }

@@ -22,6 +22,7 @@ void pumpMessages() {
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
+    backend::runPumpHook();
 }
 
 }  // namespace platform

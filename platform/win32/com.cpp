@@ -36,6 +36,17 @@ vb::ObjectRef activeSystemObject(vb::StringView progId) {
     return object;
 }
 
+vb::ObjectRef fileSystemObject(vb::StringView path) {
+    com::ensureInitialized();
+    const std::wstring name(path.begin(), path.end());
+    IDispatch* dispatch = nullptr;
+    if (FAILED(CoGetObject(name.c_str(), nullptr, IID_IDispatch, reinterpret_cast<void**>(&dispatch))) || !dispatch)
+        return {};
+    vb::ObjectRef object = com::objectFor(dispatch);
+    dispatch->Release();
+    return object;
+}
+
 vb::ObjectRef createSystemObject(vb::StringView progId) {
     com::ensureInitialized();
     CLSID clsid;

@@ -219,6 +219,10 @@ EndResult systemEndProcess(uint32_t id, vb::StringView imageName) {
     return {EndStatus::StillRunning, 0};
 }
 
+void systemEndOwnProcess(int32_t exitCode) {
+    ExitProcess(UINT(exitCode));
+}
+
 }  // namespace backend
 
 uint32_t currentProcessId() { return GetCurrentProcessId(); }

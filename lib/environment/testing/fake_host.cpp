@@ -1,6 +1,7 @@
 #include "lib/environment/testing/fake_host.h"
 
 #include <cmath>
+#include <optional>
 
 #include "platform/com.h"
 #include "platform/processes.h"
@@ -211,9 +212,17 @@ vb::Variant FakeHost::invoke(vb::StringView name, vb::CallKind kind, vb::Args ar
     if (is(name, u"ScreenUpdating")) return property(screenUpdating);
     if (is(name, u"DisplayAlerts")) return property(displayAlerts);
     if (is(name, u"Calculation")) return property(calculation);
-    if (is(name, u"Workbooks")) return vb::Variant(workbooks());
+    if (is(name, u"Workbooks")) {
+        // Workbooks(name) is the collection's default member.
+        if (!args.empty()) return workbooks()->invoke(u"Item", vb::CallKind::Get, args);
+        return vb::Variant(workbooks());
+    }
     if (is(name, u"ThisWorkbook")) return thisWorkbook;
     if (is(name, u"ActiveWorkbook")) return activeWorkbook;
+    if (is(name, u"ActiveSheet")) {
+        if (!activeWorkbook.isObject() || activeWorkbook.isNothing()) return vb::Variant::nothing();
+        return activeWorkbook.objectPtr()->invoke(u"ActiveSheet", vb::CallKind::Get, {});
+    }
     if (is(name, u"Selection")) return vb::Variant(vb::makeRef<FakeSelection>(this));
     if (is(name, u"WorksheetFunction"))
         return vb::Variant(vb::makeRef<FakeWorksheetFunction>(this));
@@ -226,7 +235,91 @@ vb::Variant FakeHost::invoke(vb::StringView name, vb::CallKind kind, vb::Args ar
     return Object::invoke(name, kind, args);
 }
 
+namespace {
+
+// "D100" as (row 100, column 4); nullopt for anything else.
+std::optional<std::pair<int32_t, int32_t>> cellPosition(vb::StringView a) {
+    size_t i = 0;
+    int32_t col = 0, row = 0;
+    for (; i < a.size() && vb::upperChar(a[i]) >= u'A' && vb::upperChar(a[i]) <= u'Z'; ++i)
+        col = col * 26 + (vb::upperChar(a[i]) - u'A' + 1);
+    const size_t digits = i;
+    for (; i < a.size() && a[i] >= u'0' && a[i] <= u'9'; ++i) row = row * 10 + (a[i] - u'0');
+    if (col == 0 || digits == i || i != a.size()) return std::nullopt;
+    return std::make_pair(row, col);
+}
+
+class FakeRange : public vb::Object {
+public:
+    FakeRange(vb::Ref<FakeWorkbook> book, vb::String sheet, vb::String address)
+        : book_(std::move(book)), sheet_(std::move(sheet)), address_(std::move(address)) {}
+    vb::String typeName() const override { return u"Range"; }
+    vb::Variant invoke(vb::StringView member, vb::CallKind kind, vb::Args args) override {
+        if (!(is(member, u"Value") || member.empty())) return Object::invoke(member, kind, args);
+        const size_t colon = address_.find(u':');
+        if (colon == vb::String::npos) {
+            auto it = book_->cells.find(sheet_ + u"!" + address_);
+            return it == book_->cells.end() ? vb::Variant() : it->second;
+        }
+        const auto from = cellPosition(vb::StringView(address_).substr(0, colon));
+        const auto to = cellPosition(vb::StringView(address_).substr(colon + 1));
+        const int32_t rows = to->first - from->first + 1, cols = to->second - from->second + 1;
+        vb::Array table(vb::vbVariant, {vb::Bound{1, rows}, vb::Bound{1, cols}});
+        for (int32_t r = 1; r <= rows; ++r)
+            for (int32_t c = 1; c <= cols; ++c)
+                table.set(r, c, vb::Variant(vb::CStr(vb::Variant(r)) + u"," + vb::CStr(vb::Variant(c))));
+        return vb::Variant(std::move(table));
+    }
+
+private:
+    vb::Ref<FakeWorkbook> book_;
+    vb::String sheet_;
+    vb::String address_;
+};
+
+// A sheet of a fake workbook: its name, and its ranges by address (an address the host
+// cannot read raises 1004).
+class FakeSheet : public vb::Object {
+public:
+    FakeSheet(vb::Ref<FakeWorkbook> book, vb::String name) : book_(std::move(book)), name_(std::move(name)) {}
+    vb::String typeName() const override { return u"Worksheet"; }
+    vb::Variant invoke(vb::StringView member, vb::CallKind kind, vb::Args args) override {
+        if (is(member, u"Name")) return name_;
+        if (is(member, u"Range")) {
+            const vb::String address = args.empty() ? vb::String() : vb::TextOf(args[0]);
+            const size_t colon = address.find(u':');
+            const bool ok = colon == vb::String::npos
+                                ? cellPosition(address).has_value()
+                                : cellPosition(vb::StringView(address).substr(0, colon)) &&
+                                      cellPosition(vb::StringView(address).substr(colon + 1));
+            if (!ok) vb::raise(1004);
+            return vb::Variant(vb::ObjectRef(vb::makeRef<FakeRange>(book_, name_, address)));
+        }
+        return Object::invoke(member, kind, args);
+    }
+
+private:
+    vb::Ref<FakeWorkbook> book_;
+    vb::String name_;
+};
+
+}  // namespace
+
 vb::Variant FakeWorkbook::invoke(vb::StringView member, vb::CallKind kind, vb::Args args) {
+    if (is(member, u"Sheets") || is(member, u"Worksheets")) {
+        if (!ready || closed) vb::raise(vb::err::SubscriptOutOfRange);
+        const vb::Variant& key = vb::argAt(args, 0);
+        const vb::Ref<FakeWorkbook> self(this);
+        if (key.isString()) {
+            for (const auto& n : sheetNames)
+                if (vb::equalsIgnoreCase(n, key.str())) return vb::Variant(vb::ObjectRef(vb::makeRef<FakeSheet>(self, n)));
+            vb::raise(vb::err::SubscriptOutOfRange);
+        }
+        const int32_t i = vb::CLng(key);
+        if (i < 1 || size_t(i) > sheetNames.size()) vb::raise(vb::err::SubscriptOutOfRange);
+        return vb::Variant(vb::ObjectRef(vb::makeRef<FakeSheet>(self, sheetNames[size_t(i) - 1])));
+    }
+    if (is(member, u"ActiveSheet")) return vb::Variant(vb::ObjectRef(vb::makeRef<FakeSheet>(vb::Ref<FakeWorkbook>(this), activeSheet)));
     if (is(member, u"Name")) return name;
     if (is(member, u"Path")) return folder;
     if (is(member, u"FullName")) return folder + u"\\" + name;

@@ -51,7 +51,8 @@ public:
     // Workbooks: open ones are added with addWorkbook; Workbooks.Open adds one too.
     vb::Ref<FakeWorkbook> addWorkbook(vb::StringView name, vb::StringView folder = u"C:\\data");
     vb::Ref<FakeWorkbooks> workbooks();
-    // ThisWorkbook and ActiveWorkbook: set by the test (Nothing when unset).
+    // ThisWorkbook and ActiveWorkbook: set by the test (Nothing when unset). ActiveSheet is
+    // the active workbook's active sheet.
     vb::Variant thisWorkbook = vb::Variant::nothing();
     vb::Variant activeWorkbook = vb::Variant::nothing();
 
@@ -80,6 +81,16 @@ public:
     vb::String name;
     vb::String folder;
     bool closed = false;
+    // Sheets(1).Range("A1") can be read (a workbook still loading raises).
+    bool ready = true;
+
+    // Its sheets by name (Sheets(i) and Sheets(name)), and the active one's name.
+    std::vector<vb::String> sheetNames{u"Sheet1"};
+    vb::String activeSheet = u"Sheet1";
+    // Range(address).Value: a one-cell address reads its cell here (Empty when unset); an
+    // "A1:D100" address a table from 1 of its size, each cell "sheet!A1"-style text of its
+    // position. Keys are "sheet!ADDRESS" as written by the test.
+    std::map<vb::String, vb::Variant> cells;
 };
 
 class FakeWorkbooks : public vb::Object {

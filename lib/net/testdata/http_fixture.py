@@ -39,10 +39,18 @@ be left out; "paths" are the part after the host, with or without the query):
   delay_ms: ms | {path: ms}      wait before replying
   map: {path: file}              serve a file from elsewhere (pages, scripts; relative to STATE)
   content_type: {path: text}     the Content-Type of a reply
+  baidu: {client_id, client_secret, appid, key}
+                                 the web services' stand-in: POST "/oauth/2.0/token" checks
+                                 the form's grant and credentials and answers a token or an
+                                 OAuth error; POST "/api/trans/vip/translate" checks appid and
+                                 the MD5 sign (appid + q + salt + key) and answers one
+                                 trans_result per line of q ("dst" is "<to>:" + the line),
+                                 or error_code 54001 / 52003
 The counters of ignore_range_after and drop_after_ranges start again when the control
 file's text changes.
 """
 import email.utils
+import hashlib
 import http.server
 import json
 import os
@@ -194,6 +202,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
             mapped = os.path.join(state_dir, mapped)  # an absolute path stays as it is
             self.send_object(mapped, os.path.basename(mapped), control, control_text, host, content_type)
             return
+        baidu = control.get("baidu")
+        if baidu and self.command == "POST" and rest in ("/oauth/2.0/token", "/api/trans/vip/translate"):
+            self.send_baidu(baidu, rest, body)
+            return
         if rest == "/file_update.php":
             self.send_text(200, "ok\n")
             return
@@ -211,6 +223,31 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.send_text(404, "<html><body>404 Not Found</body></html>\n", "text/html; charset=utf-8")
 
     do_GET = do_HEAD = do_POST = do_PUT = do_DELETE = handle_any
+
+    def send_baidu(self, account, rest, body):
+        form = {k: v[0] for k, v in urllib.parse.parse_qs(body.decode("utf-8"), keep_blank_values=True).items()}
+        if rest == "/oauth/2.0/token":
+            if form.get("grant_type") != "client_credentials" or form.get("client_id") != account.get(
+                    "client_id") or form.get("client_secret") != account.get("client_secret"):
+                reply = {"error": "invalid_client", "error_description": "unknown client id"}
+                self.send_text(401, json.dumps(reply), "application/json")
+                return
+            reply = {"refresh_token": "r", "expires_in": 2592000, "access_token": "24.tok" + form["client_id"]}
+            self.send_text(200, json.dumps(reply), "application/json")
+            return
+        if form.get("appid") != account.get("appid"):
+            reply = {"error_code": "52003", "error_msg": "UNAUTHORIZED USER"}
+        else:
+            text = form.get("q", "")
+            wanted = hashlib.md5((form["appid"] + text + form.get("salt", "") + account.get("key", "")).encode(
+                "utf-8")).hexdigest()
+            if form.get("sign") != wanted:
+                reply = {"error_code": "54001", "error_msg": "Invalid Sign"}
+            else:
+                to = form.get("to", "")
+                reply = {"from": form.get("from", ""), "to": to,
+                         "trans_result": [{"src": line, "dst": to + ":" + line} for line in text.split("\n")]}
+        self.send_text(200, json.dumps(reply, ensure_ascii=False), "application/json")
 
     def range_count(self, host, control_text, add):
         with counters_lock:

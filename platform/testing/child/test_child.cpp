@@ -10,6 +10,7 @@
 //   mkdir FOLDER      create the folder and its parents
 //   copy FROM TO      copy a file
 //   exit CODE         end now with that code
+//   endown CODE       end through the program's own-end service (processes.h)
 // Paths are Windows paths (on Linux on the drives of paths.h). Any other line stops the
 // program with exit code 90; a failed step with 91.
 #include <chrono>
@@ -120,6 +121,8 @@ int run(const vb::String& self, const std::vector<vb::String>& args) {
             if (!platform::copyFile(words[1], words[2])) return kStepFailed;
         } else if (what == u"exit" && words.size() == 2) {
             return std::stoi(vb::toUtf8(words[1]));
+        } else if (what == u"endown" && words.size() == 2) {
+            platform::endOwnProcess(std::stoi(vb::toUtf8(words[1])));
         } else {
             return kBadInstruction;
         }

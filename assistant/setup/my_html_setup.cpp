@@ -1,0 +1,10 @@
+#include "assistant/setup/my_html_setup.h"
+
+namespace qm {
+
+MyHTMLSetup& myHTMLSetup() {
+    static MyHTMLSetup instance;
+    return instance;
+}
+
+}  // namespace qm

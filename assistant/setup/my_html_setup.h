@@ -1,0 +1,79 @@
+// The set-up part of MyHTML: the members of the browser class that belong to the
+// installation road (the browser's version, its settings, its initialisation). One
+// process-wide instance, myHTMLSetup(); the assistant assembles MyHTML from this part and
+// the others.
+#pragma once
+
+#include <cstdint>
+
+#include "runtime/string.h"
+#include "runtime/variant.h"
+
+namespace qm {
+
+class MyHTMLSetup {
+public:
+    MyHTMLSetup() = default;
+    MyHTMLSetup(const MyHTMLSetup&) = delete;
+    MyHTMLSetup& operator=(const MyHTMLSetup&) = delete;
+
+    // ---- The browser's version (chrome_versions.cpp) ----
+
+    // The installed browser's version as an array 1 to 4: 1 the full version ("139.0.7258.66",
+    // "" when unknown), 2 the major version (the text before the first "."; the number 0 when
+    // unknown), 3 whether that is at most 109, 4 whether it equals the driver's version
+    // (get_chromedriver版本). Mode 2 reads the file version of the running chrome.exe; mode
+    // 3 the installed browser's own files (RegExpByMode mode 7), else mode 2. Mode 1 (through
+    // the browser driver) and every other mode answer the array as it starts. Never raises.
+    vb::Variant get_chrome版本号_cd(int16_t mode = 1);
+
+    // ---- The browser's Preferences (chrome_preferences_editor.cpp) ----
+
+    // Edits the Preferences of the browser in use (Chrome for Testing's when in use). An
+    // unreadable or empty file is logged and changes nothing (Empty). Every mode but 2 ends
+    // the running browser first (by id, after 200 ms), and every mode but 2 and 11 writes
+    // the text back at the end (unchanged where nothing applied). Modes:
+    //   1  each key of the ","-list `nameS` whose value is a JSON text gets the value at the
+    //      same place of the ","-list `valueS` ("" when missing), written as JSON text
+    //   2  download.default_directory (Empty when missing); nothing ended or written
+    //   3, 4  profile.default_content_setting_values becomes {"popups": 1 or 0}
+    //   5  download becomes {default_directory: valueS, directory_upgrade: true,
+    //      prompt_for_download: false}, download_bubble {partial_view_enabled: false}
+    //   6  plugins becomes {always_open_pdf_externally: true}
+    //   7  3, 5, 6 and 10
+    //   8, 9  nothing changed: the file's text (8) or its tree (9)
+    //   10 bookmark_bar becomes {show_on_all_tabs: true}
+    //   11 a profile holding the marker `last_version":133` (case ignored) gets the maker's
+    //      template from the storage bucket in place of its file; otherwise nothing changes
+    // The objects named are replaced whole (parents made when missing); the rest of the tree
+    // stays as it was. Texts are written as JSON texts: backslashes are not doubled by hand.
+    // The tree of the last call stays in PreferencesDict. Answers Empty unless said.
+    vb::Variant set_chrome配置文件修改(vb::StringView nameS, vb::StringView valueS, int16_t No);
+
+    // ---- The browser's initialisation (chrome_initialisation.cpp) ----
+
+    // Brings the profile into the state the workbooks expect: a running browser is ended
+    // first (with `ts`, after the question "Chrome浏览器进程将关闭，是否继续设置？" titled
+    // "初始化浏览器提示"; No answers False at once), a marked profile gets the maker's
+    // template (editor mode 11), then editor mode 7 with `downloadPath`: pop-ups allowed,
+    // the download folder without a save prompt, PDF files downloaded, the bookmark bar
+    // shown. A combo box of the current window tagged "浏览器下载路径" gives the folder; a
+    // folder on a drive that does not exist moves to C: (the combo box then shows it).
+    // `downloadPath` holds the folder used. `No` is not read. With `ts` it ends with
+    // "chrome浏览器初始化完成！". True unless the question was declined.
+    bool set_初始化chrome浏览器(vb::String& downloadPath, bool ts = true, int16_t No = 1);
+    bool set_初始化chrome浏览器(vb::String&& downloadPath, bool ts = true, int16_t No = 1);
+};
+
+// The one process-wide instance, created on first use.
+MyHTMLSetup& myHTMLSetup();
+
+namespace kj {
+// The browser's download folder (download.default_directory) followed by `suffix` (one
+// backslash where both have one). When the Preferences give none, the folder picker asks
+// for it with the title "特别提示：", a line break and the hint of `mode` (1 before
+// downloading, 2 before archiving, other modes none); cancelled: `suffix` alone.
+vb::String GetChromeDownloadFolder(vb::StringView suffix, int16_t mode);
+}  // namespace kj
+
+}  // namespace qm

@@ -1,0 +1,33 @@
+// The code behind the members that reach outside the library: processes and the status box,
+// the INI file, the spreadsheet host, the web services, the database and FTP. Each is a Body
+// of the member table (call_frame.h), entered by bindings.cpp.
+#pragma once
+
+#include "comlib/call_frame.h"
+
+namespace qm::dll {
+
+vb::Variant processExistsMember(MyDll& self, Frame& f);  // 判断进程是否存在
+vb::Variant statusReportMember(MyDll& self, Frame& f);   // get_检测报告
+vb::Variant iniWriteMember(MyDll& self, Frame& f);       // iniFile_write
+vb::Variant iniReadMember(MyDll& self, Frame& f);        // iniFile_read
+vb::Variant getXlsMember(MyDll& self, Frame& f);         // get_xls
+vb::Variant getRangeMember(MyDll& self, Frame& f);       // get_Range指定工作薄指定地址
+vb::Variant baiduTokenMember(MyDll& self, Frame& f);     // get_百度开发AccessToken
+vb::Variant baiduAccountMember(MyDll& self, Frame& f);   // get_百度开发者帐户参数
+vb::Variant baiduTranslateMember(MyDll& self, Frame& f); // a_百度翻译Translate
+vb::Variant invoiceFieldsMember(MyDll& self, Frame& f);  // parse_baiduOCR_增值税发票
+vb::Variant sqlScreeningMember(MyDll& self, Frame& f);        // get_sql注入风险判断
+vb::Variant ftpConnectMember(MyDll& self, Frame& f);          // ftp_Connection
+vb::Variant ftpCloseMember(MyDll& self, Frame& f);            // CloseConnection
+vb::Variant ftpListMember(MyDll& self, Frame& f);             // ftp_文件目录列表
+vb::Variant ftpBatchMember(MyDll& self, Frame& f);            // ftp_综合处理
+vb::Variant ftpSetDirectoryMember(MyDll& self, Frame& f);     // ftp_SetFTPDirectory
+vb::Variant ftpGetDirectoryMember(MyDll& self, Frame& f);     // ftp_GetFTPDirectory
+vb::Variant ftpCreateDirectoryMember(MyDll& self, Frame& f);  // CreateFTPDirectory
+vb::Variant ftpRemoveDirectoryMember(MyDll& self, Frame& f);  // RemoveFTPDirectory
+vb::Variant ftpDeleteFileMember(MyDll& self, Frame& f);       // DeleteFTPFile
+vb::Variant ftpFileSizeMember(MyDll& self, Frame& f);         // GetFTPFileSize
+vb::Variant ftpRenameMember(MyDll& self, Frame& f);           // RenameFTPFile
+
+}  // namespace qm::dll
