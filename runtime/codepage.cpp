@@ -11,17 +11,16 @@ namespace {
 
 constexpr unsigned kCodePageUtf16Be = 1201;
 
-vb::String decodeUtf16(std::string_view bytes, bool bigEndian) {
-    vb::String out;
-    backend::reserveRoom(out, bytes.size() / 2 + bytes.size() % 2);
-    out.resize(bytes.size() / 2 + bytes.size() % 2);
-    const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
+template <class Out>
+void decodeUtf16(std::string_view bytes, bool bigEndian, Out& out) {
     const size_t units = bytes.size() / 2;
+    backend::reserveRoom(out, out.size() + units + bytes.size() % 2);
+    char16_t* o = detail::extendBy(out, units + bytes.size() % 2);
+    const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
     for (size_t k = 0; k < units; ++k, p += 2)
-        out[k] = bigEndian ? char16_t(p[0] << 8 | p[1]) : char16_t(p[1] << 8 | p[0]);
+        o[k] = bigEndian ? char16_t(p[0] << 8 | p[1]) : char16_t(p[1] << 8 | p[0]);
     // Half a code unit cannot be read as text; it is not dropped silently either.
-    if (bytes.size() % 2) out.back() = u'\uFFFD';
-    return out;
+    if (bytes.size() % 2) o[units] = u'\uFFFD';
 }
 
 void encodeUtf16(std::string& out, vb::StringView text, bool bigEndian) {
@@ -38,14 +37,23 @@ void encodeUtf16(std::string& out, vb::StringView text, bool bigEndian) {
 
 unsigned effective(unsigned codePage) { return codePage == 0 ? kAnsiCodePage : codePage; }
 
+template <class Out>
+void decodeTo(std::string_view bytes, unsigned codePage, Out& out) {
+    codePage = effective(codePage);
+    if (codePage == kCodePageUtf16Le) return decodeUtf16(bytes, false, out);
+    if (codePage == kCodePageUtf16Be) return decodeUtf16(bytes, true, out);
+    backend::decodeBytes(bytes, codePage, out);
+}
+
 }  // namespace
 
 vb::String decode(std::string_view bytes, unsigned codePage) {
-    codePage = effective(codePage);
-    if (codePage == kCodePageUtf16Le) return decodeUtf16(bytes, false);
-    if (codePage == kCodePageUtf16Be) return decodeUtf16(bytes, true);
-    return backend::decodeBytes(bytes, codePage);
+    vb::String out;
+    decodeTo(bytes, codePage, out);
+    return out;
 }
+
+void decode(std::string_view bytes, unsigned codePage, vb::TextBuilder& out) { decodeTo(bytes, codePage, out); }
 
 void encodeAppend(std::string& out, vb::StringView text, unsigned codePage) {
     codePage = effective(codePage);
@@ -101,19 +109,16 @@ unsigned codePageFromCharset(vb::StringView name) {
 
 namespace detail {
 
-vb::String decodeUtf8(std::string_view in) {
-    vb::String out;
-    backend::reserveRoom(out, in.size());  // no byte gives more than one unit (four give two)
-    char16_t piece[kPiece + kStep];
+template <class Out>
+void decodeUtf8To(std::string_view in, Out& result) {
+    // No byte gives more than one unit (four give two).
+    UnitsFor<Out> units(result, in.size());
     const auto* p = reinterpret_cast<const uint8_t*>(in.data());
     const uint8_t* const end = p + in.size();
     auto cont = [&](const uint8_t* q) { return q < end && (*q & 0xC0) == 0x80; };
-    char16_t* o = piece;
+    char16_t* o = units.begin();
     while (p != end) {
-        if (o >= piece + kPiece) {
-            out.append(piece, size_t(o - piece));
-            o = piece;
-        }
+        if (units.full(o)) o = units.flush(o);
         if (end - p >= 8 && eightAscii(p)) {
             for (int k = 0; k < 8; ++k) o[k] = char16_t(p[k]);
             p += 8;
@@ -178,9 +183,11 @@ vb::String decodeUtf8(std::string_view in) {
             *o++ = char16_t(cp);
         }
     }
-    out.append(piece, size_t(o - piece));
-    return out;
+    units.finish(o);
 }
+
+void decodeUtf8(std::string_view in, vb::String& out) { decodeUtf8To(in, out); }
+void decodeUtf8(std::string_view in, vb::TextBuilder& out) { decodeUtf8To(in, out); }
 
 }  // namespace detail
 

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "runtime/string.h"
+#include "runtime/variant.h"
 
 namespace vb::codepage {
 
@@ -27,6 +28,9 @@ constexpr unsigned kAnsiCodePage = kCodePageGbk;
 // byte after it into one "?"; UTF-8: U+FFFD per broken piece; an odd last byte of UTF-16
 // is U+FFFD).
 vb::String decode(std::string_view bytes, unsigned codePage);
+// The same, onto the end of a text made in place: a large file's text goes into its Variant's
+// block with no copy.
+void decode(std::string_view bytes, unsigned codePage, vb::TextBuilder& out);
 // Text to bytes in a code page; characters the code page lacks become "?". Like VB's own
 // conversions (WideCharToMultiByte without flags), 936 and 950 write a best-fit character
 // where Windows has one ("À" as GBK "à", "®" as Big5 "R").

@@ -14,6 +14,19 @@ namespace {
 using vb::codepage::decode;
 using vb::codepage::encode;
 
+// The text of `bytes` decoded straight into a Variant's block, alone and after a prefix
+// already there: it must read as decode() reads into a String.
+std::u16string decodedInPlace(const std::string& bytes, unsigned codePage) {
+    vb::TextBuilder alone;
+    decode(bytes, codePage, alone);
+    const vb::Variant v = alone.take();
+    vb::TextBuilder after;
+    after.append(u"<");
+    decode(bytes, codePage, after);
+    EXPECT_EQ(after.take(), vb::Variant(u"<" + v.str()));
+    return std::u16string(v.str());
+}
+
 struct Case {
     const char* name;
     unsigned codePage;
@@ -44,6 +57,7 @@ TEST(CodePage, RoundTrips) {
     for (const auto& c : kRoundTrips) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(decode(c.bytes, c.codePage), c.text);
+        EXPECT_EQ(decodedInPlace(c.bytes, c.codePage), c.text);
         EXPECT_EQ(encode(c.text, c.codePage), c.bytes);
     }
 }
@@ -75,6 +89,7 @@ TEST(CodePage, InvalidBytesDecodeAsWindowsDoes) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(decode(c.bytes, c.codePage), c.text);
+        EXPECT_EQ(decodedInPlace(c.bytes, c.codePage), c.text);
     }
 }
 
@@ -108,6 +123,11 @@ TEST(CodePage, LongTextAndMixedScripts) {
     EXPECT_EQ(decode(bytes, 936), text);
     EXPECT_EQ(decode(encode(text, 65001), 65001), text);
     EXPECT_EQ(decode(encode(text, 1200), 1200), text);
+    for (const unsigned codePage : {936u, 950u, 65001u, 1200u, 1201u}) {
+        SCOPED_TRACE(codePage);
+        const std::string encoded = encode(text, codePage);
+        EXPECT_EQ(decodedInPlace(encoded, codePage), decode(encoded, codePage));
+    }
 }
 
 // Decoding takes runs of plain ASCII several bytes at a time and everything else byte by

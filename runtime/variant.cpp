@@ -1,9 +1,11 @@
 #include "runtime/variant.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cassert>
 #include <cmath>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -26,7 +28,7 @@ static_assert(alignof(Variant::StringRep) >= alignof(char16_t));
 namespace {
 // The shared empty text: a header and its terminating zero.
 struct EmptyText {
-    Variant::StringRep rep{{kPinned}, 0, 0};
+    Variant::StringRep rep{{kPinned}, 0, 0, 0};
     char16_t zero = 0;
 };
 EmptyText g_emptyText;
@@ -35,16 +37,28 @@ static_assert(offsetof(EmptyText, zero) == sizeof(Variant::StringRep));
 void addRef(Variant::StringRep* r) noexcept { r->refs.fetch_add(1, std::memory_order_relaxed); }
 void release(Variant::StringRep* r) noexcept {
     if (r->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        const bool grown = r->grown;
         r->~StringRep();
-        ::operator delete(static_cast<void*>(r));
+        if (grown)
+            std::free(r);
+        else
+            ::operator delete(static_cast<void*>(r));
     }
 }
 }  // namespace
 
+namespace {
+// The longest text a block holds: its length is a 32-bit count and its bytes must fit too.
+constexpr size_t kMaxTextLength = std::numeric_limits<uint32_t>::max() / 2 - sizeof(Variant::StringRep);
+size_t textBlockBytes(size_t length) {
+    if (length > kMaxTextLength) throw std::bad_alloc();
+    return sizeof(Variant::StringRep) + (length + 1) * sizeof(char16_t);
+}
+}  // namespace
+
 Variant::StringRep* Variant::newText(size_t length) {
-    if (length > std::numeric_limits<uint32_t>::max() / 2 - sizeof(StringRep)) throw std::bad_alloc();
-    void* block = ::operator new(sizeof(StringRep) + (length + 1) * sizeof(char16_t));
-    auto* rep = new (block) StringRep{{1}, 0, uint32_t(length)};
+    void* block = ::operator new(textBlockBytes(length));
+    auto* rep = new (block) StringRep{{1}, 0, 0, uint32_t(length)};
     rep->chars()[length] = 0;
     return rep;
 }
@@ -94,6 +108,62 @@ String operator+(const char16_t* a, const TextView& b) { return joined(a, b); }
 String operator+(String&& a, const TextView& b) { return std::move(a.append(b)); }
 String operator+(const TextView& a, char16_t b) { return joined(a, StringView(&b, 1)); }
 String operator+(char16_t a, const TextView& b) { return joined(StringView(&a, 1), b); }
+
+TextBuilder& TextBuilder::operator=(TextBuilder&& o) noexcept {
+    if (this != &o) {
+        std::free(rep_);
+        rep_ = o.rep_;
+        size_ = o.size_;
+        capacity_ = o.capacity_;
+        o.rep_ = nullptr;
+        o.size_ = o.capacity_ = 0;
+    }
+    return *this;
+}
+
+TextBuilder::~TextBuilder() { std::free(rep_); }
+
+void TextBuilder::reserve(size_t units) {
+    if (rep_ && units <= capacity_) return;
+    // realloc keeps what is written; a large block is remapped rather than copied.
+    void* block = std::realloc(rep_, textBlockBytes(units));
+    if (!block) throw std::bad_alloc();
+    if (!rep_) new (block) Variant::StringRep{{1}, 0, 1, 0};
+    rep_ = static_cast<Variant::StringRep*>(block);
+    capacity_ = units;
+}
+
+void TextBuilder::grow(size_t n) {
+    if (n > kMaxTextLength - size_) throw std::bad_alloc();
+    // Doubling, as a String grows: appending piece by piece stays linear.
+    const size_t wanted = size_ + n;
+    reserve(std::max(wanted, std::min(kMaxTextLength, capacity_ * 2)));
+}
+
+void TextBuilder::append(const char16_t* p, size_t n) {
+    if (n) std::memcpy(extend(n), p, n * sizeof(char16_t));
+}
+
+Variant TextBuilder::take() {
+    Variant v;
+    if (size_ == 0) {
+        v = Variant(StringView());
+    } else {
+        // Room the text did not use goes back: the C library shrinks a block where it is.
+        if (size_ < capacity_) {
+            if (void* block = std::realloc(rep_, textBlockBytes(size_)))
+                rep_ = static_cast<Variant::StringRep*>(block);
+        }
+        rep_->size = uint32_t(size_);
+        rep_->chars()[size_] = 0;
+        v.adoptText(rep_);
+        rep_ = nullptr;
+    }
+    std::free(rep_);
+    rep_ = nullptr;
+    size_ = capacity_ = 0;
+    return v;
+}
 
 uint8_t Variant::textMark() const noexcept { return vt_ == vbString ? u_.str->mark : 0; }
 Variant::Variant(const char16_t* s) : Variant(StringView(s ? s : u"")) {}

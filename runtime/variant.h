@@ -222,12 +222,16 @@ public:
     struct StringRep {
         std::atomic<int32_t> refs;
         uint8_t mark;
+        // Made by a TextBuilder: the block comes from malloc (so that it can grow and shrink
+        // in place), not from operator new.
+        uint8_t grown;
         uint32_t size;
         char16_t* chars() noexcept { return reinterpret_cast<char16_t*>(this + 1); }
         const char16_t* chars() const noexcept { return reinterpret_cast<const char16_t*>(this + 1); }
     };
 
 private:
+    friend class TextBuilder;
     // A text, an object or an array: a counted reference.
     bool counted() const noexcept { return vt_ == vbString || vt_ == vbObject || vt_ == vbArray; }
     void addRefHeld() const noexcept;
@@ -255,6 +259,53 @@ private:
         Object* obj;  // counted; null is Nothing
         ArrayData* arr;  // counted, as in Array
     } u_;
+};
+
+// A text made piece by piece straight into the block a Variant will hold, for texts whose
+// length is known only once they are made (a file's decoded text): no String in between and
+// no copy at the end. Room is reserved ahead like a String's; take() gives the room the text
+// did not use back in place.
+class TextBuilder {
+public:
+    TextBuilder() noexcept = default;
+    TextBuilder(TextBuilder&& o) noexcept : rep_(o.rep_), size_(o.size_), capacity_(o.capacity_) {
+        o.rep_ = nullptr;
+        o.size_ = o.capacity_ = 0;
+    }
+    TextBuilder& operator=(TextBuilder&& o) noexcept;
+    TextBuilder(const TextBuilder&) = delete;
+    TextBuilder& operator=(const TextBuilder&) = delete;
+    ~TextBuilder();
+
+    // Room for `units` in all: what is there stays, and appending up to it moves nothing.
+    void reserve(size_t units);
+    // `n` more units at the end, not yet written: the caller writes them through the pointer.
+    char16_t* extend(size_t n) {
+        if (capacity_ - size_ < n || !rep_) grow(n);
+        char16_t* at = rep_->chars() + size_;
+        size_ += n;
+        return at;
+    }
+    void append(const char16_t* p, size_t n);
+    void append(StringView s) { append(s.data(), s.size()); }
+    // Only ever shorter: the first `n` units stay.
+    void truncate(size_t n) noexcept { if (n < size_) size_ = n; }
+
+    size_t size() const noexcept { return size_; }
+    size_t capacity() const noexcept { return capacity_; }
+    bool empty() const noexcept { return size_ == 0; }
+    char16_t* data() noexcept { return rep_ ? rep_->chars() : nullptr; }
+    StringView view() const noexcept { return rep_ ? StringView(rep_->chars(), size_) : StringView(); }
+
+    // The text made, as a Variant; the builder is empty afterwards.
+    Variant take();
+
+private:
+    void grow(size_t n);
+
+    Variant::StringRep* rep_ = nullptr;
+    size_t size_ = 0;
+    size_t capacity_ = 0;
 };
 
 inline TextView Variant::str() const noexcept {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 #include <vector>
 
@@ -191,6 +192,66 @@ TEST(Variant, TextsAreWrittenInPlaceAndJoinLikeStrings) {
     EXPECT_EQ(v.str() + u'.', u"abc.");
     const String copied = v.str();  // a String where one is needed
     EXPECT_EQ(copied, u"abc");
+}
+
+// A text made piece by piece: what was appended, cut and taken is what the Variant holds,
+// whatever room was reserved or grown on the way. Its block comes from another allocator
+// than other texts: dropping the Variant and its copies frees it there (the sanitizers
+// check the pairing).
+TEST(Variant, TextBuilderMakesTheTextItsVariantHolds) {
+    struct Case {
+        const char* name;
+        size_t reserve;   // room asked for first
+        size_t pieces;    // appends of "ab3"
+        size_t keep;      // units kept by truncate (all when larger)
+    };
+    const Case cases[] = {
+        {"nothing appended", 0, 0, 100},
+        {"grown from nothing", 0, 1000, 100000},
+        {"room larger than the text", 100000, 10, 100000},
+        {"room exactly the text", 30, 10, 100000},
+        {"cut back", 0, 10, 7},
+        {"cut to nothing", 64, 10, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextBuilder b;
+        b.reserve(c.reserve);
+        String expected;
+        for (size_t k = 0; k < c.pieces; ++k) {
+            b.append(u"ab");
+            *b.extend(1) = u'3';
+            expected += u"ab3";
+        }
+        b.truncate(c.keep);
+        expected.resize(std::min(expected.size(), c.keep));
+        EXPECT_EQ(b.view(), StringView(expected));
+        const Variant v = b.take();
+        EXPECT_TRUE(b.empty());
+        EXPECT_TRUE(b.view().empty());
+        ASSERT_TRUE(v.isString());
+        EXPECT_EQ(StringView(v.str()), StringView(expected));
+        EXPECT_EQ(v.str().c_str()[expected.size()], u'\0');
+        EXPECT_EQ(v.textMark(), 0);
+        Variant copy = v;
+        EXPECT_EQ(copy.str().data(), v.str().data());
+        copy = Variant();
+        EXPECT_EQ(StringView(v.str()), StringView(expected));
+    }
+
+    // A builder can be moved, and is reused after take().
+    TextBuilder first;
+    first.append(u"left");
+    TextBuilder second = std::move(first);
+    second.append(u" behind");
+    EXPECT_EQ(second.take(), Variant(u"left behind"));
+    second.append(u"again");
+    EXPECT_EQ(second.take(), Variant(u"again"));
+    TextBuilder dropped;
+    dropped.append(u"never taken");  // freed with the builder
+    TextBuilder nothingWritten;
+    nothingWritten.extend(0);  // what a converter does with no input
+    EXPECT_EQ(nothingWritten.take(), Variant(u""));
 }
 
 TEST(Variant, TextCountsHoldAcrossThreads) {

@@ -38,29 +38,28 @@ Variant MyClassFiles::Base64Encode(Variant& str) {
     const std::span<const uint8_t> b = str.array().byteData();
     const size_t n = b.size();
     if (n == 0) return {};
-    String out;
-    out.resize((n + 2) / 3 * 4);
-    char16_t* o = out.data();
-    size_t i = 0;
-    for (; i + 3 <= n; i += 3) {
-        const uint32_t v = uint32_t(b[i]) << 16 | uint32_t(b[i + 1]) << 8 | b[i + 2];
-        *o++ = kAlphabet[v >> 18];
-        *o++ = kAlphabet[(v >> 12) & 63];
-        *o++ = kAlphabet[(v >> 6) & 63];
-        *o++ = kAlphabet[v & 63];
-    }
-    if (n - i == 1) {
-        *o++ = kAlphabet[b[i] >> 2];
-        *o++ = kAlphabet[(b[i] & 3) << 4];
-        *o++ = u'=';
-        *o++ = u'=';
-    } else if (n - i == 2) {
-        *o++ = kAlphabet[b[i] >> 2];
-        *o++ = kAlphabet[(b[i] & 3) << 4 | b[i + 1] >> 4];
-        *o++ = kAlphabet[(b[i + 1] & 15) << 2];
-        *o++ = u'=';
-    }
-    return Variant(std::move(out));
+    // Written straight into the result's own block.
+    return Variant::textOf((n + 2) / 3 * 4, [&](char16_t* o) {
+        size_t i = 0;
+        for (; i + 3 <= n; i += 3) {
+            const uint32_t v = uint32_t(b[i]) << 16 | uint32_t(b[i + 1]) << 8 | b[i + 2];
+            *o++ = kAlphabet[v >> 18];
+            *o++ = kAlphabet[(v >> 12) & 63];
+            *o++ = kAlphabet[(v >> 6) & 63];
+            *o++ = kAlphabet[v & 63];
+        }
+        if (n - i == 1) {
+            *o++ = kAlphabet[b[i] >> 2];
+            *o++ = kAlphabet[(b[i] & 3) << 4];
+            *o++ = u'=';
+            *o++ = u'=';
+        } else if (n - i == 2) {
+            *o++ = kAlphabet[b[i] >> 2];
+            *o++ = kAlphabet[(b[i] & 3) << 4 | b[i + 1] >> 4];
+            *o++ = kAlphabet[(b[i + 1] & 15) << 2];
+            *o++ = u'=';
+        }
+    });
 }
 
 Variant MyClassFiles::Base64Decode(String& B64) {

@@ -34,15 +34,38 @@ std::string_view bomOf(unsigned codePage) {
     }
 }
 
-// The text of a file's bytes in a named charset; a mark of that charset is not text. A
-// "Unicode" file marked big-endian is read as such. Nothing for a name no layer knows.
-std::optional<String> decodeNamed(std::string_view bytes, StringView charset) {
+// The bytes of a file in a named charset without the charset's mark, which is not text, and
+// the code page to read them in: a "Unicode" file marked big-endian is read as such. Nothing
+// for a name no layer knows.
+std::optional<unsigned> bodyOf(std::string_view& bytes, StringView charset) {
     unsigned cp = vb::codepage::codePageFromCharset(charset);
     if (cp == 0) return std::nullopt;
     if (cp == vb::codepage::kCodePageUtf16Le && bytes.substr(0, 2) == "\xFE\xFF") cp = 1201;
     const std::string_view bom = bomOf(cp);
     if (!bom.empty() && bytes.substr(0, bom.size()) == bom) bytes.remove_prefix(bom.size());
-    return vb::codepage::decode(bytes, cp);
+    return cp;
+}
+
+// The text of a file's bytes in a named charset.
+std::optional<String> decodeNamed(std::string_view bytes, StringView charset) {
+    const std::optional<unsigned> cp = bodyOf(bytes, charset);
+    if (!cp) return std::nullopt;
+    return vb::codepage::decode(bytes, *cp);
+}
+
+// The same, made straight into the Variant that will hold it: a large file's text is never
+// copied. Without the line break the file ends with.
+std::optional<Variant> readNamed(StringView pathname, StringView charset) {
+    const std::optional<std::string> bytes = platform::readFile(pathname);
+    if (!bytes) return std::nullopt;
+    std::string_view body = *bytes;
+    const std::optional<unsigned> cp = bodyOf(body, charset);
+    if (!cp) return std::nullopt;
+    vb::TextBuilder text;
+    vb::codepage::decode(body, *cp, text);
+    const StringView t = text.view();
+    if (!t.empty() && (t.back() == u'\r' || t.back() == u'\n')) text.truncate(t.size() - 1);
+    return text.take();
 }
 
 // The bytes of a text written in a named charset: UTF-8 and UTF-16 files begin with their
@@ -102,9 +125,7 @@ Variant MyClassFiles::txtFile_readFile(StringView pathname, int16_t kind, int16_
                                        StringView 最终分隔字符, int16_t 繁转简1简转繁2) {
     const String name = charset >= 1 && charset <= 5 ? String(kReaderNames[charset - 1])
                                                     : vb::TextOf(txtFile_get_EncodeFormat(pathname));
-    std::optional<String> text;
-    if (const std::optional<std::string> bytes = platform::readFile(pathname))
-        text = decodeNamed(*bytes, name);
+    std::optional<Variant> text = readNamed(pathname, name);
     if (!text) {
         // What an unreadable file gives, by kind.
         if (kind == 1) return Variant(u"");
@@ -112,19 +133,25 @@ Variant MyClassFiles::txtFile_readFile(StringView pathname, int16_t kind, int16_
         if (kind == 4) return Variant(vb::Array::vector({}));
         return {};
     }
-    String& t = *text;
-    if (!t.empty() && (t.back() == u'\r' || t.back() == u'\n')) t.pop_back();
-    if (!原字符.empty()) {
-        for (int32_t round = 0; round < 替换次数 && t.find(原字符) != String::npos; ++round)
-            t = vb::Replace(t, 原字符, 目标字符);
+    // A plain read keeps the text it decoded; only the changes below make new ones.
+    Variant& read = *text;
+    const bool replacing = !原字符.empty() && 替换次数 > 0;
+    if (replacing || !最终分隔字符.empty() || 繁转简1简转繁2 == 1 || 繁转简1简转繁2 == 2) {
+        String t(read.str());
+        if (replacing) {
+            for (int32_t round = 0; round < 替换次数 && t.find(原字符) != String::npos; ++round)
+                t = vb::Replace(t, 原字符, 目标字符);
+        }
+        if (!最终分隔字符.empty()) t = vb::Replace(t, 目标字符, 最终分隔字符);
+        read = Variant(t);
+        if (繁转简1简转繁2 == 1 || 繁转简1简转繁2 == 2) {
+            const Variant converted = get_繁简字体转换(std::move(read), 繁转简1简转繁2, 1).array().get(0);
+            read = converted.isString() ? converted : Variant(vb::TextOf(converted));
+        }
     }
-    if (!最终分隔字符.empty()) t = vb::Replace(t, 目标字符, 最终分隔字符);
-    if (繁转简1简转繁2 == 1 || 繁转简1简转繁2 == 2) {
-        const Variant converted = get_繁简字体转换(Variant(t), 繁转简1简转繁2, 1);
-        t = vb::TextOf(converted.array().get(0));
-    }
+    const StringView t = read.str();
     switch (kind) {
-        case 1: return Variant(std::move(t));
+        case 1: return read;
         case 2: return Variant(vb::Split(t, u"\n"));
         case 3: return get_change_StringToBinary(t, 1);
         case 4: {

@@ -177,7 +177,7 @@ public:
     [[noreturn]] void fail(StringView message) const { parseError(text_, position(), message); }
 
     String string();
-    // The same as a Variant: a string without escapes goes straight into it.
+    // The same as a Variant: the text goes straight into it, escapes or not.
     Variant stringValue();
     Variant name();
     Variant number();
@@ -187,6 +187,11 @@ public:
     Variant array();
 
 private:
+    // The string whose opening quote is at at_, appended to `out` (a String or a TextBuilder);
+    // false when the text ends before its closing quote.
+    template <class Out>
+    bool appendString(Out& out);
+
     class Nesting {
     public:
         explicit Nesting(Reader& r) : r_(r) {
@@ -240,20 +245,16 @@ private:
     static constexpr size_t kNameLengthShared = 64;
 };
 
-String Reader::string() {
+namespace {
+void put(String& out, char16_t c) { out += c; }
+void put(vb::TextBuilder& out, char16_t c) { *out.extend(1) = c; }
+}  // namespace
+
+template <class Out>
+bool Reader::appendString(Out& out) {
     skipBlanks();
     const char16_t quote = peek();
     ++at_;
-    // Most strings hold no escape: one copy of the run.
-    if (at_ <= n_) {
-        const size_t j = runEnd(at_, quote);
-        if (j < n_ && s_[j] == quote) {
-            String out(s_ + at_, j - at_);
-            at_ = j + 1;
-            return out;
-        }
-    }
-    String out;
     while (at_ < n_) {
         const size_t j = runEnd(at_, quote);
         out.append(s_ + at_, j - at_);
@@ -261,22 +262,22 @@ String Reader::string() {
         if (j >= n_) break;
         if (s_[j] == quote) {
             ++at_;
-            return out;
+            return true;
         }
         // A backslash: the escape that follows it.
         ++at_;
         const char16_t e = peek();
         switch (e) {
             case u'"': case u'\\': case u'/': case u'\'':
-                out += e;
+                put(out, e);
                 ++at_;
                 break;
-            case u'b': out += u'\b'; ++at_; break;
-            case u'f': out += u'\f'; ++at_; break;
+            case u'b': put(out, u'\b'); ++at_; break;
+            case u'f': put(out, u'\f'); ++at_; break;
             // A line feed alone: a string reads back as it was written.
-            case u'n': out += u'\n'; ++at_; break;
-            case u'r': out += u'\r'; ++at_; break;
-            case u't': out += u'\t'; ++at_; break;
+            case u'n': put(out, u'\n'); ++at_; break;
+            case u'r': put(out, u'\r'); ++at_; break;
+            case u't': put(out, u'\t'); ++at_; break;
             case u'u': {
                 ++at_;
                 uint32_t code = 0;
@@ -285,7 +286,7 @@ String Reader::string() {
                     if (d < 0) break;
                     code = code * 16 + uint32_t(d);
                 }
-                out += char16_t(code);
+                put(out, char16_t(code));
                 at_ += 4;
                 break;
             }
@@ -295,7 +296,24 @@ String Reader::string() {
         }
     }
     // The text ended before the closing quote.
-    return {};
+    return false;
+}
+
+String Reader::string() {
+    skipBlanks();
+    const char16_t quote = peek();
+    // Most strings hold no escape: one copy of the run.
+    if (at_ + 1 <= n_) {
+        const size_t j = runEnd(at_ + 1, quote);
+        if (j < n_ && s_[j] == quote) {
+            String out(s_ + at_ + 1, j - at_ - 1);
+            at_ = j + 1;
+            return out;
+        }
+    }
+    String out;
+    if (!appendString(out)) return {};
+    return out;
 }
 
 Variant Reader::stringValue() {
@@ -309,7 +327,9 @@ Variant Reader::stringValue() {
             return out;
         }
     }
-    return Variant(string());
+    vb::TextBuilder out;
+    if (!appendString(out)) return Variant(String());
+    return out.take();
 }
 
 Variant Reader::name() {

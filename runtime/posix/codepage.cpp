@@ -112,18 +112,14 @@ const Dbcs& table(unsigned codePage) {
     return *big5;
 }
 
-vb::String decodeDbcs(std::string_view bytes, const Dbcs& t) {
-    vb::String out;
-    reserveRoom(out, bytes.size());  // no byte gives more than one character
-    char16_t piece[detail::kPiece + detail::kStep];
+template <class Out>
+void decodeDbcs(std::string_view bytes, const Dbcs& t, Out& out) {
+    detail::UnitsFor<Out> units(out, bytes.size());  // no byte gives more than one character
     const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
     const uint8_t* const end = p + bytes.size();
-    char16_t* o = piece;
+    char16_t* o = units.begin();
     while (p != end) {
-        if (o >= piece + detail::kPiece) {
-            out.append(piece, size_t(o - piece));
-            o = piece;
-        }
+        if (units.full(o)) o = units.flush(o);
         if (end - p >= 8 && detail::eightAscii(p)) {
             for (int k = 0; k < 8; ++k) o[k] = char16_t(p[k]);
             p += 8;
@@ -142,8 +138,7 @@ vb::String decodeDbcs(std::string_view bytes, const Dbcs& t) {
             p += 2;
         }
     }
-    out.append(piece, size_t(o - piece));
-    return out;
+    units.finish(o);
 }
 
 void encodeDbcs(std::string& out, vb::StringView text, const Dbcs& t) {
@@ -173,14 +168,23 @@ void encodeDbcs(std::string& out, vb::StringView text, const Dbcs& t) {
 
 void reserveRoom(vb::String& s, size_t count) { vb::posix::reserveRoom(s, count); }
 void reserveRoom(std::string& s, size_t count) { vb::posix::reserveRoom(s, count); }
+void reserveRoom(vb::TextBuilder& s, size_t count) { vb::posix::reserveRoom(s, count); }
 
-vb::String decodeBytes(std::string_view bytes, unsigned codePage) {
+namespace {
+template <class Out>
+void decodeBytesTo(std::string_view bytes, unsigned codePage, Out& out) {
     switch (codePage) {
-    case kCodePageUtf8: return detail::decodeUtf8(bytes);
+    case kCodePageUtf8: return detail::decodeUtf8(bytes, out);
     case kCodePageGbk:
-    case kCodePageBig5: return decodeDbcs(bytes, table(codePage));
+    case kCodePageBig5: return decodeDbcs(bytes, table(codePage), out);
     default: vb::raise(vb::err::InvalidProcedureCall);
     }
+}
+}  // namespace
+
+void decodeBytes(std::string_view bytes, unsigned codePage, vb::String& out) { decodeBytesTo(bytes, codePage, out); }
+void decodeBytes(std::string_view bytes, unsigned codePage, vb::TextBuilder& out) {
+    decodeBytesTo(bytes, codePage, out);
 }
 
 void encodeText(std::string& out, vb::StringView text, unsigned codePage) {

@@ -24,11 +24,11 @@ inline void adviseLargePages(const void* data, size_t bytes) {
     if (end > begin) (void)::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 }
 
-// Room for `count` elements in a string, large room in 2 MB pages.
+// Room for `count` elements in a string (or a text made in place), large room in 2 MB pages.
 template <class S>
 void reserveRoom(S& s, size_t count) {
     s.reserve(count);
-    adviseLargePages(s.data(), s.capacity() * sizeof(typename S::value_type));
+    adviseLargePages(s.data(), s.capacity() * sizeof(*s.data()));
 }
 
 }  // namespace vb::posix

@@ -27,26 +27,30 @@ size_t characterBoundary(std::string_view bytes, size_t limit, unsigned codePage
     return i > limit ? i - 2 : i;
 }
 
-}  // namespace
-
-void reserveRoom(vb::String& s, size_t count) { s.reserve(count); }
-void reserveRoom(std::string& s, size_t count) { s.reserve(count); }
-
-vb::String decodeBytes(std::string_view bytes, unsigned codePage) {
-    vb::String out;
+template <class Out>
+void decodeBytesTo(std::string_view bytes, unsigned codePage, Out& out) {
+    const size_t start = out.size();
     while (!bytes.empty()) {
         size_t take = bytes.size();
         if (take > kChunk) take = characterBoundary(bytes, kChunk, codePage);
         const int n = MultiByteToWideChar(codePage, 0, bytes.data(), int(take), nullptr, 0);
         if (n <= 0) unsupported();
-        const size_t at = out.size();
-        out.resize(at + size_t(n));
-        MultiByteToWideChar(codePage, 0, bytes.data(), int(take),
-                            reinterpret_cast<wchar_t*>(out.data() + at), n);
+        char16_t* o = detail::extendBy(out, size_t(n));
+        MultiByteToWideChar(codePage, 0, bytes.data(), int(take), reinterpret_cast<wchar_t*>(o), n);
         bytes.remove_prefix(take);
     }
-    if (out.empty() && !IsValidCodePage(codePage) && codePage != CP_UTF8) unsupported();
-    return out;
+    if (out.size() == start && !IsValidCodePage(codePage) && codePage != CP_UTF8) unsupported();
+}
+
+}  // namespace
+
+void reserveRoom(vb::String& s, size_t count) { s.reserve(count); }
+void reserveRoom(vb::TextBuilder& s, size_t count) { s.reserve(count); }
+void reserveRoom(std::string& s, size_t count) { s.reserve(count); }
+
+void decodeBytes(std::string_view bytes, unsigned codePage, vb::String& out) { decodeBytesTo(bytes, codePage, out); }
+void decodeBytes(std::string_view bytes, unsigned codePage, vb::TextBuilder& out) {
+    decodeBytesTo(bytes, codePage, out);
 }
 
 void encodeText(std::string& out, vb::StringView text, unsigned codePage) {
