@@ -191,6 +191,9 @@ private:
     // false when the text ends before its closing quote.
     template <class Out>
     bool appendString(Out& out);
+    // The same for a string without escapes, as a view of the text read; false for any
+    // other, with only the blanks before it read.
+    bool plainString(StringView& text);
 
     class Nesting {
     public:
@@ -299,34 +302,32 @@ bool Reader::appendString(Out& out) {
     return false;
 }
 
-String Reader::string() {
+bool Reader::plainString(StringView& text) {
     skipBlanks();
     const char16_t quote = peek();
-    // Most strings hold no escape: one copy of the run.
     if (at_ + 1 <= n_) {
         const size_t j = runEnd(at_ + 1, quote);
         if (j < n_ && s_[j] == quote) {
-            String out(s_ + at_ + 1, j - at_ - 1);
+            text = StringView(s_ + at_ + 1, j - at_ - 1);
             at_ = j + 1;
-            return out;
+            return true;
         }
     }
+    return false;
+}
+
+String Reader::string() {
+    // Most strings hold no escape: one copy of the run.
+    StringView plain;
+    if (plainString(plain)) return String(plain);
     String out;
     if (!appendString(out)) return {};
     return out;
 }
 
 Variant Reader::stringValue() {
-    skipBlanks();
-    const char16_t quote = peek();
-    if (at_ + 1 <= n_) {
-        const size_t j = runEnd(at_ + 1, quote);
-        if (j < n_ && s_[j] == quote) {
-            Variant out(StringView(s_ + at_ + 1, j - at_ - 1));
-            at_ = j + 1;
-            return out;
-        }
-    }
+    StringView plain;
+    if (plainString(plain)) return Variant(plain);
     vb::TextBuilder out;
     if (!appendString(out)) return Variant(String());
     return out.take();
