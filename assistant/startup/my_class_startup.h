@@ -73,6 +73,18 @@ public:
     // rows, 2 the numbered items, 3 ConfigItemHelp, 5 the location rows, 6 LocationTable,
     // 10 the download names, 11 DownloadItemTable; the rest Empty.
     vb::Variant get_qmHelper初始参数();
+
+    // ---- The command-line runner (runner.cpp) ----
+
+    // Runs one StartParamString: `command_2`, or when it is empty this process's own (the
+    // text after the program's token, written back). Commands by lower-cased name: msgbox
+    // and inputbox take the whole value; 执行操作, 下载文件, 归档文件 and 打开位置 hand each
+    // item of the value (cut at header field 3) to the configuration-item executor or the
+    // list executor (actions 3, 2, 4) through the wizard binding; other names do nothing.
+    // Then header field 0 true shows the window and returns; else field 4 true ends this
+    // process at once; else it returns. A field reads as CBool reads it, "true"/"false" in
+    // any case; a missing or unreadable one is true. Never raises; Empty.
+    vb::Variant set_启动参数控制qmHelper(vb::String& command_2);
 };
 
 // The one process-wide instance, created on first use.

@@ -62,4 +62,7 @@ vb::Variant argSDecode(vb::StringView text);
 // both begin and end with one stays as it is.
 vb::String startStringOfCommandLine(vb::StringView commandLine);
 
+// The string this process was started with (startStringOfCommandLine of its own command line).
+vb::String ownStartString();
+
 }  // namespace qm::kj
