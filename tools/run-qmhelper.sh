@@ -76,17 +76,23 @@ fi
 
 command -v import >/dev/null || { echo "run-qmhelper: import (imagemagick) not found" >&2; exit 2; }
 # Only the virtual desktop draws a title bar under Xvfb; its explorer returns 0 whatever the
-# program does, so the window is waited for by a probe in the same desktop.
+# program does, so the window is waited for by a probe in the same desktop that makes a file
+# once it sees the window.
 "${qm_wine_locale[@]}" wine explorer /desktop=qmHelper,1280x960 "$exe" "$@" >/dev/null 2>&1 &
 started+=($!)
+marker=$(mktemp -u /tmp/qmhelper-window.XXXXXX)
+"${qm_wine_locale[@]}" wine explorer /desktop=qmHelper,1280x960 "$build/qmhelper_probe.exe" \
+    "$("${qm_wine_locale[@]}" winepath -w "$marker" 2>/dev/null)" >/dev/null 2>&1 &
+started+=($!)
 found=
-for _ in $(seq 60); do
-    if "${qm_wine_locale[@]}" wine explorer /desktop=qmHelper,1280x960 "$build/qmhelper_probe.exe" >/dev/null 2>&1; then
+for _ in $(seq 300); do
+    if [[ -e $marker ]]; then
         found=1
         break
     fi
-    sleep 0.5
+    sleep 0.1
 done
+rm -f "$marker"
 if [[ -z $found ]]; then
     echo "run-qmhelper: no window of the assistant within 30 s" >&2
     exit 1
