@@ -12,13 +12,9 @@ dll=$build/comlib/Veldra.dll
 [[ -f $dll ]] || { echo "veldra-bench: $dll not found: build the windows preset first" >&2; exit 2; }
 
 # The prefix and locale of tools/wine-test.sh (run it once to make the prefix).
-export WINEPREFIX=$build/wineprefix
-export WINEARCH=win64
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
-[[ -f $WINEPREFIX/.qm-prefix-ready ]] || { echo "veldra-bench: run tools/wine-test.sh $build once first" >&2; exit 2; }
-wine_locale=(env LOCPATH="$build/locale" LC_ALL=zh_CN.UTF-8)
-winpath() { echo "Z:${1//\//\\}"; }
+source "$root/tools/wine-env.sh"
+qm_wine_env veldra-bench "$build"
+qm_wine_require_prefix
 
 stop_server() { wineserver -k >/dev/null 2>&1 </dev/null || true; }
 trap stop_server EXIT

@@ -25,27 +25,9 @@ for tool in wine wineboot wineserver ctest timeout localedef; do
 done
 
 # The same values as the tests' ENVIRONMENT in cmake/qm.cmake.
-export WINEPREFIX=$build/wineprefix
-export WINEARCH=win64
-export WINEDEBUG=-all                   # also silences Debian's "wine32 is missing" hint
-export WINEDLLOVERRIDES="mscoree,mshtml="   # no prompt for Mono or Gecko
-# Wine then reports the users' ANSI code page 936 and locale 0804. The code page would come
-# even from a locale that does not exist, but Wine then writes only ASCII Unix file names,
-# and the programs create folders such as "D:\Chrome下载": so the locale is compiled once
-# into the build folder (LOCPATH), without touching the system's locales. It is given to
-# the Wine processes only, because bash warns when it is set to a locale it cannot load.
-locale_dir=$build/locale
-if [[ ! -f $locale_dir/zh_CN.UTF-8/LC_CTYPE ]]; then
-    mkdir -p "$locale_dir"
-    # localedef warns about the source's minor issues and exits 1 while still writing a
-    # usable locale; the file check below is what decides.
-    localedef -i zh_CN -f UTF-8 "$locale_dir/zh_CN.UTF-8" >/dev/null 2>&1 </dev/null || true
-    if [[ ! -f $locale_dir/zh_CN.UTF-8/LC_CTYPE ]]; then
-        echo "wine-test: could not compile the zh_CN.UTF-8 locale (package locales missing?)" >&2
-        exit 2
-    fi
-fi
-wine_locale=(env LOCPATH="$locale_dir" LC_ALL=zh_CN.UTF-8)
+source "$(dirname "${BASH_SOURCE[0]}")/wine-env.sh"
+qm_wine_env wine-test "$build"
+qm_wine_locale
 
 stop_server() {
     wineserver -k >/dev/null 2>&1 </dev/null || true
