@@ -16,13 +16,12 @@ build=$(cd "${1:-$root/build/windows}" && pwd)
 tests=$build/assistant/qm_window_tests.exe
 [[ -f $tests ]] || { echo "window-bench-wine: $tests not found: build the windows preset first" >&2; exit 2; }
 
-export WINEPREFIX=$build/wineprefix
-export WINEARCH=win64
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
-[[ -f $WINEPREFIX/.qm-prefix-ready ]] || { echo "window-bench-wine: run tools/wine-test.sh $build once first" >&2; exit 2; }
+source "$root/tools/wine-prefix.sh"
+qm_wine_environment "$build/wineprefix" "$build/locale" || exit 2
+qm_wine_require_prefix window-bench-wine
+wine_locale=("${qm_wine_locale[@]}")
 trap 'wineserver -k >/dev/null 2>&1 </dev/null || true' EXIT
 cd "$root/assistant/window"
-LOCPATH=$build/locale LC_ALL=zh_CN.UTF-8 wine "$tests" --gtest_also_run_disabled_tests \
+"${wine_locale[@]}" wine "$tests" --gtest_also_run_disabled_tests \
     --gtest_filter=Win32ViewTest.DISABLED_Timing </dev/null 2>/dev/null | tr -d '\r' |
     grep -E '^(fill|hover)|FAILED|PASSED'

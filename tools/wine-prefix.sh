@@ -4,6 +4,7 @@
 #   qm_wine_prefix                         makes the prefix when it is not ready
 #   qm_wine_start                          plain user folders, the server, ShowDotFiles
 # and qm_wine_stop to end the prefix's server. "${qm_wine_locale[@]}" prefixes Wine commands.
+# The benches and gen-veldra-tlb.sh use a prefix wine-test.sh made: qm_wine_require_prefix.
 
 qm_wine_stop() {
     wineserver -k >/dev/null 2>&1 </dev/null || true
@@ -83,3 +84,12 @@ qm_wine_start() {
     # Wine reports names that start with a dot as hidden; on NTFS C:\.zolv is a plain folder.
     "${qm_wine_locale[@]}" wine reg add 'HKCU\Software\Wine' /v ShowDotFiles /d Y /f >/dev/null 2>&1 </dev/null
 }
+
+# Fails (exit 2) unless tools/wine-test.sh has made the prefix; NAME names the caller.
+qm_wine_require_prefix() {
+    [[ -f $WINEPREFIX/.qm-prefix-ready ]] ||
+        { echo "$1: run tools/wine-test.sh ${WINEPREFIX%/wineprefix} once first" >&2; exit 2; }
+}
+
+# A Linux path as Wine's Z: drive names it.
+winpath() { echo "Z:${1//\//\\}"; }
