@@ -208,6 +208,7 @@ TEST(ChromeStartStep, ASecondStartAddsThePortAndTheUserAgentWhenTheFirstWasHande
     platform::FakeWaitClock clock;
     platform::ScopedWaitClock scopedClock(clock);
     platform::resetDialogs();
+    platform::setScriptedDialogs(true);
     setChromeDebugPortForTests(40123);
 
     EXPECT_FALSE(myHTMLBrowser().get_cd有效(String(u"仅cd有效"), 2, u"127.0.0.1:40123"));
@@ -280,6 +281,7 @@ TEST(CdStart, AStartOverTheTimeOutRestartsChromeOnTheDriversOwnProfile) {
             return vb::ObjectRef(new SlowDriver(c.startMs, log));
         });
         platform::resetDialogs();
+        platform::setScriptedDialogs(true);
         if (c.answer) platform::queueMessageBoxAnswer(c.answer);
         cd() = Variant::nothing();
 
