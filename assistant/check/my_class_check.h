@@ -47,6 +47,17 @@ public:
     vb::Variant form_is_窗体启动完成(vb::Variant& uf);
     vb::Variant form_is_窗体启动完成(vb::Variant&& uf = vb::Variant::missing());
 
+    // ---- The environment check (pre_check.cpp) ----
+
+    // Whether the programs the workbooks need are installed and agree: an array from 0 of
+    // (passed, text). The inventory is asked about Chrome and SeleniumBasic (with a version),
+    // the MySQL connector (else its installer in either Program Files folder), the WPS macro
+    // plug-in (only where WPS Office is installed); with Chrome and SeleniumBasic both there,
+    // the browser's major version (from its files) against the driver's and the baseline 139.
+    // Each finding is one numbered line; the text names the maker's site first and, when
+    // something is missing, the assistant by the window's appName caption. Never raises.
+    vb::Variant set_验证检测_预检();
+
     // ---- Workbook helpers and helper programs (assistant/setup/workbook_helpers.cpp) ----
 
     // Starts helper program 1 "Wendlow.exe", 2 "Gosmark.exe", 3 "Hobvane.exe", 4 "Dravik.exe"
