@@ -2,16 +2,15 @@
 // programs the workbooks need are installed and that Chrome and its driver agree.
 #include <optional>
 
+#include "assistant/check/environment_check.h"
 #include "assistant/check/my_class_check.h"
 #include "assistant/setup/my_class_setup.h"
 #include "assistant/setup/my_html_setup.h"
-#include "assistant/startup/window_refs.h"
 #include "lib/array/my_array.h"
 #include "lib/environment/my_class_environment.h"
 #include "lib/files/my_folder.h"
 #include "lib/settings/settings.h"
 #include "runtime/convert.h"
-#include "runtime/object.h"
 #include "runtime/resume.h"
 #include "runtime/text.h"
 
@@ -63,13 +62,9 @@ std::optional<vb::String> versionFinding(const vb::String& a, const vb::String& 
     return u"chrome浏览器（" + a + u"）与chromedriver（" + b + u"）版本不一致，请统一";
 }
 
-// The caption of the window's appName label; "qmHelper" without a window or caption.
+// The assistant's name by the window's appName label; "qmHelper" without a window or caption.
 vb::String assistantName() {
-    vb::String name;
-    vb::resume([&] {
-        const vb::Variant label = vb::callByName(oUF(), u"appName", vb::CallKind::Get, {});
-        name = vb::CStr(vb::callByName(label, u"Caption", vb::CallKind::Get, {}));
-    });
+    const vb::String name = windowAppName().value_or(vb::String());
     return name.empty() ? vb::String(u"qmHelper") : name;
 }
 
