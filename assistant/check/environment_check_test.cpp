@@ -20,6 +20,7 @@
 #include "lib/environment/my_class_environment.h"
 #include "lib/environment/testing/fake_host.h"
 #include "platform/com.h"
+#include "platform/elevated.h"
 #include "platform/output_capture.h"
 #include "platform/processes.h"
 #include "platform/system_info.h"
@@ -80,10 +81,10 @@ protected:
             world.file(String(testing::kMainFolder) + copy, "MZ");
         world.file(kBaseData, "base");
 
-        // The store: a later assistant and base data, the library, the templates, a tool.
+        // The store: a later assistant and base data, the templates, a tool (the library
+        // where a test wants it: a fetched one would be the file of every later check).
         put(u"qmHelper_20250405.exe", "MZ new");
         put(u"Aldemor基础数据表20250301.xlsb", "new base");
-        put(u"Veldra.dll", "MZ dll");
         put(u"商品数据导入新模板.xlsx", "t25");
         put(u"转关单数据导入模板.xlsx", "t26");
         put(u"核注清单导入模板.xlsx", "t27");
@@ -99,7 +100,10 @@ protected:
         notes = host->addWorkbook(u"核注清单导入模板.xlsx", u"E:\\Tavrel软件\\program\\workbooks");
         mine = host->addWorkbook(u"我的账本.xlsx");
 
-        platform::registerFactory(u"Veldra.MyDll", [] { return vb::ObjectRef(vb::makeRef<FakeLibrary>()); });
+        platform::registerFactory(u"Veldra.MyDll", [this]() -> vb::ObjectRef {
+            if (!libraryRegistered) return {};
+            return vb::makeRef<FakeLibrary>();
+        });
         dllObject = Variant();
         cd() = Variant(vb::ObjectRef(vb::makeRef<FakeDriver>()));
         system.facts.caption = u"Microsoft Windows 10 专业版";
@@ -160,6 +164,9 @@ protected:
     vb::Ref<window::Form> form;
     Variant button;
     std::vector<String> actions, clipboard;
+    bool libraryRegistered = true;
+    platform::RecordingElevatedStarter starter;
+    platform::ScopedElevatedStarter starterScope{starter};
 };
 
 String site() { return settings::makerSiteAddress(); }
@@ -167,6 +174,7 @@ String site() { return settings::makerSiteAddress(); }
 // The whole road on a healthy computer inside the window: folders, the unsaved question,
 // the updates, the older copies, the report, a Yes, the clipboard and the caption.
 TEST_F(EnvironmentCheck, AHealthyComputerInsideTheWindow) {
+    put(u"Veldra.dll", "MZ dll");
     notes->saved = false;
     platform::queueMessageBoxAnswer(platform::vbYes);  // close the changed workbook
     platform::queueMessageBoxAnswer(platform::vbYes);  // the report
@@ -295,6 +303,34 @@ TEST_F(EnvironmentCheck, WhatAYesDoes) {
         run(Variant::nothing(), c.No);
         EXPECT_EQ(actions, std::vector<String>{c.action});
     }
+}
+
+// The library object through the seam's factory table: a class that cannot be created
+// gets its registration started; declined, the report names the remedy by the library
+// file: unregistered while it exists, missing otherwise.
+TEST_F(EnvironmentCheck, AnUnusableLibraryIsReportedByItsFile) {
+    libraryRegistered = false;
+    clock.onSleep([this](uint64_t) {
+        if (!starter.starts.empty() && !starter.starts.back()->settled()) starter.decline(starter.starts.size() - 1);
+    });
+    for (bool file : {true, false}) {
+        SCOPED_TRACE(file ? "file present" : "file missing");
+        clipboard.clear();
+        starter.starts.clear();
+        starter.requests.clear();
+        if (file) {
+            world.file(kLibraryFile, "MZ");
+        } else {
+            testing::PathWorld::remove(kLibraryFile);
+        }
+        platform::queueMessageBoxAnswer(platform::vbNo);
+        run(Variant::nothing());
+        ASSERT_EQ(clipboard.size(), 1u);
+        EXPECT_EQ(starter.requests.size(), 1u) << "one registration started";
+        EXPECT_NE(clipboard[0].find(file ? u"3、解决方案：dll对象异常，疑为未注册！" : u"3、解决方案：dll文件缺失！"), String::npos)
+            << vb::toUtf8(clipboard[0]);
+    }
+    clock.onSleep(nullptr);
 }
 
 // Outside the window the computer text has no assistant's name.
