@@ -24,6 +24,7 @@
 #include "platform/output_capture.h"
 #include "platform/processes.h"
 #include "platform/system_info.h"
+#include "platform/testing/test_child.h"
 
 namespace qm {
 namespace {
@@ -341,6 +342,36 @@ TEST_F(EnvironmentCheck, HostAndComputerLines) {
     EXPECT_NE(clipboard[0].find(u"；电脑:WIN10 64位；\n      基础数据表:"), String::npos);
     EXPECT_EQ(clipboard[0].find(u"小助理:"), String::npos);
 }
+
+#ifdef _WIN32
+// Under Wine with the system's processes: an older copy of the assistant running from the
+// main folder is ended and its file deleted; the newest stays. (Natively the name filter
+// could reach another checkout's or a developer's running assistant; Wine's process list is
+// this prefix's alone.)
+TEST_F(EnvironmentCheck, RealOlderCopiesAreEndedAndDeleted) {
+    const String old = String(testing::kMainFolder) + u"qmHelper_20240101.exe";
+    testing::PathWorld::remove(old);
+    ASSERT_FALSE(platform::copyTestChild(testing::kMainFolder, u"qmHelper_20240101.exe", u"sleep").empty());
+    platform::setProcessService(nullptr);
+    platform::ChildProcesses children;
+    const uint32_t id = children.start(old);
+    ASSERT_NE(id, 0u);
+    auto running = [id] {
+        const auto list = platform::systemProcesses().snapshot(platform::SnapshotFields{});
+        if (!list) return true;
+        for (const auto& p : *list)
+            if (p.id == id) return true;
+        return false;
+    };
+    ASSERT_TRUE(running());
+    platform::queueMessageBoxAnswer(platform::vbNo);
+    run(Variant::nothing());
+    EXPECT_TRUE(platform::waitUntil([&] { return !running(); }, 5000)) << "the older copy still runs";
+    EXPECT_FALSE(platform::fileExists(old));
+    EXPECT_TRUE(platform::fileExists(String(testing::kMainFolder) + u"qmHelper_20250405.exe"));
+    platform::setProcessService(&processes);
+}
+#endif
 
 }  // namespace
 }  // namespace qm
