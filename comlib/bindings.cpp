@@ -186,6 +186,13 @@ constexpr std::array<Body, kMemberCount> bodies() {
     b[method(33)] = baiduAccountMember;
     b[method(34)] = baiduTranslateMember;
     b[method(35)] = invoiceFieldsMember;
+    b[method(36)] = dbConnectMember;
+    b[method(37)] = dbRecordsetMember;
+    b[method(38)] = dbDirectSqlMember;
+    b[method(39)] = dbQueryMember;
+    b[method(40)] = dbDataMember;
+    b[method(41)] = dbCloseMember;
+    b[method(42)] = dbIsConnectionMember;
     b[method(43)] = sqlScreeningMember;
     b[method(49)] = iniWriteMember;
     b[method(50)] = iniReadMember;

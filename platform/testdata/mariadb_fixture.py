@@ -43,6 +43,8 @@ DRIVER_NAME = "MySQL ODBC 8.0 Unicode Driver"
 DRIVER_PATHS = ("/usr/lib/x86_64-linux-gnu/odbc/libmaodbc.so", "/usr/lib/odbc/libmaodbc.so")
 
 INIT_SQL = """
+DROP USER IF EXISTS ''@'localhost';
+DROP USER IF EXISTS ''@'%(hostname)s';
 CREATE DATABASE qmtest CHARACTER SET utf8mb4;
 CREATE USER 'qmuser'@'%%' IDENTIFIED BY '%(password)s';
 GRANT ALL ON qmtest.* TO 'qmuser'@'%%';
@@ -133,7 +135,8 @@ def serve(state_dir):
     else:
         end()
     password = open(os.path.join(state_dir, "password")).read().strip()
-    sql = INIT_SQL % {"password": password.replace("\\", "\\\\").replace("'", "''")}
+    sql = INIT_SQL % {"password": password.replace("\\", "\\\\").replace("'", "''"),
+                      "hostname": socket.gethostname().replace("'", "''")}
     if subprocess.run(client, input=sql.encode(), stdout=log, stderr=log).returncode != 0:
         end()
     silent = socket.socket()
