@@ -362,7 +362,8 @@ TEST_F(ServerDb, AWrongPasswordOrNoConnectionClassFailsQuietly) {
     settings::overrideSettingForTests(settings::kLibraryDbPassword, u"wrong;pw");
     EXPECT_EQ(connect(), Variant(false));
     EXPECT_EQ(call(*o, u"DB_RST_get_数据库数据", {}), Variant());
-    platform::unregisterAdoStandIn();
+    // A class that cannot be created leaves `conn` Nothing.
+    platform::registerFactory(u"adodb.connection", [] { return vb::ObjectRef(); });
     o = MyDll::create();
     EXPECT_EQ(call(*o, u"DB_RST_get_直接SQL语句", {Variant(u"SELECT 1")}), Variant(u"conn is Nothing！"));
     platform::registerAdoStandIn();
