@@ -23,6 +23,7 @@ packages=(
     python3-pyftpdlib liblnk-utils
     chromium chromium-driver libjs-jquery
     imagemagick
+    unixodbc unixodbc-dev odbc-mariadb mariadb-server
 )
 
 mkdir -p build/logs
