@@ -2,6 +2,10 @@
 // dispatcher and the wizard use them.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
+#include <string>
+
 #include "assistant/startup/check_state.h"
 #include "assistant/startup/my_class_startup.h"
 #include "assistant/startup/window_refs.h"
@@ -149,6 +153,36 @@ TEST_F(ListRoutinesTest, AClickDuringAPumpingWaitRuns) {
     EXPECT_TRUE(myClassStartup().aWait(0.2f, true, 2));
     EXPECT_EQ(list1.listIndex(), 0);
     EXPECT_EQ(clock.elapsedMs(), 300u);
+}
+
+// Timings, not a test (run under Wine by bench/window-bench-wine.sh; natively the pair in
+// bench/pairs.txt): form_listbox选择项 over 10,000 rows of List3, every tenth checked,
+// against copying the rows' texts into a vector, passes interleaved.
+TEST_F(ListRoutinesTest, DISABLED_SelectionTiming) {
+    constexpr int kRows = 10000, kPasses = 7, kCalls = 20;
+    Control& list3 = ctl(u"List3");
+    for (int i = 0; i < kRows; ++i) {
+        list3.addItem(u"Miravel助手_20240105_" + vb::fromUtf8(std::to_string(100000 + i)) + u".xlsm");
+        if (i % 10 == 0) list3.setSelected(i, true);
+    }
+    const Variant list = ref(u"List3");
+    using Clock = std::chrono::steady_clock;
+    auto ms = [](Clock::time_point from) { return std::chrono::duration<double, std::milli>(Clock::now() - from).count(); };
+    for (int pass = 1; pass <= kPasses; ++pass) {
+        Clock::time_point start = Clock::now();
+        for (int k = 0; k < kCalls; ++k) ASSERT_EQ(myClassStartup().form_listbox选择项(list).array().get(3), Variant(kRows / 10));
+        const double ours = ms(start) / kCalls;
+        start = Clock::now();
+        for (int k = 0; k < kCalls; ++k) {
+            std::vector<String> texts;
+            texts.reserve(size_t(list3.listCount()));
+            for (int32_t i = 0; i < list3.listCount(); ++i) texts.push_back(list3.list(i));
+            ASSERT_EQ(texts.size(), size_t(kRows));
+        }
+        const double baseline = ms(start) / kCalls;
+        std::printf("selection pass %d: ours %.3f ms, texts into a vector %.3f ms, %.2fx\n", pass, ours, baseline,
+                    ours / baseline);
+    }
 }
 
 }  // namespace
