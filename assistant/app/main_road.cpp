@@ -11,6 +11,8 @@
 #include "assistant/startup/my_class_startup.h"
 #include "assistant/startup/start_param.h"
 #include "assistant/startup/window_refs.h"
+#include "assistant/startup/wizard_binding.h"
+#include "assistant/window/my_class_window.h"
 #include "lib/array/my_array.h"
 #include "lib/environment/my_class_environment.h"
 #include "lib/settings/settings.h"
@@ -168,6 +170,9 @@ void runMain(String startString) {
     platform::setAppTitle(kAppTitle);
     vb::resume([] { webdriver::registerDriverClasses(webdriver::defaultDriverOptions()); });
     windowOpener() = openWindow;
+    // The window's buttons and the command-line runner reach the list routines through the
+    // wizard binding.
+    bindListRoutines();
     vb::resume([] { myClassStartup().get_qmHelper初始参数(); });
     if (!startString.empty()) {
         vb::resume([&] { myClassStartup().set_启动参数控制qmHelper(startString); });
@@ -189,6 +194,8 @@ void resetMainRoadForTests() {
     road().window = nullptr;
     setWindowReferences(Variant::nothing());
     windowOpener() = nullptr;
+    wizardBinding().form_列表框点击处理qmHelper = nullptr;
+    wizardBinding().form_列表框点击处理qmHelper_2 = nullptr;
 }
 
 }  // namespace qm
