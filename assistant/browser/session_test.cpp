@@ -240,7 +240,10 @@ public:
     String typeName() const override { return u"ChromeDriver"; }
     Variant invoke(vb::StringView name, vb::CallKind, vb::Args args) override {
         String entry(name);
-        for (const Variant& a : args) entry += u" " + vb::CStr(a);
+        for (const Variant& a : args) {
+            entry += u' ';
+            entry += vb::CStr(a);
+        }
         log_->push_back(entry);
         if (name == u"Start") platform::waitClock().sleep(startMs_);
         return Variant();
