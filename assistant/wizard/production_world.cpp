@@ -40,9 +40,8 @@ public:
         const vb::Variant* text = d ? d->find(vb::Variant(key)) : nullptr;
         return text ? vb::TextOf(*text) : vb::String();
     }
-    vb::Variant form_listbox选择项(const vb::Variant&, int16_t, int16_t) override {
-        // The list helper of the start-up part is bound here once it is built.
-        return {};
+    vb::Variant form_listbox选择项(const vb::Variant& list, int16_t 不计尾空项1要计2, int16_t num_修正) override {
+        return myClassStartup().form_listbox选择项(list, 不计尾空项1要计2, vb::Variant::missing(), num_修正);
     }
 
     bool is_qm项目不涉文件路径(vb::StringView itemName) override {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "assistant/setup/my_class_setup.h"
+#include "assistant/startup/my_class_startup.h"
 #include "assistant/wizard/setup_world.h"
 #include "lib/environment/my_class_environment.h"
 #include "lib/files/kj_files.h"
@@ -85,20 +86,9 @@ public:
         const auto it = help.find(vb::String(key));
         return it == help.end() ? vb::String() : it->second;
     }
-    // As the start-up part's list helper answers mode 1: trailing empty rows not counted.
-    vb::Variant form_listbox选择项(const vb::Variant& list, int16_t, int16_t) override {
-        const int32_t count = vb::CLng(vb::callByName(list, u"ListCount", vb::CallKind::Get, {}));
-        int32_t n = count;
-        while (n > 0 && vb::TextOf(vb::callByName(list, u"List", vb::CallKind::Get, {vb::Variant(n - 1)})).empty()) --n;
-        std::vector<vb::Variant> texts;
-        for (int32_t i = 0; i < n; ++i)
-            if (vb::CBool(vb::callByName(list, u"Selected", vb::CallKind::Get, {vb::Variant(i)})))
-                texts.push_back(vb::callByName(list, u"List", vb::CallKind::Get, {vb::Variant(i)}));
-        vb::Array out(vb::vbVariant, {{1, 7}});
-        out.set(1, vb::Variant(n));
-        out.set(3, vb::Variant(int32_t(texts.size())));
-        if (!texts.empty()) out.set(4, vb::Variant(vb::Array::vector(texts)));
-        return vb::Variant(std::move(out));
+    // The list helper is the start-up part's own: it only reads the control.
+    vb::Variant form_listbox选择项(const vb::Variant& list, int16_t mode, int16_t correction) override {
+        return myClassStartup().form_listbox选择项(list, mode, vb::Variant::missing(), correction);
     }
 
     // ---- The main folder ----
@@ -149,7 +139,8 @@ public:
         const vb::Array& a = paths.array();
         for (int32_t i = a.lbound(); i <= a.ubound(); ++i) {
             const vb::String p = vb::TextOf(a.get(i));
-            line += " " + vb::toUtf8(p);
+            line += ' ';
+            line += vb::toUtf8(p);
             if (libraryHeldOpen && p == u"C:\\.zolv\\Veldra.dll") continue;
             platform::deleteFile(p);
         }
