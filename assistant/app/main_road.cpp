@@ -13,6 +13,7 @@
 #include "assistant/startup/window_refs.h"
 #include "assistant/startup/wizard_binding.h"
 #include "assistant/window/my_class_window.h"
+#include "assistant/wizard/my_class_wizard.h"
 #include "lib/array/my_array.h"
 #include "lib/environment/my_class_environment.h"
 #include "lib/settings/settings.h"
@@ -170,9 +171,10 @@ void runMain(String startString) {
     platform::setAppTitle(kAppTitle);
     vb::resume([] { webdriver::registerDriverClasses(webdriver::defaultDriverOptions()); });
     windowOpener() = openWindow;
-    // The window's buttons and the command-line runner reach the list routines through the
-    // wizard binding.
+    // The window's buttons and the command-line runner reach the list routines and the set-up
+    // wizard through the wizard binding.
     bindListRoutines();
+    bindSetupWizard();
     vb::resume([] { myClassStartup().get_qmHelper初始参数(); });
     if (!startString.empty()) {
         vb::resume([&] { myClassStartup().set_启动参数控制qmHelper(startString); });
@@ -196,6 +198,8 @@ void resetMainRoadForTests() {
     windowOpener() = nullptr;
     wizardBinding().form_列表框点击处理qmHelper = nullptr;
     wizardBinding().form_列表框点击处理qmHelper_2 = nullptr;
+    wizardBinding().set_Tavrel软件安装向导 = nullptr;
+    wizardBinding().set_Tavrel软件安装向导_2 = nullptr;
 }
 
 }  // namespace qm

@@ -122,9 +122,8 @@ public:
     bool open_Application(vb::StringView path, int16_t No) override {
         return myClassStartup().open_Application(path, u"", u"", No);
     }
-    void set_验证检测按钮功能() override {
-        // The environment check is bound here once it is built.
-    }
+    // The wizard's call: no control, no forced remedy, no step log.
+    void set_验证检测按钮功能() override { myClassCheck().set_验证检测按钮功能(vb::Variant::nothing(), 0, false); }
 };
 
 }  // namespace
