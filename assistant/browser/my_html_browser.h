@@ -119,6 +119,50 @@ public:
 
     // ---- end of scripts, the element engine, dialogs and waits ----
 
+    // ---- The driver session (session.cpp) ----
+    //
+    // The routines of the session report by their result and never raise. They reach Chrome
+    // on chromeDebugPort() and look for the listening switch of that port.
+
+    // Makes `cd` a live session and, unless `bl`, brings it onto a tab whose address fits
+    // `Url` (MatchType `No`: 1 equal, 2 contains; "," separates alternatives). A single
+    // digit in `Url` becomes "仅cd有效" (any page will do). Starts Chrome with the switch on
+    // the port of `port` ("127.0.0.1:<port>") when none listens, warning once before it
+    // ends a running Chrome. True: the driver stands on such a page.
+    bool get_cd有效(vb::String& Url, int16_t No = 2, vb::StringView port = u"", bool bl = false);
+    bool get_cd有效(vb::String&& Url, int16_t No = 2, vb::StringView port = u"", bool bl = false);
+    // Whether `process_1` (chrome.exe when empty) runs and the driver reads a non-empty
+    // address.
+    bool is_cd存在(vb::StringView process_1 = u"");
+    // Whether the page under `ocd` is visible; an `ocd` without an object gets `cd` first.
+    bool is_cd页面visible(vb::Variant& ocd);
+    // A new driver attached to the listening Chrome through cd_start(15, true): its seconds.
+    int32_t set_仅监听chrome();
+    // Starts the driver `cdObj` (`cd`, stored into it, when it holds none) and answers the
+    // whole seconds the start took. Over `超时秒数` the driver is started afresh on its own
+    // Chrome after ending the running one; with `ts` the user is asked first (No: no restart).
+    int32_t cd_start(int16_t 超时秒数, bool ts, vb::Variant& cdObj);
+
+    // ---- end of the driver session block ----
+
+    // ---- Tabs (tabs.cpp) ----
+
+    // Searches the DevTools list's rows in order for a tab by address (`No` 1), title (2) or
+    // both (3), each equal (`No2` 1, case-sensitive) or containing one of ","-separated
+    // pieces (any other `No2`, case ignored), and activates the first that fits and holds
+    // the marker `辅助元素`. Rows titled "blob:https://…" are skipped. With
+    // `url_未激活则新开`, reaching the last row opens that address in a new tab
+    // (set新开浏览器标签 with the page code `No3`), and the answer is true.
+    bool set网址_抬头_激活浏览器标签(vb::StringView Url, vb::StringView Title = u"", int16_t No = 1, int16_t No2 = 2,
+                                   vb::StringView url_未激活则新开 = u"", int16_t No3 = 1, vb::StringView 辅助元素 = u"");
+    // Opens `Url` (the page of code `No` when empty, written back) in a new tab named
+    // "标签name_<hhmmss>" (mode 1) and waits up to 8 s for the tab to show it or the portal's
+    // login page, or loads it in the current tab (mode 2, true at once).
+    bool set新开浏览器标签(vb::String& Url, int16_t No = 1, int16_t 新开标签1原有标签2 = 1);
+    bool set新开浏览器标签(vb::String&& Url, int16_t No = 1, int16_t 新开标签1原有标签2 = 1);
+
+    // ---- end of the tabs block ----
+
 private:
     struct Http;
     std::shared_ptr<Http> http_;  // the kept request object, made on first use
@@ -130,5 +174,22 @@ uint16_t chromeDebugPort();
 void setChromeDebugPortForTests(uint16_t port);  // 0: 9222 again
 
 MyHTMLBrowser& myHTMLBrowser();
+
+// ---- The driver session (session.cpp) ----
+
+// "127.0.0.1:<chromeDebugPort()>", the debugger address the session attaches to.
+vb::String chromeDebuggerAddress();
+
+// Replaces `cd` by a new driver and attaches it to the Chrome listening on `address`'s port:
+// "True"; "无带监听参数的chrome进程，未执行cd.start！" when no chrome.exe has the switch;
+// "chrome浏览器与驱动版本号不一致！" when the browser's and the driver's major versions
+// differ; "执行了监听运作，但未成功！" when the attach reads no title. An object in `cdObj`
+// is replaced by the new `cd`.
+vb::String AttachChromeDriver(vb::Variant& cdObj, vb::StringView address);
+
+// Makes sure "Selenium.ChromeDriver" and "Selenium.By" are our driver's classes (the
+// program's options) unless something registered them already; the session creates its
+// drivers through them, so an installed SeleniumBasic is never reached.
+void ensureDriverClasses();
 
 }  // namespace qm
