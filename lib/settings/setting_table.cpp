@@ -35,6 +35,8 @@ constexpr SettingRow kRows[] = {
     {kDocServiceHost, u"docs.example.com"},
     {kSwDeskSessionId, u"D07B1E5C93A8F26E4D1B7C05E9A3F681"},
     {kSwHelpDocShareId, u"Tw4NqXe8RbLs2VdY"},
+    // The IC-card PIN; a deployment sets the operator's own.
+    {kCardPin, u"573914", true},
     // Each region's portal or desk host, by region number (none for 12 and 21).
     {u"SwRegion1Host", u"sw01.example.com"},
     {u"SwRegion2Host", u"sw02.example.com"},

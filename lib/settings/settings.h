@@ -53,6 +53,9 @@ inline constexpr vb::StringView kCustomsQueryHost = u"CustomsQueryHost";
 inline constexpr vb::StringView kDocServiceHost = u"DocServiceHost";
 inline constexpr vb::StringView kSwDeskSessionId = u"SwDeskSessionId";
 inline constexpr vb::StringView kSwHelpDocShareId = u"SwHelpDocShareId";
+// The operator's IC-card PIN, which the card login and the page-anomaly recovery type into
+// the single-window PIN field, and only on a page of a single-window host. Secret.
+inline constexpr vb::StringView kCardPin = u"CardPin";
 // "SwRegion<n>Host" for region n, 1 to 34 ("" for a number without a row).
 vb::StringView regionHostSetting(int32_t region);
 // The maker's website as the assistant's locations and help link it; empty (the built-in)
