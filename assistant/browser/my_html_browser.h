@@ -55,6 +55,93 @@ public:
     // Empty when no Chrome runs, the list cannot be read, or it holds no target.
     vb::Variant get_json_chrome内存状态信息(vb::StringView arg = u"", int32_t No = 1, int32_t No2 = 1);
 
+    // ---- Scripts, the element engine, dialogs and waits ----
+
+    // Runs `code` through the shared driver with the arguments `argS`: mode 1 after moving
+    // the driver into the frame of context `No2` (1 the visible iframe, 2 the top), the
+    // result an object; mode 2 with `frame` set first (the visible iframe's window or the
+    // top window), the result a value; mode 3 as 2 without a result. Any other mode runs
+    // nothing. Empty when the driver fails.
+    vb::Variant ExecuteScript(vb::StringView code, const vb::Variant& argS, int16_t No, int16_t No2);
+
+    // The element operation engine: builds from `selector` (with the contains list, the
+    // traversals `co` and `co2` and `index`) a count script and an action script, polls the
+    // count every 10 ms until elements match (for 12 and 13 until the count condition holds)
+    // or `second` runs out, repairing page anomalies between polls, then acts: No 1 count,
+    // 2 read (the value or text, or `attr`), 3 set `text`, 4 / 41 wait until the read
+    // equals / differs from `text`, 8 click, 9 run the selector text as a script (written
+    // back prefixed), 11 the elements as driver objects, 12 / 13 wait until the count is
+    // above / below the number in `text`. `No2` 1 the visible iframe, 2 the top; `No4` 1
+    // jQuery, 2 DOM (written back as 2 when the page has no jQuery). `index` -1 all, -2 all
+    // with distinct reads, n the n-th (jQuery); -2 and actions 1 and 11 write back -1.
+    // Action 3 writes back "" for the texts '""' and "''". The result: the count for codes
+    // whose first digit is 1 (also after a time-out), the text read for 2, 4, 41, the
+    // elements for 11, Empty otherwise. `password` is typed only into a PIN prompt of a
+    // single-window host. `ts` -1 times the call and logs its scripts; `bl` also ends the
+    // wait when the assistant's window has closed. Nothing is raised.
+    vb::Variant jQ_a等元素操作(vb::String& selector, vb::StringView contains, int16_t& index, int16_t No, int16_t No2,
+                                vb::StringView co, vb::StringView co2, vb::StringView attr, vb::String& text,
+                                float second, vb::StringView password, int16_t ts, bool bl, int16_t& No4);
+
+    // Whether the page defines the script library `text` ("" takes the code's name: 1
+    // "jQuery", 2 "JSON", written back): asked at the parent frame, then in the visible
+    // iframe, where the driver then stays.
+    bool is_js库(vb::String& text, int16_t jQuery库1_JSON库2);
+
+    // Whether `code`, without its spaces (written back), has the form of a document number:
+    // 1 unified number, 2 customs number, 3 either, 4 web address, 5 modification
+    // application number, 6 modification sheet customs number; other formats false.
+    bool is_字符串格式(vb::String& code, int16_t 统一编号1海关编号2统一或海关编号3_网址4_修改申请编号5修改单海关编号6);
+
+    // Writes `text` into the field `selector` (an id, "#" put in front when missing, also in
+    // the caller's variable) of frame `No1`, reads it back and writes once more when the page
+    // changed it; with `attr`, sets that property instead; with the empty `text`, reads the
+    // value or `attr`. `ocd` Nothing takes the shared driver; the shared driver is `ocd`
+    // afterwards. The read value, else Empty.
+    vb::Variant jQ直接val处理框架内元素(vb::String& selector, vb::StringView text, vb::StringView attr, float second,
+                                       vb::Variant& ocd, int16_t No1);
+
+    // The template road of BuildElementScript (jQuery, context `No1`, section `No2` with scope
+    // `No3`): waits up to `second` s for the selector, then `No4` 1 counts, 2 clicks, 0 reads
+    // (the empty `text`) or writes `text` (the value, or `attr`). Below 1 s it polls a round
+    // per 100 ms of it and writes 1 back into `second`. Empty after the wait.
+    vb::Variant js_直接处理元素值属性(vb::String& selector, vb::StringView text, vb::StringView attr, float& second,
+                                     int16_t No1, int16_t No2, int16_t No3, int16_t No4);
+
+    // Which declaration-query page the visible iframe shows: "高级查询", "基本查询", or Empty
+    // (the queryPage attribute of "#decQuery"). `ocd` Nothing receives the shared driver.
+    vb::Variant is报关数据查询基本or高级界面(vb::Variant& ocd);
+
+    // The layer dialogs of the visible iframe (div[id*="layui-layer"][type="dialog"]):
+    // operation 1 / 11 waits until their number grew / shrank by one, 2 clicks the links
+    // holding `name_button` in them and 3 closes them all, each then waiting until none is
+    // left, 4 / 5 / 6 read the first one's id / title / content, 7 / 8 wait until its content
+    // / title holds `text`. Waits end at `wait_time` s ("True" / "False"; 0 tests once). Any
+    // other operation: "". `ocd` Nothing takes the shared driver; the shared driver is `ocd`
+    // afterwards.
+    vb::Variant set当前layer_dialog综合处理(vb::StringView name_button, int16_t operation, int16_t wait_time,
+                                          vb::StringView text, int16_t No2, vb::Variant& ocd);
+
+    // Recognises and repairs what keeps a page from its form, in the visible iframe: an error
+    // page (reported), the blocking page (its cookies deleted), the card-PIN prompt of a
+    // single-window page (`password` typed, the page's certificate check run) and a "信息"
+    // dialog about a failed signature (closed). True when one was found and handled.
+    bool jQ_页面加载异常判断处理(int16_t context, vb::StringView password, float second);
+
+    // Browser alerts: 1 shows `text`, 2 accepts the open alert, 3 reads its text (Empty
+    // without one). Empty otherwise.
+    vb::Variant set_alert(vb::StringView text, int16_t operation);
+
+    // Waits up to `second` s (kind 1: polling every 20 ms) until `selector` matches in frame
+    // `进框架1不进框架2` (1) or no longer does (2), activating the tab of `Url` again each
+    // round when given; kind 2 waits through the driver until the card-PIN field (#password)
+    // is shown. False when the browser tab cannot be activated, at the time-out, and for
+    // other kinds.
+    bool wait元素存在(vb::StringView selector, int16_t second, int16_t 进框架1不进框架2, int16_t 等存在1等不存在2,
+                      int32_t 过程等待1_WaitForScript2, vb::StringView Url, int16_t No4);
+
+    // ---- end of scripts, the element engine, dialogs and waits ----
+
     // ---- The driver session (session.cpp) ----
     //
     // The routines of the session report by their result and never raise. They reach Chrome
