@@ -5,6 +5,7 @@
 // the clipboard are recorded.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -95,8 +96,19 @@ protected:
         processes.add({platform::currentProcessId(), 1, u"qmHelper.exe", u"E:\\Tavrel软件\\qmHelper.exe"});
         processes.add({501, 1, u"qmHelper_20240101.exe", u"E:\\Tavrel软件\\qmHelper_20240101.exe"});
         processes.add({502, 1, u"chrome.exe", String(kChromeFolder) + u"chrome.exe"});
-        processes.add({503, 1, u"EXCEL.EXE", u"C:\\Office\\EXCEL.EXE"});
-        hosts.running(u"Excel.Application", host);
+        if (wpsHost()) {
+            host = testing::FakeHost::wps();
+            host->path = u"C:\\Users\\a\\AppData\\Local\\Kingsoft\\WPS Office\\12.1.0.21541\\office6";
+            processes.add({503, 1, u"wps.exe", host->path + u"\\wps.exe"});
+            hosts.running(u"ket.Application", host);
+            // The WPS program the install date is read from.
+            registry.setText(RegistryRoot::CurrentUser, u"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\wps.exe",
+                             u"", u"C:\\WPS Office\\office6\\wps.exe");
+            world.file(u"C:\\WPS Office\\office6\\wps.exe", "MZ");
+        } else {
+            processes.add({503, 1, u"EXCEL.EXE", u"C:\\Office\\EXCEL.EXE"});
+            hosts.running(u"Excel.Application", host);
+        }
         base = host->addWorkbook(u"Aldemor基础数据表20250101.xlsb", u"C:\\.zolv");
         notes = host->addWorkbook(u"核注清单导入模板.xlsx", u"E:\\Tavrel软件\\program\\workbooks");
         mine = host->addWorkbook(u"我的账本.xlsx");
@@ -117,6 +129,7 @@ protected:
         setWindowReferences(Variant(form));
         button = vb::callByName(Variant(form), u"Label8", vb::CallKind::Get, {});
     }
+    virtual bool wpsHost() const { return false; }
     void TearDown() override {
         setWindowReferences(Variant::nothing());
         cd() = Variant::nothing();
@@ -160,7 +173,7 @@ protected:
     platform::FakeSystemInfo system;
     platform::ScopedSystemInfo systemScope{system};
     testing::HostRegistration hosts;
-    testing::FakeHostRef host = testing::FakeHost::excel();
+    testing::FakeHostRef host = testing::FakeHost::excel();  // or WPS: wpsHost()
     vb::Ref<testing::FakeWorkbook> base, notes, mine;
     vb::Ref<window::Form> form;
     Variant button;
@@ -372,6 +385,37 @@ TEST_F(EnvironmentCheck, RealOlderCopiesAreEndedAndDeleted) {
     platform::setProcessService(&processes);
 }
 #endif
+
+class EnvironmentCheckOnWps : public EnvironmentCheck {
+protected:
+    bool wpsHost() const override { return true; }
+};
+
+// WPS build 21541 outside the window without browser control: the host line with its
+// install date and no recommendation, the sandbox remedy, no command.
+TEST_F(EnvironmentCheckOnWps, BrowserControlLostOnWps) {
+    setWindowReferences(Variant::nothing());
+    cd() = Variant::nothing();
+    platform::queueMessageBoxAnswer(platform::vbYes);
+    run(Variant::nothing());
+    ASSERT_EQ(clipboard.size(), 1u);
+    const String& report = clipboard[0];
+    const String head = u"官方网站 - " + site() +
+                        u"\n   （更多软件及高清操作视频下载，更多常用功能的使用帮助）"
+                        u"\n1、浏览器控制：False"
+                        u"\n   （chrome浏览器:139；驱动:139；软件版本:20250405；电脑:WIN10 64位；"
+                        u"\n      基础数据表:Aldemor基础数据表20250301.xlsb）"
+                        u"\n2、WPS版本号：21541（安装日期";
+    ASSERT_EQ(vb::toUtf8(report.substr(0, head.size())), vb::toUtf8(head));
+    const String date = report.substr(head.size(), 8);
+    EXPECT_TRUE(std::all_of(date.begin(), date.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; }))
+        << vb::toUtf8(date);
+    EXPECT_EQ(vb::toUtf8(report.substr(head.size() + 8)),
+              "）\n3、解决方案：浏览器控制异常，疑为WPS沙箱模式影响！请至WPS “设置 - 工作环境 - 沙箱保护” 取消勾选后重启WPS！"
+              "\n\n4、是否转到 “Tavrel小助理（qmHelper）”，了解更多维护操作？");
+    // Outside the window with no command, a Yes starts the newest assistant.
+    EXPECT_EQ(actions, std::vector<String>{u"start E:\\Tavrel软件\\qmHelper_20250405.exe"});
+}
 
 }  // namespace
 }  // namespace qm
