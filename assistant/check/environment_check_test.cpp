@@ -99,12 +99,10 @@ protected:
         if (wpsHost()) {
             host = testing::FakeHost::wps();
             host->path = u"C:\\Users\\a\\AppData\\Local\\Kingsoft\\WPS Office\\12.1.0.21541\\office6";
-            processes.add({503, 1, u"wps.exe", host->path + u"\\wps.exe"});
-            hosts.running(u"ket.Application", host);
-            // The WPS program the install date is read from.
-            registry.setText(RegistryRoot::CurrentUser, u"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\wps.exe",
-                             u"", u"C:\\WPS Office\\office6\\wps.exe");
+            // The running WPS program, whose file gives the install date.
             world.file(u"C:\\WPS Office\\office6\\wps.exe", "MZ");
+            processes.add({503, 1, u"wps.exe", u"C:\\WPS Office\\office6\\wps.exe"});
+            hosts.running(u"ket.Application", host);
         } else {
             processes.add({503, 1, u"EXCEL.EXE", u"C:\\Office\\EXCEL.EXE"});
             hosts.running(u"Excel.Application", host);
