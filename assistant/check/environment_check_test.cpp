@@ -12,6 +12,7 @@
 #include "assistant/browser/cd.h"
 #include "assistant/check/environment_check.h"
 #include "assistant/check/my_class_check.h"
+#include "assistant/check/testing/check_computer.h"
 #include "assistant/setup/library_object.h"
 #include "assistant/setup/my_class_setup.h"
 #include "assistant/setup/testing/download_world.h"
@@ -34,9 +35,8 @@ using platform::RegistryRoot;
 using vb::String;
 using vb::Variant;
 
-constexpr char16_t kUninstall[] = u"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
-constexpr char16_t kChromeFolder[] = u"C:\\Program Files\\Google\\Chrome\\Application\\";
-constexpr char16_t kSeleniumFolder[] = u"C:\\Program Files\\SeleniumBasic\\";
+using testing::kCheckChromeFolder;
+using testing::kCheckUninstallKey;
 constexpr char16_t kBaseData[] = u"C:\\.zolv\\Aldemor基础数据表20250101.xlsb";
 constexpr char16_t kLibraryFile[] = u"C:\\.zolv\\Veldra.dll";
 
@@ -65,16 +65,7 @@ protected:
         myClassSetup().resetDriverVersionForTests();
 
         // Everything installed; Chrome 139 with its driver.
-        entry(u"chrome", u"Google Chrome", u"139.0.7258.66", kChromeFolder);
-        entry(u"selenium", u"SeleniumBasic", u"2.0.9.0", kSeleniumFolder);
-        entry(u"connector", u"MySQL Connector/ODBC 8.0", u"", kChromeFolder);
-        entry(u"plugin", u"Visual Basic for Application 7.0 (zh-CN)", u"", kChromeFolder);
-        entry(u"wps", u"WPS Office (12.1.0)", u"", kChromeFolder);
-        world.file(String(kChromeFolder) + u"chrome.exe", "MZ");
-        world.file(String(kChromeFolder) + u"chrome.VisualElementsManifest.xml",
-                   "<VisualElements Square150x150Logo='139.0.7258.66\\Logo.png'/>");
-        world.file(String(kSeleniumFolder) + u"chromedriver.exe", "MZ");
-        capture.result.output = "ChromeDriver 139.0.7258.66 (x)\r\n";
+        testing::installCheckComputer(testing::CheckComputer{}, registry, world, capture);
 
         // The main folder holds the runtime packages and three copies of the assistant.
         world.file(String(testing::kProgramFolder) + u"SeleniumBasic.exe", "MZ");
@@ -95,7 +86,7 @@ protected:
         // Running: this test as an assistant, an older copy, Chrome, Excel.
         processes.add({platform::currentProcessId(), 1, u"qmHelper.exe", u"E:\\Tavrel软件\\qmHelper.exe"});
         processes.add({501, 1, u"qmHelper_20240101.exe", u"E:\\Tavrel软件\\qmHelper_20240101.exe"});
-        processes.add({502, 1, u"chrome.exe", String(kChromeFolder) + u"chrome.exe"});
+        processes.add({502, 1, u"chrome.exe", String(kCheckChromeFolder) + u"chrome.exe"});
         if (wpsHost()) {
             host = testing::FakeHost::wps();
             host->path = u"C:\\Users\\a\\AppData\\Local\\Kingsoft\\WPS Office\\12.1.0.21541\\office6";
@@ -137,13 +128,6 @@ protected:
         setInstallPathLookup(nullptr);
         myClassSetup().resetDriverVersionForTests();
         DownloadWorld::TearDown();
-    }
-
-    void entry(const String& key, const String& name, const String& version, const String& location) {
-        registry.setText(RegistryRoot::CurrentUser, kUninstall + key, u"DisplayName", name);
-        if (!version.empty()) registry.setText(RegistryRoot::CurrentUser, kUninstall + key, u"DisplayVersion", version);
-        registry.setText(RegistryRoot::CurrentUser, kUninstall + key, u"InstallLocation", location);
-        world.folder(location);
     }
 
     // Runs the check from the window's button (or with Nothing), recording a Yes's action
@@ -276,7 +260,7 @@ TEST_F(EnvironmentCheck, AnUnreadableSavedIsAChange) {
 
 // A failed pre-check: one OK box, nothing made, fetched or copied; the caption back.
 TEST_F(EnvironmentCheck, AFailedPreCheckEndsAtOnce) {
-    registry.setText(RegistryRoot::CurrentUser, String(kUninstall) + u"chrome", u"DisplayName", u"Other");
+    registry.setText(RegistryRoot::CurrentUser, String(kCheckUninstallKey) + u"chrome", u"DisplayName", u"Other");
     testing::PathWorld::remove(u"C:\\.zolv");
     run(button);
     const auto shown = platform::shownDialogs();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "assistant/check/my_class_check.h"
+#include "assistant/check/testing/check_computer.h"
 #include "assistant/setup/my_class_setup.h"
 #include "assistant/startup/window_refs.h"
 #include "assistant/window/form_model.h"
@@ -24,19 +25,8 @@ using platform::RegistryRoot;
 using vb::String;
 using vb::Variant;
 
-constexpr char16_t kUninstall[] = u"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
-constexpr char16_t kChromeFolder[] = u"C:\\Program Files\\Google\\Chrome\\Application\\";
-constexpr char16_t kSeleniumFolder[] = u"C:\\Program Files\\SeleniumBasic\\";
-constexpr char16_t kDriver[] = u"C:\\Program Files\\SeleniumBasic\\chromedriver.exe";
-constexpr char16_t kConnectorInstaller[] = u"C:\\Program Files\\MySQL\\Connector ODBC 8.0\\myodbc-installer.exe";
-
-// What the computer has: each program by its inventory name, and the two versions.
-struct Computer {
-    bool chrome = true, selenium = true, connector = true, plugin = true, wps = true;
-    const char16_t* chromeVersion = u"139.0.7258.66";  // nullptr: its files tell nothing
-    const char16_t* driverVersion = u"139.0.7258.66";  // nullptr: no driver file
-    bool connectorInstaller = false;
-};
+using testing::CheckComputer;
+using Computer = CheckComputer;
 
 class PreCheck : public ::testing::Test {
 protected:
@@ -52,36 +42,9 @@ protected:
         setWindowReferences(Variant::nothing());
     }
 
-    void entry(const String& key, const String& name, const String& version,
-               const String& location = kChromeFolder) {
-        registry_->setText(RegistryRoot::CurrentUser, kUninstall + key, u"DisplayName", name);
-        if (!version.empty()) registry_->setText(RegistryRoot::CurrentUser, kUninstall + key, u"DisplayVersion", version);
-        registry_->setText(RegistryRoot::CurrentUser, kUninstall + key, u"InstallLocation", location);
-    }
-
-    void install(const Computer& c) {
-        world_.folder(kChromeFolder);
-        world_.folder(kSeleniumFolder);
-        if (c.chrome) entry(u"chrome", u"Google Chrome", u"139.0.7258.66");
-        if (c.selenium) entry(u"selenium", u"SeleniumBasic", u"2.0.9.0", kSeleniumFolder);
-        if (c.connector) entry(u"connector", u"MySQL Connector/ODBC 8.0", u"");
-        if (c.plugin) entry(u"plugin", u"Visual Basic for Application 7.0 (zh-CN)", u"");
-        if (c.wps) entry(u"wps", u"WPS Office (12.1.0)", u"");
-        if (c.chromeVersion) {
-            world_.file(String(kChromeFolder) + u"chrome.exe", "MZ");
-            world_.file(String(kChromeFolder) + u"chrome.VisualElementsManifest.xml",
-                        "<VisualElements Square150x150Logo='" + vb::toUtf8(c.chromeVersion) + "\\Logo.png'/>");
-        }
-        if (c.driverVersion) {
-            world_.file(kDriver, "MZ");
-            capture_.result.output = "ChromeDriver " + vb::toUtf8(c.driverVersion) + " (x)\r\n";
-        }
-        if (c.connectorInstaller) world_.file(kConnectorInstaller, "MZ");
-    }
-
     // (passed, text) of one run on `c`.
     std::pair<bool, String> run(const Computer& c) {
-        install(c);
+        testing::installCheckComputer(c, *registry_, world_, capture_);
         const Variant result = myClassCheck().set_验证检测_预检();
         EXPECT_TRUE(result.isArray());
         if (!result.isArray()) return {};
@@ -147,10 +110,7 @@ TEST_F(PreCheck, FindingsByComputer) {
         registry_ = &fresh;
         myClassSetup().resetDriverVersionForTests();
         const auto [passed, text] = run(c.computer);
-        testing::PathWorld::remove(String(kChromeFolder) + u"chrome.exe");
-        testing::PathWorld::remove(String(kChromeFolder) + u"chrome.VisualElementsManifest.xml");
-        testing::PathWorld::remove(kDriver);
-        testing::PathWorld::remove(kConnectorInstaller);
+        testing::removeCheckComputerFiles();
         registry_ = &registry;
         EXPECT_EQ(passed, c.findings.empty());
         const String expected = c.findings.empty() ? heading() + u"  chrome浏览器、selenium、mysql、wpsvba等应用均已安装"
