@@ -115,7 +115,8 @@ void closeDataWorkbooks() {
             unchanged.insert(unchanged.end(), changed.begin(), changed.end());
         }
     }
-    for (auto& [book, name] : unchanged) {
+    for (auto& entry : unchanged) {
+        vb::Variant& book = entry.first;
         vb::resume([&] { vb::callByName(book, u"Close", vb::CallKind::Method, {vb::Variant(false)}); });
     }
 }
