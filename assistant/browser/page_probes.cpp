@@ -1,7 +1,7 @@
 // The page probes of the element engine: the library test and the document-number forms.
 #include "assistant/browser/cd.h"
 #include "assistant/browser/my_html_browser.h"
-#include "assistant/browser/script_builders.h"
+#include "assistant/browser/tabs.h"
 #include "runtime/convert.h"
 #include "runtime/error.h"
 #include "runtime/like.h"
@@ -38,7 +38,7 @@ bool MyHTMLBrowser::is_js库(vb::String& text, int16_t code) {
         // A failed first question counts as the library missing at the parent.
     }
     try {
-        QueryElementsByScript(u"", 1, 1, 1);  // into the visible iframe, from the parent
+        SwitchToVisibleFrame();
         return vb::CStr(vb::callByName(cd(), u"ExecuteScript", vb::CallKind::Method, {vb::Variant(ask)})) !=
                u"undefined";
     } catch (const vb::Error&) {

@@ -6,6 +6,7 @@
 namespace qm {
 namespace {
 
+using testing::secondsOf;
 using vb::Variant;
 
 TEST(DocumentNumberForms, ByFormatCode) {
@@ -40,17 +41,9 @@ TEST(DocumentNumberForms, ByFormatCode) {
     }
 }
 
-class ScriptLibraries : public ::testing::Test {
+class ScriptLibraries : public testing::PageSuite {
 protected:
-    static void SetUpTestSuite() { world_ = new testing::PageWorld(); }
-    static void TearDownTestSuite() {
-        delete world_;
-        world_ = nullptr;
-    }
-    void SetUp() override { ASSERT_TRUE(world_->failure().empty()) << world_->failure(); }
-    static testing::PageWorld* world_;
 };
-testing::PageWorld* ScriptLibraries::world_ = nullptr;
 
 TEST_F(ScriptLibraries, AskedAtTheParentThenInTheVisibleFrame) {
     struct Case {

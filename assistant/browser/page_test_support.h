@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "assistant/browser/cd.h"
@@ -24,8 +26,9 @@ namespace qm::testing {
 
 class PageWorld {
 public:
-    // Starts the browser and serves the pages; failure() says what went wrong.
-    PageWorld() {
+    // Serves the pages and, with `launch`, starts a browser of its own held by `cd`;
+    // failure() says what went wrong.
+    explicit PageWorld(bool launch = true) {
         const std::string missing = webdriver::testing::browserMissing();
         if (!missing.empty()) {
             failure_ = missing;
@@ -50,6 +53,7 @@ public:
             fixture_.putObject(host_, u"nojq/" + vb::String(name), plain);
         }
         fixture_.setControl(host_, R"({"map": {"/jquery.min.js": "/usr/share/javascript/jquery/jquery.min.js"}})");
+        if (!launch) return;
         driver_ = webdriver::testing::newTestDriver();
         try {
             webdriver::testing::call(driver_, u"Start", {vb::Variant(u"chrome")});
@@ -59,7 +63,9 @@ public:
         }
         qm::cd() = driver_;
     }
-    ~PageWorld() { qm::cd() = vb::Variant::nothing(); }
+    ~PageWorld() {
+        if (!driver_.isEmpty()) qm::cd() = vb::Variant::nothing();
+    }
     PageWorld(const PageWorld&) = delete;
     PageWorld& operator=(const PageWorld&) = delete;
 
@@ -99,5 +105,25 @@ private:
     vb::Variant driver_;
     std::string failure_;
 };
+
+// A suite whose tests share one PageWorld (a browser start costs a second or two).
+class PageSuite : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { world_ = new PageWorld(); }
+    static void TearDownTestSuite() {
+        delete world_;
+        world_ = nullptr;
+    }
+    void SetUp() override { ASSERT_TRUE(world_->failure().empty()) << world_->failure(); }
+    static PageWorld& w() { return *world_; }
+    static inline PageWorld* world_ = nullptr;
+};
+
+// How long a call took, in seconds.
+inline double secondsOf(const std::function<void()>& f) {
+    const auto start = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
 
 }  // namespace qm::testing

@@ -1,9 +1,12 @@
 #include "assistant/browser/script_builders.h"
 
 #include "assistant/browser/cd.h"
+#include "assistant/browser/element_ops.h"
 #include "assistant/browser/my_html_browser.h"
 #include "assistant/browser/script_text.h"
+#include "assistant/browser/tabs.h"
 #include "runtime/convert.h"
+#include "runtime/dictionary.h"
 #include "runtime/error.h"
 #include "runtime/object.h"
 #include "runtime/text.h"
@@ -40,10 +43,18 @@ const char16_t kTransitTabOpener[] =
     u"tabName += transPreId;}  "
     u"     openTab(tabId, tabName, tabUrl, tabParam);}   ";
 
-[[maybe_unused]] bool holdsChineseLabel(vb::StringView text) {
+bool holdsChineseLabel(vb::StringView text) {
     for (const char16_t c : text)
         if (c >= u'\u4E00' && c <= u'\u9FA5') return true;
     return false;
+}
+
+// The element id the section's field dictionary gives a caption ("" when it has none).
+vb::String fieldIdForLabel(const vb::String& label, int16_t section, int16_t scope) {
+    const vb::Variant dict = SectionIdLookup(section, 3, 1, u"", 1, scope);
+    auto* d = dynamic_cast<vb::Dictionary*>(dict.objectPtr());
+    const vb::Variant* id = d ? d->find(vb::Variant(label)) : nullptr;
+    return id ? vb::TryCStr(*id).value_or(vb::String()) : vb::String();
 }
 
 // The template's placeholders in one pass: "@@" the selector (inside a double-quoted
@@ -67,6 +78,10 @@ vb::String fillPlaceholders(vb::StringView tmpl, vb::StringView selector, vb::St
 }
 
 }  // namespace
+
+void attachDriverWhenNothing() {
+    if (cd().isNothing() || !cd().isObject()) ActivateBrowserTab(vb::Variant(int16_t(1)), u"127.0.0.1:9222", vb::String(), true);
+}
 
 namespace script {
 
@@ -108,7 +123,7 @@ vb::String BuildLocatorScript(int16_t kind, vb::StringView selector, int16_t dia
 
 vb::String BuildElementScript(vb::String& selector, vb::StringView value, vb::StringView attr, int16_t action,
                               int16_t context, int16_t section, int16_t scope, int16_t dialect) {
-    (void)section; (void)scope;
+    if (section > 0 && holdsChineseLabel(selector)) selector = fieldIdForLabel(selector, section, scope);
 
     const bool jq = dialect == 1;
     vb::String fl;
@@ -152,6 +167,7 @@ vb::String BuildElementScript(vb::String& selector, vb::StringView value, vb::St
 }
 
 vb::Variant QueryElementsByScript(vb::StringView selector, int16_t context, int16_t single, int16_t dialect) {
+    attachDriverWhenNothing();
     try {
         const bool atTop = vb::CBool(vb::callByName(cd(), u"ExecuteScript", vb::CallKind::Method,
                                                     {vb::Variant(u"return self==top")}));

@@ -48,6 +48,10 @@ vb::Variant QueryElementsByScript(vb::StringView selector, int16_t context, int1
 // it came (an object for 1, a value for 2, nothing for 3); Empty when the driver fails.
 vb::Variant ExecuteScriptAnyFrame(vb::StringView code, const vb::Variant& argS, int16_t mode, int16_t context);
 
+// The page routines' first step: when the shared driver is Nothing, attach it to the user's
+// Chrome (ActivateBrowserTab with window mode 1).
+void attachDriverWhenNothing();
+
 namespace script {
 // Runs a script through the shared driver `cd`; nothing when the driver is Nothing or the
 // call fails (the page code passes such failures over).

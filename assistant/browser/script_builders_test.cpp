@@ -13,27 +13,20 @@
 namespace qm {
 namespace {
 
+using testing::secondsOf;
 using vb::Variant;
 
-class Builders : public ::testing::Test {
+class Builders : public testing::PageSuite {
 protected:
-    static void SetUpTestSuite() { world_ = new testing::PageWorld(); }
-    static void TearDownTestSuite() {
-        delete world_;
-        world_ = nullptr;
-    }
     void SetUp() override {
-        ASSERT_TRUE(world_->failure().empty()) << world_->failure();
-        world_->open(u"top.html?f=form.html");
+        PageSuite::SetUp();
+        if (!HasFatalFailure()) w().open(u"top.html?f=form.html");
     }
-    static testing::PageWorld& w() { return *world_; }
     // Runs a built script at the top, with `tail` after it.
     static Variant run(const vb::String& built, vb::StringView tail = u"") {
         return w().js(built + u" ; " + vb::String(tail));
     }
-    static testing::PageWorld* world_;
 };
-testing::PageWorld* Builders::world_ = nullptr;
 
 // The values that broke the scripts when they went in unescaped, and the ordinary ones.
 const vb::String kTricky[] = {u"plain 中文", u"it's", u"a\"b", u"back\\slash", u"two\\\\ \\' \\\" ends\\",

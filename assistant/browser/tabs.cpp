@@ -2,8 +2,11 @@
 // the common road every page operation takes first.
 #include "assistant/browser/tabs.h"
 
+#include "assistant/browser/element_ops.h"
+
 #include "assistant/browser/cd.h"
 #include "assistant/browser/driver_calls.h"
+#include "assistant/browser/element_ops.h"
 #include "assistant/browser/my_html_browser.h"
 #include "assistant/browser/my_table.h"
 #include "assistant/setup/library_object.h"
@@ -145,10 +148,11 @@ bool MyHTMLBrowser::set新开浏览器标签(String& Url, int16_t No, int16_t mo
     const String name = newTabName();
     openWindow(Url, name);
     tryDriverCall(cd(), u"Wait", {Variant(500)});
-    if (tabPageProbes().loginPictureCount) {
+    {
         int32_t pictures = 0;
         try {
-            pictures = tabPageProbes().loginPictureCount();
+            const auto& probe = tabPageProbes().loginPictureCount;
+            pictures = probe ? probe() : loginPictureCount();
         } catch (const vb::Error&) {
         }
         if (pictures > 0) {

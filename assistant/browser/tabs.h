@@ -33,7 +33,7 @@ void SwitchToVisibleFrame();
 //   MyHTMLBrowser::is_辅助元素 answers);
 // - how many elements match "#pic" in the top document (the engine's count through jQuery,
 //   0.3 s), the picture the portal shows in place of a page when the login has lapsed.
-// Until the engine is wired in the count is 0.
+// When no count is set, the element engine counts (loginPictureCount).
 struct TabPageProbes {
     std::function<bool(vb::StringView marker)> markerPresent;
     std::function<int32_t()> loginPictureCount;
