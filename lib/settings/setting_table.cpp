@@ -35,6 +35,8 @@ constexpr SettingRow kRows[] = {
     {kDocServiceHost, u"docs.example.com"},
     {kSwDeskSessionId, u"D07B1E5C93A8F26E4D1B7C05E9A3F681"},
     {kSwHelpDocShareId, u"Tw4NqXe8RbLs2VdY"},
+    // The IC-card PIN; a deployment sets the operator's own.
+    {kCardPin, u"573914", true},
     // Each region's portal or desk host, by region number (none for 12 and 21).
     {u"SwRegion1Host", u"sw01.example.com"},
     {u"SwRegion2Host", u"sw02.example.com"},
@@ -108,6 +110,11 @@ constexpr SettingRow kRows[] = {
     {kLibraryFtpServer, u""},
     {kLibraryFtpUser, u""},
     {kLibraryFtpPassword, u"", true},
+    // The COM library's MySQL server and account for macros that name none: the deployment's.
+    {kLibraryDbHost, u""},
+    {kLibraryDbDatabase, u""},
+    {kLibraryDbUser, u""},
+    {kLibraryDbPassword, u"", true},
     // The AI platform's OAuth token endpoint and the translation endpoint.
     {kBaiduTokenEndpoint, u"https://aip.example.com/oauth/2.0/token"},
     {kBaiduTranslateEndpoint, u"https://fanyi-api.example.com/api/trans/vip/translate"},

@@ -53,6 +53,9 @@ inline constexpr vb::StringView kCustomsQueryHost = u"CustomsQueryHost";
 inline constexpr vb::StringView kDocServiceHost = u"DocServiceHost";
 inline constexpr vb::StringView kSwDeskSessionId = u"SwDeskSessionId";
 inline constexpr vb::StringView kSwHelpDocShareId = u"SwHelpDocShareId";
+// The operator's IC-card PIN, which the card login and the page-anomaly recovery type into
+// the single-window PIN field, and only on a page of a single-window host. Secret.
+inline constexpr vb::StringView kCardPin = u"CardPin";
 // "SwRegion<n>Host" for region n, 1 to 34 ("" for a number without a row).
 vb::StringView regionHostSetting(int32_t region);
 // The maker's website as the assistant's locations and help link it; empty (the built-in)
@@ -87,6 +90,11 @@ inline constexpr vb::StringView kBaiduSecretKey[4] = {u"BaiduSecretKey1", u"Baid
 inline constexpr vb::StringView kLibraryFtpServer = u"LibraryFtpServer";
 inline constexpr vb::StringView kLibraryFtpUser = u"LibraryFtpUser";
 inline constexpr vb::StringView kLibraryFtpPassword = u"LibraryFtpPassword";
+// The COM library's MySQL server, database and account for macros that name none.
+inline constexpr vb::StringView kLibraryDbHost = u"LibraryDbHost";
+inline constexpr vb::StringView kLibraryDbDatabase = u"LibraryDbDatabase";
+inline constexpr vb::StringView kLibraryDbUser = u"LibraryDbUser";
+inline constexpr vb::StringView kLibraryDbPassword = u"LibraryDbPassword";
 inline constexpr vb::StringView kBaiduTokenEndpoint = u"BaiduTokenEndpoint";
 inline constexpr vb::StringView kBaiduTranslateEndpoint = u"BaiduTranslateEndpoint";
 

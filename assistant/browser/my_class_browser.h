@@ -1,0 +1,35 @@
+// The browser part of MyClass: the page field dictionary. One process-wide instance,
+// myClassBrowser(); the assistant assembles MyClass from this part and the others.
+#pragma once
+
+#include <cstdint>
+
+#include "runtime/string.h"
+#include "runtime/variant.h"
+
+namespace qm {
+
+class MyClassBrowser {
+public:
+    MyClassBrowser() = default;
+    MyClassBrowser(const MyClassBrowser&) = delete;
+    MyClassBrowser& operator=(const MyClassBrowser&) = delete;
+
+    // A new Dictionary (the field-id dictionary of one page section) from the section's
+    // built-in caption and id list (field_id_lists.h), or from `text_传入格式` when that is
+    // not empty ("caption:id" pairs joined by ","). `section` picks the list and the form id;
+    // 0 or below picks the express set by `No` (11 to 18). Each pair is added by
+    // `direction`: 1 caption to id, 2 id to caption, 3 both, 4 id to "". With `hash` 1 each
+    // id gets a "#" in front, with `scope` 1 then "#" + form id + " " in front, so it selects
+    // within the section's form. Keys compare as text (case ignored) with `kind` 1, else
+    // binary. A key already present keeps its first item; an entry without ":" adds nothing.
+    // Last the key "id" holds the form id ("" for an unknown section), unless a pair took it.
+    // Section 14 (the query form the page shows) has no list here yet.
+    vb::Variant create_dict_单一各版块中文名称及id(int16_t section, int16_t direction = 1, int16_t kind = 1,
+                                                 vb::StringView text_传入格式 = u"", int16_t hash = 2,
+                                                 int16_t No = 0, int16_t scope = 2);
+};
+
+MyClassBrowser& myClassBrowser();
+
+}  // namespace qm

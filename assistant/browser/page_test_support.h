@@ -1,0 +1,129 @@
+// The page world of the browser folder's tests (header-only; tests alone include it): one
+// launched headless browser for a test program, held by the shared driver `cd` as the
+// user's Chrome would be, and the pages of testdata/pages/ on the local web server, each
+// also under "nojq/" without its jQuery. Debian's jQuery is served beside them as
+// jquery.min.js.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "assistant/browser/cd.h"
+#include "lib/net/testing/http_fixture.h"
+#include "lib/webdriver/testing/browser_world.h"
+#include "platform/env.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "runtime/convert.h"
+#include "runtime/error.h"
+#include "runtime/text.h"
+
+namespace qm::testing {
+
+class PageWorld {
+public:
+    // Serves the pages and, with `launch`, starts a browser of its own held by `cd`;
+    // failure() says what went wrong.
+    explicit PageWorld(bool launch = true) {
+        const std::string missing = webdriver::testing::browserMissing();
+        if (!missing.empty()) {
+            failure_ = missing;
+            return;
+        }
+        if (!fixture_.available()) {
+            failure_ = "no local web server (QM_HTTP_FIXTURE): run the test through ctest";
+            return;
+        }
+        host_ = net::testing::HttpFixture::uniqueDomain();
+        const auto dir = platform::getEnv(u"QM_TESTDATA");
+        const vb::String pages =
+            (dir ? platform::fromNative(std::filesystem::path(vb::toUtf8(*dir))) : vb::String(u"testdata")) + u"\\pages";
+        for (const char16_t* name : {u"top.html", u"hidden.html", u"form.html", u"layer.html", u"anomalies.html",
+                                     u"share.html"}) {
+            const std::optional<std::string> text = platform::readFile(pages + u"\\" + name);
+            if (!text) continue;
+            fixture_.putObject(host_, name, *text);
+            std::string plain = *text;
+            const std::string tag = "<script src=\"jquery.min.js\"></script>";
+            for (size_t at; (at = plain.find(tag)) != std::string::npos;) plain.erase(at, tag.size());
+            fixture_.putObject(host_, u"nojq/" + vb::String(name), plain);
+        }
+        fixture_.setControl(host_, R"({"map": {"/jquery.min.js": "/usr/share/javascript/jquery/jquery.min.js"}})");
+        if (!launch) return;
+        driver_ = webdriver::testing::newTestDriver();
+        try {
+            webdriver::testing::call(driver_, u"Start", {vb::Variant(u"chrome")});
+        } catch (const vb::Error& e) {
+            failure_ = "the driver did not start: " + vb::toUtf8(e.description());
+            return;
+        }
+        qm::cd() = driver_;
+    }
+    ~PageWorld() {
+        if (!driver_.isEmpty()) qm::cd() = vb::Variant::nothing();
+    }
+    PageWorld(const PageWorld&) = delete;
+    PageWorld& operator=(const PageWorld&) = delete;
+
+    const std::string& failure() const { return failure_; }
+    const net::testing::HttpFixture& fixture() const { return fixture_; }
+    const vb::String& host() const { return host_; }
+
+    // The address of a page ("top.html?f=form.html", "nojq/top.html"), on 127.0.0.1 or
+    // under another name of this machine.
+    vb::String url(vb::StringView page, vb::StringView machine = u"127.0.0.1") const {
+        return u"http://" + vb::String(machine) + u":" + vb::fromUtf8(std::to_string(fixture_.port())) + u"/" + host_ +
+               u"/" + vb::String(page);
+    }
+    // Loads a page into the browser's tab (the driver back at the top) and makes `cd` the
+    // world's driver again.
+    void open(vb::StringView page, vb::StringView machine = u"127.0.0.1") {
+        qm::cd() = driver_;
+        webdriver::testing::call(driver_, u"SwitchToDefaultContent");
+        webdriver::testing::call(driver_, u"Get", {vb::Variant(url(page, machine))});
+    }
+    // A plain script, run at the top: the tests' oracle beside what the code under test did.
+    vb::Variant js(vb::StringView script, const vb::Variant& args = vb::Variant::missing()) {
+        webdriver::testing::call(driver_, u"SwitchToDefaultContent");
+        return webdriver::testing::call(driver_, u"ExecuteScript", {vb::Variant(script), args});
+    }
+    // The same in the shown frame's window ("f." reaches it).
+    vb::Variant inFrame(vb::StringView script, const vb::Variant& args = vb::Variant::missing()) {
+        return js(u"var f = document.getElementById('shownFrame').contentWindow; " + vb::String(script), args);
+    }
+    // A script of the shown frame's own (its `$`, its functions).
+    vb::Variant frameEval(vb::StringView script) { return inFrame(u"return f.eval(arguments[0])", vb::Variant(script)); }
+    const vb::Variant& driver() const { return driver_; }
+
+private:
+    net::testing::HttpFixture fixture_;
+    vb::String host_;
+    vb::Variant driver_;
+    std::string failure_;
+};
+
+// A suite whose tests share one PageWorld (a browser start costs a second or two).
+class PageSuite : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { world_ = new PageWorld(); }
+    static void TearDownTestSuite() {
+        delete world_;
+        world_ = nullptr;
+    }
+    void SetUp() override { ASSERT_TRUE(world_->failure().empty()) << world_->failure(); }
+    static PageWorld& w() { return *world_; }
+    static inline PageWorld* world_ = nullptr;
+};
+
+// How long a call took, in seconds.
+inline double secondsOf(const std::function<void()>& f) {
+    const auto start = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+}  // namespace qm::testing
