@@ -46,19 +46,6 @@ bool markerPresent(StringView marker) {
     }
 }
 
-// One element of the address table of region 0 ("" when missing).
-String pageAddress(int16_t element) {
-    try {
-        const Variant table = myTable().get_通关常用网址(0, 1, 0);
-        if (!table.isArray()) return String();
-        const vb::Array& a = table.array();
-        if (element < a.lbound() || element > a.ubound()) return String();
-        return textOrEmpty(a.get(element));
-    } catch (const vb::Error&) {
-        return String();
-    }
-}
-
 // The address-table element a page code of set新开浏览器标签 opens; 0 for none.
 int16_t newTabElement(int16_t code) {
     switch (code) {
@@ -99,6 +86,18 @@ void openWindow(const String& url, const String& name) {
 
 }  // namespace
 
+String singleWindowPageAddress(int16_t element) {
+    try {
+        const Variant table = myTable().get_通关常用网址(0, 1, 0);
+        if (!table.isArray()) return String();
+        const vb::Array& a = table.array();
+        if (element < a.lbound() || element > a.ubound()) return String();
+        return textOrEmpty(a.get(element));
+    } catch (const vb::Error&) {
+        return String();
+    }
+}
+
 TabPageProbes& tabPageProbes() {
     static TabPageProbes probes;
     return probes;
@@ -133,10 +132,10 @@ bool MyHTMLBrowser::set网址_抬头_激活浏览器标签(StringView Url, Strin
 }
 
 bool MyHTMLBrowser::set新开浏览器标签(String& Url, int16_t No, int16_t mode) {
-    String login = pageAddress(11);
+    String login = singleWindowPageAddress(11);
     if (Url.empty()) {
         const int16_t element = newTabElement(No);
-        Url = element ? pageAddress(element) : String();
+        Url = element ? singleWindowPageAddress(element) : String();
         if (No == 18 || No == 25) login = Url;
     }
     if (mode == 2) {
@@ -156,7 +155,7 @@ bool MyHTMLBrowser::set新开浏览器标签(String& Url, int16_t No, int16_t mo
         } catch (const vb::Error&) {
         }
         if (pictures > 0) {
-            tryDriverCall(cd(), u"Get", {Variant(pageAddress(11))});
+            tryDriverCall(cd(), u"Get", {Variant(singleWindowPageAddress(11))});
             return false;
         }
     }
