@@ -30,23 +30,13 @@ int16_t loginPageElement(const Variant& code) {
     } catch (const vb::Error&) {
         return 0;
     }
-    if (n != double(int32_t(n))) return 0;
+    if (n < 1 || n > 110 || n != double(int32_t(n))) return 0;
+    // The desks of the tabs' table; the declaration desk's variants land on the desk itself,
+    // and the home page is the portal's own, not its login.
     switch (int32_t(n)) {
-    case 1: case 11: case 12: case 13: case 14: case 110: case 16: return 12;
-    case 2: case 21: case 22: return 15;
-    case 3: return 17;
-    case 4: return 18;
-    case 5: return 16;
-    case 6: return 19;
-    case 7: return 14;
-    case 8: return 20;
-    case 15: return 21;
+    case 11: case 12: case 13: case 14: case 110: return 12;
     case 18: return 22;
-    case 25: return 28;
-    case 33: return 27;
-    case 34: return 26;
-    case 41: case 42: case 43: case 44: return 41;
-    default: return 0;
+    default: return newTabPageElement(int16_t(n));
     }
 }
 

@@ -46,27 +46,6 @@ bool markerPresent(StringView marker) {
     }
 }
 
-// The address-table element a page code of set新开浏览器标签 opens; 0 for none.
-int16_t newTabElement(int16_t code) {
-    switch (code) {
-    case 1: case 16: return 12;
-    case 2: case 21: case 22: return 15;
-    case 3: return 17;
-    case 4: return 18;
-    case 5: return 16;
-    case 6: return 19;
-    case 7: return 14;
-    case 8: return 20;
-    case 15: return 21;
-    case 18: return 11;
-    case 25: return 28;
-    case 33: return 27;
-    case 34: return 26;
-    case 41: case 42: case 43: case 44: return 41;
-    default: return 0;
-    }
-}
-
 // The address fits `wanted`: equal (`exact`), or containing one of its ","-pieces.
 bool fits(const String& text, StringView wanted, bool exact) {
     if (exact) return text == wanted;
@@ -85,6 +64,26 @@ void openWindow(const String& url, const String& name) {
 }
 
 }  // namespace
+
+int16_t newTabPageElement(int16_t code) {
+    switch (code) {
+    case 1: case 16: return 12;
+    case 2: case 21: case 22: return 15;
+    case 3: return 17;
+    case 4: return 18;
+    case 5: return 16;
+    case 6: return 19;
+    case 7: return 14;
+    case 8: return 20;
+    case 15: return 21;
+    case 18: return 11;
+    case 25: return 28;
+    case 33: return 27;
+    case 34: return 26;
+    case 41: case 42: case 43: case 44: return 41;
+    default: return 0;
+    }
+}
 
 String singleWindowPageAddress(int16_t element) {
     try {
@@ -134,7 +133,7 @@ bool MyHTMLBrowser::set网址_抬头_激活浏览器标签(StringView Url, Strin
 bool MyHTMLBrowser::set新开浏览器标签(String& Url, int16_t No, int16_t mode) {
     String login = singleWindowPageAddress(11);
     if (Url.empty()) {
-        const int16_t element = newTabElement(No);
+        const int16_t element = newTabPageElement(No);
         Url = element ? singleWindowPageAddress(element) : String();
         if (No == 18 || No == 25) login = Url;
     }

@@ -31,6 +31,9 @@ void SwitchToVisibleFrame();
 // download forms ("" when missing).
 vb::String singleWindowPageAddress(int16_t element);
 
+// The address-table element that set新开浏览器标签 opens for a page code; 0 for none.
+int16_t newTabPageElement(int16_t code);
+
 // What the tab routines ask of the page probes and of the element engine, which live in
 // files of their own and are wired in here by them:
 // - whether the page holds a marker element (true for an empty marker; when none is set,
