@@ -15,7 +15,9 @@
 
 #include "lib/webdriver/chrome_driver.h"
 #include "lib/webdriver/testing/browser_world.h"
+#include "platform/clock.h"
 #include "platform/env.h"
+#include "platform/launcher.h"
 #include "platform/loopback.h"
 #include "runtime/convert.h"
 #include "runtime/error.h"
@@ -68,6 +70,66 @@ std::string executeRequest(uint16_t port, const std::string& session, const std:
     return "POST /session/" + session + "/execute/sync HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
            "\r\nContent-Type: application/json; charset=utf-8\r\nContent-Length: " + std::to_string(body.size()) +
            "\r\n\r\n" + body;
+}
+
+std::string request(const std::string& method, uint16_t port, const std::string& path, const std::string& body = "") {
+    std::string r = method + " " + path + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n";
+    if (method == "POST")
+        r += "Content-Type: application/json; charset=utf-8\r\nContent-Length: " + std::to_string(body.size()) + "\r\n";
+    return r + "\r\n" + body;
+}
+
+// The phases of an attached Start written by hand, each timed: chromedriver's launch until
+// its /status says ready (asked every millisecond), and the new session on the browser at
+// `debuggerPort`. Then the session is deleted and chromedriver shut down.
+struct BareStart {
+    double toReady = 0, session = 0;
+};
+
+BareStart bareAttachedStart(uint16_t debuggerPort) {
+    BareStart out;
+    const auto options = qm::webdriver::testing::testDriverOptions();
+    const uint16_t port = platform::pickFreeLoopbackPort().value_or(0);
+    platform::LaunchRequest launch;
+    launch.program = options->chromedriverPath();
+    launch.arguments = {u"--port=" + vb::fromUtf8(std::to_string(port))};
+    launch.windowStyle = platform::kWindowHidden;
+    platform::LoopbackConnection c;
+    const auto start = Clock::now();
+    if (!platform::launch(launch).started) throw vb::Error(5, u"chromedriver did not start");
+    for (;;) {
+        if (std::chrono::duration<double>(Clock::now() - start).count() > 20) throw vb::Error(5, u"no /status");
+        if (c.connect(port, 100)) {
+            const std::string reply = rawExchange(c, request("GET", port, "/status"));
+            if (reply.find("\"ready\":true") != std::string::npos) break;
+            c.close();
+        }
+        platform::sleep(1);
+    }
+    out.toReady = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    const std::string capabilities =
+        "{\"capabilities\":{\"alwaysMatch\":{\"browserName\":\"chrome\",\"pageLoadStrategy\":\"none\","
+        "\"goog:chromeOptions\":{\"debuggerAddress\":\"127.0.0.1:" + std::to_string(debuggerPort) + "\"}}}}";
+    std::string reply;
+    out.session = msOf([&] { reply = rawExchange(c, request("POST", port, "/session", capabilities)); });
+    const size_t at = reply.find("\"sessionId\":\"");
+    if (at != std::string::npos) {
+        const std::string id = reply.substr(at + 13, reply.find('"', at + 13) - at - 13);
+        rawExchange(c, request("DELETE", port, "/session/" + id));
+    }
+    rawExchange(c, request("GET", port, "/shutdown"));
+    c.close();
+    const auto gone = Clock::now();
+    while (platform::loopbackPortAccepts(port, 100) && Clock::now() - gone < std::chrono::seconds(3)) platform::sleep(10);
+    return out;
+}
+
+std::string rangeOf(std::vector<double> v) {
+    if (v.empty()) return "";
+    std::sort(v.begin(), v.end());
+    char text[64];
+    std::snprintf(text, sizeof text, "%.1f-%.1f ms", v.front(), v.back());
+    return text;
 }
 
 void row(const char* what, double ours, double baseline, const char* bar) {
@@ -144,8 +206,13 @@ int main(int argc, char** argv) {
             const double ms = msOf([&] { call(d, u"Start"); });
             return ms;
         };
-        std::vector<double> attaches;
-        for (int i = 0; i < std::max(5, rounds / 20); ++i) attaches.push_back(attach());
+        std::vector<double> attaches, bareReady, bareSession;
+        for (int i = 0; i < std::max(5, rounds / 20); ++i) {
+            attaches.push_back(attach());
+            const BareStart bare = bareAttachedStart(host.port());
+            bareReady.push_back(bare.toReady);
+            bareSession.push_back(bare.session);
+        }
         const double launchedHostMs = msOf([&] { qm::webdriver::testing::HostBrowser fresh; });
         qm::webdriver::testing::HostBrowser fresh;
         const double firstAttach = attach();
@@ -155,6 +222,10 @@ int main(int argc, char** argv) {
         row("ExecuteScript(\"return 1\") vs raw exchange", oursSmall, rawSmall, "<= 1.3x, <= 10 ms");
         row("ExecuteScript, 1 MB string vs raw exchange", oursBig, rawBig, "<= 2x");
         row("Start attached, browser up 1 s", median(attaches), 0, "< 50 ms");
+        row("  bare: chromedriver launch to /status ready", median(bareReady), 0, rangeOf(bareReady).c_str());
+        row("  bare: POST /session attached", median(bareSession), 0, rangeOf(bareSession).c_str());
+        row("  bare: both", median(bareReady) + median(bareSession), 0, "chromedriver's own part of Start");
+        std::printf("%-44s %s\n", "  ours: Start attached, range", rangeOf(attaches).c_str());
         row("Start attached, just after the port opened", firstAttach, 0, "(reported)");
         row("Start launched (chromedriver + browser)", launched, 0, "(reported)");
         row("host browser start and end", launchedHostMs, 0, "(reported)");

@@ -186,6 +186,19 @@ public:
 
     // ---- end of the tabs block ----
 
+    // ---- The card login (card_login.cpp) ----
+
+    // Brings `cd` to the single-window page `No_url` (a page code, or any other value as the
+    // address itself) and, while the portal shows its login page there, logs in with the IC
+    // card: the card tab, the PIN setting typed into a cleared field, the agreement box, the
+    // login button, then the notice closed. A rejected login is tried again every pass until
+    // `waitTime` seconds have passed (one pass at least). The PIN goes only to a page of a
+    // configured single-window host. True when the login went through; false when no such
+    // login page shows, at the deadline, and when the driver cannot tell.
+    bool set_cd仅登录(const vb::Variant& No_url, int16_t waitTime);
+
+    // ---- end of the card login block ----
+
 private:
     struct Http;
     std::shared_ptr<Http> http_;  // the kept request object, made on first use

@@ -46,21 +46,26 @@ bool markerPresent(StringView marker) {
     }
 }
 
-// One element of the address table of region 0 ("" when missing).
-String pageAddress(int16_t element) {
+// The address fits `wanted`: equal (`exact`), or containing one of its ","-pieces.
+bool fits(const String& text, StringView wanted, bool exact) {
+    if (exact) return text == wanted;
     try {
-        const Variant table = myTable().get_通关常用网址(0, 1, 0);
-        if (!table.isArray()) return String();
-        const vb::Array& a = table.array();
-        if (element < a.lbound() || element > a.ubound()) return String();
-        return textOrEmpty(a.get(element));
+        return vb::CBool(kj::IsMatchAnyParam(Variant(text), Variant(wanted), int16_t(2)));
     } catch (const vb::Error&) {
-        return String();
+        return false;
     }
 }
 
-// The address-table element a page code of set新开浏览器标签 opens; 0 for none.
-int16_t newTabElement(int16_t code) {
+String newTabName() { return u"标签name_" + vb::Format(Variant(platform::waitClock().now()), u"hhmmss"); }
+
+// Opens `url` in a new window named `name` (our own text); the address travels as data.
+void openWindow(const String& url, const String& name) {
+    tryDriverCall(cd(), u"ExecuteScript", {Variant(u"window.open(arguments[0],'" + name + u"');"), Variant(url)});
+}
+
+}  // namespace
+
+int16_t newTabPageElement(int16_t code) {
     switch (code) {
     case 1: case 16: return 12;
     case 2: case 21: case 22: return 15;
@@ -80,24 +85,17 @@ int16_t newTabElement(int16_t code) {
     }
 }
 
-// The address fits `wanted`: equal (`exact`), or containing one of its ","-pieces.
-bool fits(const String& text, StringView wanted, bool exact) {
-    if (exact) return text == wanted;
+String singleWindowPageAddress(int16_t element) {
     try {
-        return vb::CBool(kj::IsMatchAnyParam(Variant(text), Variant(wanted), int16_t(2)));
+        const Variant table = myTable().get_通关常用网址(0, 1, 0);
+        if (!table.isArray()) return String();
+        const vb::Array& a = table.array();
+        if (element < a.lbound() || element > a.ubound()) return String();
+        return textOrEmpty(a.get(element));
     } catch (const vb::Error&) {
-        return false;
+        return String();
     }
 }
-
-String newTabName() { return u"标签name_" + vb::Format(Variant(platform::waitClock().now()), u"hhmmss"); }
-
-// Opens `url` in a new window named `name` (our own text); the address travels as data.
-void openWindow(const String& url, const String& name) {
-    tryDriverCall(cd(), u"ExecuteScript", {Variant(u"window.open(arguments[0],'" + name + u"');"), Variant(url)});
-}
-
-}  // namespace
 
 TabPageProbes& tabPageProbes() {
     static TabPageProbes probes;
@@ -133,10 +131,10 @@ bool MyHTMLBrowser::set网址_抬头_激活浏览器标签(StringView Url, Strin
 }
 
 bool MyHTMLBrowser::set新开浏览器标签(String& Url, int16_t No, int16_t mode) {
-    String login = pageAddress(11);
+    String login = singleWindowPageAddress(11);
     if (Url.empty()) {
-        const int16_t element = newTabElement(No);
-        Url = element ? pageAddress(element) : String();
+        const int16_t element = newTabPageElement(No);
+        Url = element ? singleWindowPageAddress(element) : String();
         if (No == 18 || No == 25) login = Url;
     }
     if (mode == 2) {
@@ -156,7 +154,7 @@ bool MyHTMLBrowser::set新开浏览器标签(String& Url, int16_t No, int16_t mo
         } catch (const vb::Error&) {
         }
         if (pictures > 0) {
-            tryDriverCall(cd(), u"Get", {Variant(pageAddress(11))});
+            tryDriverCall(cd(), u"Get", {Variant(singleWindowPageAddress(11))});
             return false;
         }
     }

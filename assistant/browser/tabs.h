@@ -27,6 +27,13 @@ bool ActivateBrowserTab(const vb::Variant& modeOrUrl, vb::StringView debugAddres
 // inline "display: none;". Without one the driver stays in the parent frame. Never raises.
 void SwitchToVisibleFrame();
 
+// One element of the single-window address table of region 0, without the two-step
+// download forms ("" when missing).
+vb::String singleWindowPageAddress(int16_t element);
+
+// The address-table element that set新开浏览器标签 opens for a page code; 0 for none.
+int16_t newTabPageElement(int16_t code);
+
 // What the tab routines ask of the page probes and of the element engine, which live in
 // files of their own and are wired in here by them:
 // - whether the page holds a marker element (true for an empty marker; when none is set,

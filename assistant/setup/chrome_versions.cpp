@@ -6,6 +6,10 @@
 #include <optional>
 #include <string_view>
 
+#include "assistant/browser/cd.h"
+#include "assistant/browser/driver_calls.h"
+#include "assistant/browser/my_html_browser.h"
+#include "assistant/browser/tabs.h"
 #include "assistant/setup/my_class_setup.h"
 #include "assistant/setup/my_html_setup.h"
 #include "lib/environment/my_class_environment.h"
@@ -56,6 +60,20 @@ std::optional<int16_t> majorFromVersionText(std::string_view out) {
         major = major * 10 + (out[digits++] - '0');
     if (digits == 0 || digits >= out.size() || out[digits] != '.' || major == 0 || major > 32767) return std::nullopt;
     return int16_t(major);
+}
+
+// The browser's full version from its user agent (read in lower case): the numbers after
+// "chrome/" ("headlesschrome/" too) up to the blank before "safari"; "" when the agent
+// names no such version.
+String versionFromUserAgent(const String& agent) {
+    const size_t at = agent.find(u"chrome/");
+    if (at == String::npos) return String();
+    const size_t start = at + 7;
+    size_t end = start;
+    while (end < agent.size() && ((agent[end] >= u'0' && agent[end] <= u'9') || agent[end] == u'.')) ++end;
+    // Anything but digits and dots up to the blank ("chrome/x1", "chrome/1_2") is no version.
+    if (end == start || (end < agent.size() && agent[end] != u' ')) return String();
+    return agent.substr(start, end - start);
 }
 
 // The answer kept for one state of the driver file.
@@ -132,6 +150,12 @@ Variant MyHTMLSetup::get_chrome版本号_cd(int16_t mode) {
         return version;
     };
     String full;
+    if (mode == 1) {
+        if (!holdsObject(cd()))
+            ActivateBrowserTab(Variant(int16_t(1)), chromeDebuggerAddress(), String(), true);
+        full = versionFromUserAgent(textOrEmpty(
+            tryDriverCall(cd(), u"ExecuteScript", {Variant(u"var ua = navigator.userAgent.toLowerCase(); return ua")})));
+    }
     if (mode == 2) full = runningChromeVersion();
     if (mode == 3) {
         full = vb::TextOf(RegExpByMode(u"", u"", 7));

@@ -174,9 +174,10 @@ TEST_F(BrowserVersion, FromTheRunningProgram) {
         if (c.withDriver) world_.file(kDriver, "MZ");
         EXPECT_EQ(myHTMLSetup().get_chrome版本号_cd(2), c.expected);
     }
-    // Mode 1 reads through the browser driver (not here); other modes know nothing.
+    // Mode 1 reads through the browser driver, attaching it first (the browser tests); other
+    // modes know nothing.
     const size_t asked = files.queries.size();
-    for (int16_t mode : {1, 0, 4}) EXPECT_EQ(myHTMLSetup().get_chrome版本号_cd(mode), kUnknown) << mode;
+    for (int16_t mode : {0, 4}) EXPECT_EQ(myHTMLSetup().get_chrome版本号_cd(mode), kUnknown) << mode;
     EXPECT_EQ(files.queries.size(), asked);
 }
 

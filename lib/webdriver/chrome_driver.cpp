@@ -38,6 +38,7 @@ constexpr uint32_t kCommandMs = 25000;
 constexpr uint32_t kMarginMs = 5000;
 constexpr uint32_t kNewSessionMs = 75000;
 constexpr uint32_t kServiceStartMs = 20000;
+constexpr uint32_t kServicePollMs = 2;
 
 // ---- errors -------------------------------------------------------------------------------
 
@@ -260,7 +261,10 @@ bool Session::startService() {
         // Ready when /status says so; a port that answers something else is taken by
         // another program, and the start is tried once more on another.
         bool ready = false, taken = false;
-        poll(kServiceStartMs, [&] {
+        // chromedriver starts in real time whatever clock the waits use, and half a poll's
+        // interval on average adds to every Start: its port is asked every 2 ms.
+        const uint32_t begin = platform::tickCount();
+        const auto untilReady = [&] {
             if (!platform::loopbackPortAccepts(*port, 500)) return false;
             WireReply r = wire_.exchange("GET", "/status", "", 2000);
             const Variant tree = r.received ? readJson(r.body) : Variant();
@@ -274,7 +278,8 @@ bool Session::startService() {
             }
             taken = true;
             return true;
-        });
+        };
+        while (!untilReady() && platform::elapsedSince(begin) < kServiceStartMs) platform::sleep(kServicePollMs);
         if (ready) return true;
         stopService();
         if (!taken) return false;
