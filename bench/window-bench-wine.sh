@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Times the Windows build's window view under Wine on a virtual display: 10,000 rows into the
 # shown download list through the form model against a bare list box with its redraw
-# suspended (bar 3x), and 1,000 hover moves over one flat button. Every pass is printed, then
-# the medians and their ratio; the exit status is the window test program's.
+# suspended (bar 3x), and 1,000 hover moves over one flat button; then form_listbox选择项 over
+# 10,000 rows against copying their texts into a vector (bar 3x). Every pass is printed, with
+# the medians and ratio of the first two; the exit status is the window test program's.
 #
 #   bench/window-bench-wine.sh [BUILD_DIR]   (default build/windows, built first)
 #
@@ -16,13 +17,12 @@ build=$(cd "${1:-$root/build/windows}" && pwd)
 tests=$build/assistant/qm_window_tests.exe
 [[ -f $tests ]] || { echo "window-bench-wine: $tests not found: build the windows preset first" >&2; exit 2; }
 
-export WINEPREFIX=$build/wineprefix
-export WINEARCH=win64
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
-[[ -f $WINEPREFIX/.qm-prefix-ready ]] || { echo "window-bench-wine: run tools/wine-test.sh $build once first" >&2; exit 2; }
+source "$root/tools/wine-prefix.sh"
+qm_wine_environment "$build/wineprefix" "$build/locale" || exit 2
+qm_wine_require_prefix window-bench-wine
+wine_locale=("${qm_wine_locale[@]}")
 trap 'wineserver -k >/dev/null 2>&1 </dev/null || true' EXIT
 cd "$root/assistant/window"
-LOCPATH=$build/locale LC_ALL=zh_CN.UTF-8 wine "$tests" --gtest_also_run_disabled_tests \
-    --gtest_filter=Win32ViewTest.DISABLED_Timing </dev/null 2>/dev/null | tr -d '\r' |
-    grep -E '^(fill|hover)|FAILED|PASSED'
+"${wine_locale[@]}" wine "$tests" --gtest_also_run_disabled_tests \
+    --gtest_filter=Win32ViewTest.DISABLED_Timing:ListRoutinesTest.DISABLED_SelectionTiming </dev/null 2>/dev/null |
+    tr -d '\r' | grep -E '^(fill|hover|selection)|FAILED|PASSED'

@@ -10,6 +10,7 @@
 #include "lib/array/array_access.h"
 #include "lib/array/my_array.h"
 #include "lib/array/result_switch.h"
+#include "lib/environment/library_registration.h"
 #include "lib/files/my_class_files.h"
 #include "lib/files/my_folder.h"
 #include "lib/net/post_get.h"
@@ -59,6 +60,11 @@ constexpr size_t method(int number) { return kPropertyCount + size_t(number) - 1
 constexpr std::array<Body, kMemberCount> bodies() {
     std::array<Body, kMemberCount> b{};
 
+    b[method(1)] = [](MyDll&, Frame& f) -> vb::Variant {
+        // The shared registrar: regsvr32 elevated with the path as one argument, no shell;
+        // it returns at once with the operation it started.
+        return get_注册Dll文件(f.str(0), f.i16(1));
+    };
     b[method(5)] = [](MyDll& self, Frame& f) -> vb::Variant {
         return self.get_JSON_stringify筛选用id组(f.i16(0), f.i16(1), f.i16(2));
     };
@@ -186,6 +192,13 @@ constexpr std::array<Body, kMemberCount> bodies() {
     b[method(33)] = baiduAccountMember;
     b[method(34)] = baiduTranslateMember;
     b[method(35)] = invoiceFieldsMember;
+    b[method(36)] = dbConnectMember;
+    b[method(37)] = dbRecordsetMember;
+    b[method(38)] = dbDirectSqlMember;
+    b[method(39)] = dbQueryMember;
+    b[method(40)] = dbDataMember;
+    b[method(41)] = dbCloseMember;
+    b[method(42)] = dbIsConnectionMember;
     b[method(43)] = sqlScreeningMember;
     b[method(49)] = iniWriteMember;
     b[method(50)] = iniReadMember;

@@ -158,6 +158,10 @@ public:
     // The FTP client over this object's hConnection (made on first use).
     MyFtp& ftpClient();
 
+    // The kind of the last DB_Connect数据库 (1 Access, 2 MySQL; 0 before any, as with a conn
+    // the caller set): how a table name is quoted into a statement. Not a property.
+    int16_t dbConnectedKind = 0;
+
 private:
     MyDll() = default;
 

@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 #include "platform/com.h"
 #include "platform/dialogs.h"
+#include "platform/elevated.h"
 #include "runtime/dictionary.h"
 #include "runtime/testing/test_support.h"
 
@@ -108,6 +109,8 @@ TEST(MyDllFrame, EveryMethodThisBuildAnswersRunsWithItsRequiredArguments) {
     platform::ScopedWaitClock clockScope{clock};
     platform::setScriptedDialogs(true);  // boxes are answered, never shown
     net::testing::HttpFixture web;       // the web services' example.com hosts answer locally
+    platform::RecordingElevatedStarter registrations;  // the registration member starts no regsvr32
+    platform::ScopedElevatedStarter registrationScope{registrations};
     for (auto c : testing::kCalledMethods) {
         // A text that every parameter type takes ("1" is a number, a truth value and a
         // text); the one Byte() parameter gets bytes.

@@ -18,6 +18,13 @@ vb::Variant baiduAccountMember(MyDll& self, Frame& f);   // get_百度开发者�
 vb::Variant baiduTranslateMember(MyDll& self, Frame& f); // a_百度翻译Translate
 vb::Variant invoiceFieldsMember(MyDll& self, Frame& f);  // parse_baiduOCR_增值税发票
 vb::Variant sqlScreeningMember(MyDll& self, Frame& f);        // get_sql注入风险判断
+vb::Variant dbConnectMember(MyDll& self, Frame& f);           // DB_Connect数据库
+vb::Variant dbRecordsetMember(MyDll& self, Frame& f);         // DB_RST_get_记录集
+vb::Variant dbDirectSqlMember(MyDll& self, Frame& f);         // DB_RST_get_直接SQL语句
+vb::Variant dbQueryMember(MyDll& self, Frame& f);             // DB_查询执行
+vb::Variant dbDataMember(MyDll& self, Frame& f);              // DB_RST_get_数据库数据
+vb::Variant dbCloseMember(MyDll& self, Frame& f);             // DB_Close
+vb::Variant dbIsConnectionMember(MyDll& self, Frame& f);      // DB_is_connection
 vb::Variant ftpConnectMember(MyDll& self, Frame& f);          // ftp_Connection
 vb::Variant ftpCloseMember(MyDll& self, Frame& f);            // CloseConnection
 vb::Variant ftpListMember(MyDll& self, Frame& f);             // ftp_文件目录列表

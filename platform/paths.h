@@ -40,4 +40,10 @@ bool driveExists(char16_t letter);
 // the next call. Windows: empty.
 std::filesystem::path drivesRoot();
 
+// Whether a Windows path names its place on its own: "X:\…" or a share "\\server\…". A
+// relative path, "\a" and "X:a" depend on the current folder or drive.
+inline bool isRootedPath(vb::StringView path) {
+    return (path.size() >= 3 && path[1] == u':' && path[2] == u'\\') || path.starts_with(u"\\\\");
+}
+
 }  // namespace platform

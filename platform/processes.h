@@ -166,6 +166,9 @@ uint32_t currentProcessId();
 vb::String currentExecutablePath();
 // That file's name without its folder and extension ("qmHelper"); "" when the path is unknown.
 vb::String currentProgramName();
+// This process's command line as the system holds it (GetCommandLineW); on Linux the
+// arguments joined as a Windows command line, each quoted as Windows' rules need.
+vb::String ownCommandLine();
 
 // Ends this process at once with `exitCode` (ExitProcess; _exit): nothing of the program
 // runs any further, no destructor, no handler, and no other process is touched. While a

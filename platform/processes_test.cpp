@@ -32,6 +32,13 @@ bool listed(uint32_t id) {
     return list && findId(*list, id);
 }
 
+TEST(OwnCommandLine, SplitsBackIntoThisProgramAndItsArguments) {
+    const auto args = platform::splitArguments(platform::ownCommandLine());
+    const auto& argv = ::testing::internal::GetArgvs();
+    ASSERT_EQ(args.size(), argv.size());
+    for (size_t i = 0; i < args.size(); ++i) EXPECT_EQ(vb::toUtf8(args[i]), argv[i]);
+}
+
 TEST(ProcessSnapshot, ListsThisProgramWithItsImageNameAndPath) {
     const vb::String exe = platform::currentExecutablePath();
     ASSERT_FALSE(exe.empty());

@@ -22,6 +22,8 @@ packages=(
     nodejs python3 openssl
     python3-pyftpdlib liblnk-utils
     chromium chromium-driver libjs-jquery
+    imagemagick
+    unixodbc unixodbc-dev odbc-mariadb mariadb-server
 )
 
 mkdir -p build/logs

@@ -26,12 +26,10 @@ build=$(cd "${build:-$root/build/windows}" && pwd)
 tests=$build/assistant/qm_setup_tests.exe
 [[ -f $tests ]] || { echo "download-bench-wine: $tests not found: build the windows preset first" >&2; exit 2; }
 
-export WINEPREFIX=$build/wineprefix
-export WINEARCH=win64
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
-[[ -f $WINEPREFIX/.qm-prefix-ready ]] || { echo "download-bench-wine: run tools/wine-test.sh $build once first" >&2; exit 2; }
-winpath() { echo "Z:${1//\//\\}"; }
+source "$root/tools/wine-prefix.sh"
+qm_wine_environment "$build/wineprefix" "$build/locale" || exit 2
+qm_wine_require_prefix download-bench-wine
+wine_locale=("${qm_wine_locale[@]}")
 
 work=$(mktemp -d /tmp/qm-download-wine.XXXXXX)
 state=$work/fixture
@@ -56,7 +54,7 @@ wineserver -p >/dev/null 2>&1 </dev/null
 echo "Windows build under Wine: DownloadInChunks, pacing 2, $mb MB"
 wine_times=$(QM_HTTP_FIXTURE=$(winpath "$state/port") QM_DOWNLOAD_TIMING_URL=https://bench.example.com/big.bin \
     QM_DOWNLOAD_TIMING_TARGET=$(winpath "$out/wine.bin") QM_DOWNLOAD_TIMING_PASSES=$passes \
-    LOCPATH=$build/locale LC_ALL=zh_CN.UTF-8 \
+    "${wine_locale[@]}" \
     wine "$tests" --gtest_also_run_disabled_tests --gtest_filter=DownloadTiming.* </dev/null 2>/dev/null |
     tr -d '\r' | sed -n 's/^pass [0-9]*: \([0-9]*\) ms$/\1/p')
 [[ -n $wine_times ]] || { echo "download-bench-wine: the Windows program reported no pass" >&2; exit 1; }

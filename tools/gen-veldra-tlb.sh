@@ -20,22 +20,14 @@ if [[ ! -f $tool ]]; then
     exit 2
 fi
 
-export WINEPREFIX=$build/wineprefix
-export WINEARCH=win64
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
-locale_dir=$build/locale
-if [[ ! -f $locale_dir/zh_CN.UTF-8/LC_CTYPE ]]; then
-    mkdir -p "$locale_dir"
-    localedef -i zh_CN -f UTF-8 "$locale_dir/zh_CN.UTF-8" >/dev/null 2>&1 </dev/null || true
-fi
-[[ -f $locale_dir/zh_CN.UTF-8/LC_CTYPE ]] || { echo "gen-veldra-tlb: no zh_CN.UTF-8 locale" >&2; exit 2; }
+source "$root/tools/wine-prefix.sh"
+qm_wine_environment "$build/wineprefix" "$build/locale" || exit 2
+wine_locale=("${qm_wine_locale[@]}")
 
-winpath() { echo "Z:${1//\//\\}"; }
 for bits in 64 32; do
     out=$root/comlib/win32/dll/Veldra$bits.tlb
     rm -f "$out"
-    env LOCPATH="$locale_dir" LC_ALL=zh_CN.UTF-8 wine "$tool" "$(winpath "$out")" "win$bits" \
+    "${wine_locale[@]}" wine "$tool" "$(winpath "$out")" "win$bits" \
         </dev/null >/dev/null
     [[ -s $out ]] || { echo "gen-veldra-tlb: $out was not written" >&2; exit 1; }
     echo "wrote $out"

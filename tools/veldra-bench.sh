@@ -12,13 +12,10 @@ dll=$build/comlib/Veldra.dll
 [[ -f $dll ]] || { echo "veldra-bench: $dll not found: build the windows preset first" >&2; exit 2; }
 
 # The prefix and locale of tools/wine-test.sh (run it once to make the prefix).
-export WINEPREFIX=$build/wineprefix
-export WINEARCH=win64
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
-[[ -f $WINEPREFIX/.qm-prefix-ready ]] || { echo "veldra-bench: run tools/wine-test.sh $build once first" >&2; exit 2; }
-wine_locale=(env LOCPATH="$build/locale" LC_ALL=zh_CN.UTF-8)
-winpath() { echo "Z:${1//\//\\}"; }
+source "$root/tools/wine-prefix.sh"
+qm_wine_environment "$build/wineprefix" "$build/locale" || exit 2
+qm_wine_require_prefix veldra-bench
+wine_locale=("${qm_wine_locale[@]}")
 
 stop_server() { wineserver -k >/dev/null 2>&1 </dev/null || true; }
 trap stop_server EXIT

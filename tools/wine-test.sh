@@ -25,86 +25,12 @@ for tool in wine wineboot wineserver ctest timeout localedef; do
 done
 
 # The same values as the tests' ENVIRONMENT in cmake/qm.cmake.
-export WINEPREFIX=$build/wineprefix
-export WINEARCH=win64
-export WINEDEBUG=-all                   # also silences Debian's "wine32 is missing" hint
-export WINEDLLOVERRIDES="mscoree,mshtml="   # no prompt for Mono or Gecko
-# Wine then reports the users' ANSI code page 936 and locale 0804. The code page would come
-# even from a locale that does not exist, but Wine then writes only ASCII Unix file names,
-# and the programs create folders such as "D:\Chrome下载": so the locale is compiled once
-# into the build folder (LOCPATH), without touching the system's locales. It is given to
-# the Wine processes only, because bash warns when it is set to a locale it cannot load.
-locale_dir=$build/locale
-if [[ ! -f $locale_dir/zh_CN.UTF-8/LC_CTYPE ]]; then
-    mkdir -p "$locale_dir"
-    # localedef warns about the source's minor issues and exits 1 while still writing a
-    # usable locale; the file check below is what decides.
-    localedef -i zh_CN -f UTF-8 "$locale_dir/zh_CN.UTF-8" >/dev/null 2>&1 </dev/null || true
-    if [[ ! -f $locale_dir/zh_CN.UTF-8/LC_CTYPE ]]; then
-        echo "wine-test: could not compile the zh_CN.UTF-8 locale (package locales missing?)" >&2
-        exit 2
-    fi
-fi
-wine_locale=(env LOCPATH="$locale_dir" LC_ALL=zh_CN.UTF-8)
-
-stop_server() {
-    wineserver -k >/dev/null 2>&1 </dev/null || true
-}
-
-# A new prefix is made by wineboot, which can hang (a half-made prefix left by an
-# interrupted run, a dialog that waits for a display): it gets a time limit and one clean
-# retry. The stamp tells a finished prefix from a half-made one.
-ready_stamp=$WINEPREFIX/.qm-prefix-ready
-make_prefix() {
-    local attempt
-    for attempt in 1 2; do
-        stop_server
-        rm -rf "$WINEPREFIX"
-        mkdir -p "$WINEPREFIX"
-        if timeout 300 "${wine_locale[@]}" wineboot -i >/dev/null 2>&1 </dev/null &&
-           timeout 120 wineserver -w >/dev/null 2>&1 </dev/null; then
-            touch "$ready_stamp"
-            return 0
-        fi
-        echo "wine-test: creating the Wine prefix failed or hung (attempt $attempt)" >&2
-    done
-    stop_server
-    return 1
-}
-
-if [[ ! -f $ready_stamp ]]; then
-    echo "wine-test: creating Wine prefix $WINEPREFIX"
-    make_prefix
-fi
-
-trap stop_server EXIT
-
-# Wine links the prefix's shell folders (Desktop, Documents, Downloads, ...) to the host's
-# home folder. The tests get folders of the prefix's own instead: their C: then holds
-# nothing of the host's, and a walk of C: (a drive's size) does not read the home folder
-# once per link.
-while IFS= read -r -d '' link; do
-    case $(readlink "$link") in
-        "$WINEPREFIX"/*) ;;
-        /*) rm -f "$link" && mkdir -p "$link" ;;
-    esac
-done < <(find "$WINEPREFIX/drive_c/users" -type l -print0 2>/dev/null)
-
-# Start the prefix's server and its background processes (services.exe, explorer.exe, ...)
-# now, with every stream on /dev/null. Started by the first test instead, they would
-# inherit ctest's output pipes, outlive the test, and ctest would wait for EOF forever.
-# A persistent server also makes each test program start in about 0.1 s. A server left
-# running in this prefix (an interrupted run, a developer's own wine call) is replaced:
-# `wineserver -p` fails while one runs, and it may be one that exits between tests.
-stop_server
-wineserver -p >/dev/null 2>&1 </dev/null
-if ! timeout 120 "${wine_locale[@]}" wine cmd /c exit >/dev/null 2>&1 </dev/null; then
-    echo "wine-test: Wine did not start in $WINEPREFIX" >&2
-    exit 1
-fi
-
-# Wine reports names that start with a dot as hidden; on NTFS C:\.zolv is a plain folder.
-"${wine_locale[@]}" wine reg add 'HKCU\Software\Wine' /v ShowDotFiles /d Y /f >/dev/null 2>&1 </dev/null
+source "$(dirname "${BASH_SOURCE[0]}")/wine-prefix.sh"
+qm_wine_environment "$build/wineprefix" "$build/locale" || exit 2
+qm_wine_prefix
+trap qm_wine_stop EXIT
+qm_wine_start || exit 1
+wine_locale=("${qm_wine_locale[@]}")
 
 rm -rf "$build/test-results"
 status=0

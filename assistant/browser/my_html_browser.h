@@ -22,6 +22,29 @@ public:
     // engine's last user left set.
     vb::Variant is_url(vb::StringView Url);
 
+    // ---- The marker probe (marker_probe.cpp) ----
+
+    // Whether the page holds the marker `arg`, "where:css": "i" looks in the page's first
+    // visible iframe, "o" in the parent of the current frame, any other `where` in the
+    // current frame, where the driver then stays; the selector is all that follows the
+    // first ":". True for "" and the placeholder "i(o):#id"; false for a text without ":"
+    // and when the driver fails.
+    bool is_辅助元素(vb::StringView arg);
+
+    // ---- Cookies (cookies.cpp) ----
+
+    // Deletes, through `cd` and on the current page's domain, the cookies of a site code:
+    // 1 the processing-trade pages' two, 10 the regulations pages' one, 15 both sets' first
+    // cookies and then `cookie_name` when not empty; other codes none. `删除cookie1` other
+    // than 1 only builds the list. A missing cookie, a failing driver and a `cd` holding
+    // Nothing are passed over. Always Empty.
+    vb::Variant set_cookies处理(vb::StringView cookie_name = u"", int16_t 删除cookie1 = 1, int16_t code = 1);
+    // Mode 1: the code from the name of the spreadsheet host's active workbook (the first of
+    // "Ombrisa综合" 1, "PERSONAL" 15, "法规查询" 10 it contains; no keyword, no deletion),
+    // read only when the assistant already holds a host in xlApp, never starting one;
+    // without a name, code 1. Mode 2: code 15. Other modes do nothing. Always Empty.
+    vb::Variant set_cookie自动删除(int16_t mode = 1);
+
     // Chrome's DevTools target list (http://localhost:<port>/json/list, the port of
     // chromeDebugPort()) while a chrome.exe runs: mode 5 the text as received; otherwise the
     // targets read as JSON, one row each (1 to n), by member name ("" where a target lacks

@@ -208,6 +208,7 @@ TEST(ChromeStartStep, ASecondStartAddsThePortAndTheUserAgentWhenTheFirstWasHande
     platform::FakeWaitClock clock;
     platform::ScopedWaitClock scopedClock(clock);
     platform::resetDialogs();
+    platform::setScriptedDialogs(true);
     setChromeDebugPortForTests(40123);
 
     EXPECT_FALSE(myHTMLBrowser().get_cd有效(String(u"仅cd有效"), 2, u"127.0.0.1:40123"));
@@ -239,7 +240,10 @@ public:
     String typeName() const override { return u"ChromeDriver"; }
     Variant invoke(vb::StringView name, vb::CallKind, vb::Args args) override {
         String entry(name);
-        for (const Variant& a : args) entry += u" " + vb::CStr(a);
+        for (const Variant& a : args) {
+            entry += u' ';
+            entry += vb::CStr(a);
+        }
         log_->push_back(entry);
         if (name == u"Start") platform::waitClock().sleep(startMs_);
         return Variant();
@@ -280,6 +284,7 @@ TEST(CdStart, AStartOverTheTimeOutRestartsChromeOnTheDriversOwnProfile) {
             return vb::ObjectRef(new SlowDriver(c.startMs, log));
         });
         platform::resetDialogs();
+        platform::setScriptedDialogs(true);
         if (c.answer) platform::queueMessageBoxAnswer(c.answer);
         cd() = Variant::nothing();
 

@@ -40,7 +40,7 @@ bool markerPresent(StringView marker) {
     if (marker.empty()) return true;
     const auto& probe = tabPageProbes().markerPresent;
     try {
-        return probe ? probe(marker) : false;
+        return probe ? probe(marker) : myHTMLBrowser().is_辅助元素(marker);
     } catch (const vb::Error&) {
         return false;
     }

@@ -29,7 +29,8 @@ void SwitchToVisibleFrame();
 
 // What the tab routines ask of the page probes and of the element engine, which live in
 // files of their own and are wired in here by them:
-// - whether the page holds a marker element (is_辅助元素; true for an empty marker);
+// - whether the page holds a marker element (true for an empty marker; when none is set,
+//   MyHTMLBrowser::is_辅助元素 answers);
 // - how many elements match "#pic" in the top document (the engine's count through jQuery,
 //   0.3 s), the picture the portal shows in place of a page when the login has lapsed.
 // When no count is set, the element engine counts (loginPictureCount).

@@ -76,8 +76,7 @@ TEST_F(Tabs, ATabIsFoundByAddressTitleOrBoth) {
 
 TEST_F(Tabs, MarkersBlobTitlesAndTheNewTabAtTheEnd) {
     page(u"c.html", "<title>页丙</title>");
-    // A fitting tab without its marker lets the search go on; with no probe wired, a marker
-    // is never found.
+    // A fitting tab without its marker lets the search go on: no page holds "#nothing".
     EXPECT_FALSE(myHTMLBrowser().set网址_抬头_激活浏览器标签(u"html", u"", 1, 2, u"", 1, u"o:#nothing"));
     std::vector<String> asked;
     tabPageProbes().markerPresent = [&](vb::StringView m) {

@@ -47,6 +47,27 @@ public:
     vb::Variant form_is_窗体启动完成(vb::Variant& uf);
     vb::Variant form_is_窗体启动完成(vb::Variant&& uf = vb::Variant::missing());
 
+    // ---- The environment check (pre_check.cpp) ----
+
+    // Whether the programs the workbooks need are installed and agree: an array from 0 of
+    // (passed, text). The inventory is asked about Chrome and SeleniumBasic (with a version),
+    // the MySQL connector (else its installer in either Program Files folder), the WPS macro
+    // plug-in (only where WPS Office is installed); with Chrome and SeleniumBasic both there,
+    // the browser's major version (from its files) against the driver's and the baseline 139.
+    // Each finding is one numbered line; the text names the maker's site first and, when
+    // something is missing, the assistant by the window's appName caption. Never raises.
+    vb::Variant set_验证检测_预检();
+
+    // The environment check (environment_check.cpp): after a passed pre-check it repairs the
+    // main folder's layout, closes the host's data workbooks (asking before it drops changes),
+    // updates the assistant, the base data, the library and the templates, ends and deletes
+    // older copies of the assistant (never this process), gathers the browser's, driver's,
+    // library's, host's and computer's facts into a numbered report with one remedy, asks
+    // Yes/No ("Orsanto"), runs the remedy's Yes action and leaves the report on the
+    // clipboard. `ele` shows "进行中…" meanwhile (Nothing: no caption changes); `No` forces
+    // a remedy case; `ts` logs the step numbers. Never raises; Empty.
+    vb::Variant set_验证检测按钮功能(const vb::Variant& ele = vb::Variant::nothing(), int16_t No = 0, bool ts = false);
+
     // ---- Workbook helpers and helper programs (assistant/setup/workbook_helpers.cpp) ----
 
     // Starts helper program 1 "Wendlow.exe", 2 "Gosmark.exe", 3 "Hobvane.exe", 4 "Dravik.exe"

@@ -18,6 +18,7 @@
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 #include "runtime/array.h"
 #include "runtime/convert.h"
 #include "runtime/error.h"
@@ -82,16 +83,12 @@ std::vector<Variant> matchesOf(const Variant& listing, const String& stem, int16
         std::vector<Variant>());
 }
 
-// A folder the download may write into: on a drive or a share, not relative to wherever
-// the program happens to run.
-bool isRooted(StringView path) {
-    return (path.size() >= 3 && path[1] == u':' && path[2] == u'\\') || path.starts_with(u"\\\\");
-}
 
 // The folder made ready for the downloads: one final "\", created with its parents. ""
 // when it cannot be had.
 String readyFolder(String folder) {
-    if (!isRooted(folder)) return {};
+    // On a drive or a share, not relative to wherever the program happens to run.
+    if (!platform::isRootedPath(folder)) return {};
     myFolder().get_path尾_斜杠处理(folder, 1);
     String created = folder;
     if (!myFolder().set_新建文件夹(created)) return {};

@@ -11,6 +11,8 @@
 
 namespace qm {
 
+struct ListingFetch;
+
 class MyPostGet {
 public:
     MyPostGet() = default;
@@ -41,6 +43,10 @@ public:
     // connection that fails and a listing in which nothing matches raise.
     vb::Variant get_hw对象存储桶清单(vb::StringView arg = u"", const vb::Variant& arg筛选文件名称 = vb::Variant::missing(),
                                       vb::StringView bucket = u"tavrel", int16_t No = 2, int16_t No2 = 1);
+    // The same over the pages a fetch made elsewhere (fetchBucketListing, on any thread)
+    // brought: the interpret half alone, on the caller's thread.
+    vb::Variant get_hw对象存储桶清单(const ListingFetch& fetch, vb::StringView arg = u"", int16_t No = 2,
+                                      int16_t No2 = 1);
 
     // The catalogue item that a number or a name stands for: Array(number, the item's first
     // keyword, its default folder), or Array(arg, arg, "") when none does. "29" (Chrome for

@@ -53,7 +53,11 @@ Variant offeredNames(const std::vector<Variant>& names) {
 }  // namespace
 
 Variant MyPostGet::get_hw对象存储桶清单(StringView arg, const Variant&, StringView bucket, int16_t No, int16_t No2) {
-    const ListingFetch fetch = fetchBucketListing(bucket, settings::setting(settings::kStorageEndpointHost));
+    return get_hw对象存储桶清单(fetchBucketListing(bucket, settings::setting(settings::kStorageEndpointHost)), arg, No,
+                                 No2);
+}
+
+Variant MyPostGet::get_hw对象存储桶清单(const ListingFetch& fetch, StringView arg, int16_t No, int16_t No2) {
     if (fetch.failed) vb::raise(int32_t(0x80070000u | (fetch.errorCode & 0xFFFFu)), fetch.errorText);
 
     std::vector<Variant> names, sizes, dates;

@@ -6,6 +6,7 @@
 #include "lib/condition/my_class_condition.h"
 #include "runtime/collection.h"
 #include "runtime/convert.h"
+#include "runtime/dictionary.h"
 #include "runtime/error.h"
 #include "runtime/object.h"
 #include "runtime/text.h"
@@ -166,6 +167,49 @@ Variant SetCheckByTag(const Variant& tagPattern, StringView typePattern, Variant
 Variant SetCheckByValue(const Variant& valuePattern, StringView typePattern, Variant& form, int16_t matchKind,
                         int16_t mode) {
     return findControl(u"Value", valuePattern, typePattern, form, matchKind, mode);
+}
+
+Variant& SavedCaptions() {
+    static Variant saved(vb::ObjectRef(vb::Dictionary::create(vb::CompareMethod::Binary)));
+    return saved;
+}
+
+void ToggleBusyCaption(const Variant& control, StringView marker) {
+    String type;
+    try {
+        type = vb::TypeName(control);
+    } catch (const vb::Error&) {
+    }
+    const StringView property = type == u"ComboBox" || type == u"TextBox" ? u"Value" : u"Caption";
+    Variant shown;
+    if (!tryGet(control, property, shown)) return;
+    String text;
+    try {
+        text = vb::CStr(shown);
+    } catch (const vb::Error&) {
+        return;
+    }
+    Variant name;
+    const bool named = tryGet(control, u"Name", name);
+    auto& saved = static_cast<vb::Dictionary&>(*SavedCaptions().objectPtr());
+    if (vb::InStr(text, marker) > 0) {
+        // Without a readable Name there is nothing to look up, and the text stays.
+        if (!named) return;
+        try {
+            const Variant* before = saved.find(Variant(vb::CStr(name)));
+            trySet(control, property, before ? *before : Variant(String()));
+        } catch (const vb::Error&) {
+        }
+        return;
+    }
+    if (named) {
+        try {
+            const Variant key(vb::CStr(name));
+            if (!saved.exists(key)) saved.add(key, Variant(text));
+        } catch (const vb::Error&) {
+        }
+    }
+    trySet(control, property, Variant(String(marker)));
 }
 
 }  // namespace qm::kj

@@ -1,8 +1,9 @@
-// Check marks of a window's controls, reached by late binding so that they serve the
-// assistant's window and forms of other hosts alike: a control whose Value is a truth
-// value, or whose Value or Caption text starts with a mark ("√"/"□", "●"/"○"), and the
-// lookup of a control by its Tag or Value. Procedures of the helper module kj. They never
-// raise: a property that cannot be read or written is passed over.
+// Check marks and busy captions of a window's controls, reached by late binding so that they
+// serve the assistant's window and forms of other hosts alike: a control whose Value is a
+// truth value, or whose Value or Caption text starts with a mark ("√"/"□", "●"/"○"), the
+// lookup of a control by its Tag or Value, and a busy marker shown in place of a caption.
+// Procedures of the helper module kj. They never raise: a property that cannot be read or
+// written is passed over.
 //
 // A form's controls are its property Controls: a Collection, or an object with Count and
 // Item(0 … Count - 1), in that order.
@@ -41,5 +42,16 @@ vb::Variant SetCheckByTag(const vb::Variant& tagPattern, vb::StringView typePatt
 // The same, matching the control's Value instead of its Tag.
 vb::Variant SetCheckByValue(const vb::Variant& valuePattern, vb::StringView typePattern, vb::Variant& form,
                             int16_t matchKind, int16_t mode);
+
+// Shows `marker` on the control, or takes it away again: the shown text is the Value of a
+// "ComboBox" or "TextBox", the Caption of any other control. When it contains the marker it
+// becomes the text saved under the control's Name (empty when none was saved); otherwise
+// it is saved under the Name, unless a text is saved there already, and replaced by the
+// marker. A control is thus always given back the text it showed before its first marker.
+void ToggleBusyCaption(const vb::Variant& control, vb::StringView marker);
+
+// The texts ToggleBusyCaption saved: a Dictionary (binary comparison) of Name -> text,
+// created on first use and kept for the process; entries are never removed.
+vb::Variant& SavedCaptions();
 
 }  // namespace qm::kj

@@ -46,6 +46,11 @@ TEST(ControlCheckState, TruthValuesAndMarkedTexts) {
         {"toggle: circle", u"ListBox", u"Value", Variant(u"○ b"), 5, false, true, Variant(u"● b")},
         {"toggle: no mark", u"ListBox", u"Value", Variant(u"none"), 5, false, false, Variant(u"none")},
         {"a caption where there is no Value", u"Label", u"Caption", Variant(u"□ c"), 3, false, true, Variant(u"√ c")},
+        {"caption: read", u"Label", u"Caption", Variant(u"√ c"), 2, false, true, Variant(u"√ c")},
+        {"caption: clear two marks", u"Label", u"Caption", Variant(u"√ a √"), 4, false, false, Variant(u"□ a □")},
+        {"caption: toggle a dot", u"Label", u"Caption", Variant(u"● 选项"), 5, false, false, Variant(u"○ 选项")},
+        {"caption: toggle no mark", u"Label", u"Caption", Variant(u"选项"), 5, false, false, Variant(u"选项")},
+        {"caption: by flag, false", u"Label", u"Caption", Variant(u"● a"), 6, false, false, Variant(u"○ a")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);

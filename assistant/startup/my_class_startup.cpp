@@ -44,12 +44,9 @@ bool MyClassStartup::aWait(float second, bool 交出控制权, int16_t num2) {
         if (交出控制权) {
             clock.sleep(slice);
             clock.pumpMessages();
-        } else {
-            // Busy to the end, as a wait that hands nothing to the window is; the rest in one
-            // sleep rather than a spin.
-            const double rest = total - double(passed) + 1.0;
-            clock.sleep(rest > 4294967295.0 ? 0xFFFFFFFFu : uint32_t(rest));
         }
+        // Without pumping the clock is read again at once: the thread stays busy and the
+        // window handles nothing until the time has passed.
     }
 }
 

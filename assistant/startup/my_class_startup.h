@@ -36,7 +36,8 @@ public:
     // counted modulo 2^32 so that the counter's wrap neither shortens nor lengthens it. With
     // `交出控制权` the wait goes in slices of `second` * 1000 / `num2` ms (at least 50; 50 for
     // a `num2` of 0), each a sleep followed by the window's pending messages; without it the
-    // thread handles no messages until the time has passed. Always true.
+    // thread reads the clock over and over, handling no messages, until the time has passed
+    // (a clock that moves only when slept on never lets it end). Always true.
     bool aWait(float second, bool 交出控制权 = false, int16_t num2 = 1);
 
     // ---- The clipboard and the numbered applications (launch_methods.cpp) ----
@@ -73,6 +74,35 @@ public:
     // rows, 2 the numbered items, 3 ConfigItemHelp, 5 the location rows, 6 LocationTable,
     // 10 the download names, 11 DownloadItemTable; the rest Empty.
     vb::Variant get_qmHelper初始参数();
+
+    // ---- The command-line runner (runner.cpp) ----
+
+    // Runs one StartParamString: `command_2`, or when it is empty this process's own (the
+    // text after the program's token, written back). Commands by lower-cased name: msgbox
+    // and inputbox take the whole value; 执行操作, 下载文件, 归档文件 and 打开位置 hand each
+    // item of the value (cut at header field 3) to the configuration-item executor or the
+    // list executor (actions 3, 2, 4) through the wizard binding; other names do nothing.
+    // Then header field 0 true shows the window and returns; else field 4 true ends this
+    // process at once; else it returns. A field reads as CBool reads it, "true"/"false" in
+    // any case; a missing or unreadable one is true. Never raises; Empty.
+    vb::Variant set_启动参数控制qmHelper(vb::String& command_2);
+
+    // ---- Lists of any form, read and written late-bound (list_helpers.cpp) ----
+
+    // Fills the list control `list` from `data`, an array (every element, in storage order)
+    // or a Collection: mode 1 clears it first, other modes append. Each element goes in as
+    // its text; an element without one, or a row the list refuses, is passed over. Other
+    // `data` adds nothing.
+    void list_读入数组(const vb::Variant& list, const vb::Variant& data, int16_t 全新读入1累加读入2 = 1);
+
+    // The rows of the list control `obj_list`: an array 1 To 7 of 1 the row count n (with
+    // `不计尾空项1要计2` 1 an empty last row is not counted), 2 the control's whole List
+    // where it gives one (Empty otherwise), 3 the count m of selected (checked) rows, 4 their
+    // texts and 5 their rows plus `num_修正` (both from 0, m elements), 6 the texts of all n
+    // rows from 0, 7 slot 4 when m > 0, else slot 6. With `obj_label`, its Caption becomes
+    // "共 n 条，选中 m 条". A row or property that cannot be read is passed over.
+    vb::Variant form_listbox选择项(const vb::Variant& obj_list, int16_t 不计尾空项1要计2 = 1,
+                                   const vb::Variant& obj_label = vb::Variant::missing(), int32_t num_修正 = 0);
 };
 
 // The one process-wide instance, created on first use.

@@ -125,7 +125,12 @@ class TickClock : public platform::WaitClock {
 public:
     explicit TickClock(uint32_t start) : tick_(start) {}
     vb::Date now() override { return vb::Date{}; }
-    uint32_t tick() override { return tick_; }
+    // A spinning reader's time: each read moves the clock by `perRead` ms.
+    uint32_t tick() override {
+        const uint32_t now = tick_;
+        tick_ += perRead;
+        return now;
+    }
     void sleep(uint32_t ms) override {
         tick_ += ms;
         slept += ms;
@@ -133,6 +138,7 @@ public:
     }
     void pumpMessages() override { ++pumps; }
     uint32_t tick_;
+    uint32_t perRead = 0;
     uint64_t slept = 0;
     int pumps = 0;
     std::vector<uint32_t> slices;
@@ -143,7 +149,7 @@ TEST(AWait, SlicesAreTheShareOfNum2AtLeast50MsWithMessagesBetween) {
         float second;
         bool yield;
         int16_t num2;
-        uint32_t slice;  // 0: no slices (one sleep, no messages)
+        uint32_t slice;  // 0: no slices (no sleep, no messages)
         uint64_t atLeast;
     };
     const Case cases[] = {
@@ -153,14 +159,18 @@ TEST(AWait, SlicesAreTheShareOfNum2AtLeast50MsWithMessagesBetween) {
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.second << " " << c.yield << " " << c.num2);
         TickClock clock(1000);
+        clock.perRead = c.yield ? 0 : 1;
         platform::ScopedWaitClock scope(clock);
         EXPECT_TRUE(myClassStartup().aWait(c.second, c.yield, c.num2));
-        EXPECT_GE(clock.slept, c.atLeast);
-        EXPECT_LT(clock.slept, c.atLeast + (c.slice ? c.slice : 2));
+        const uint32_t passed = clock.tick_ - 1000;
+        EXPECT_GE(passed, c.atLeast);
+        EXPECT_LT(passed, c.atLeast + (c.slice ? c.slice : 2));
         if (c.slice) {
             for (uint32_t s : clock.slices) EXPECT_EQ(s, c.slice);
             EXPECT_EQ(clock.pumps, int(clock.slices.size()));
         } else {
+            // Without pumping the thread spins on the clock: it neither sleeps nor pumps.
+            EXPECT_EQ(clock.slept, 0u);
             EXPECT_EQ(clock.pumps, 0);
         }
     }
@@ -172,6 +182,12 @@ TEST(AWait, TheWrapOfTheTickNeitherShortensNorLengthensTheWait) {
         platform::ScopedWaitClock scope(clock);
         myClassStartup().aWait(0.5f, true, 5);
         EXPECT_EQ(clock.slept, 600u) << start;  // five slices of 100 ms pass 500 only at the sixth
+
+        TickClock spinning(start);
+        spinning.perRead = 1;
+        platform::ScopedWaitClock spinScope(spinning);
+        myClassStartup().aWait(0.5f, false, 5);
+        EXPECT_EQ(uint32_t(spinning.tick_ - start), 502u) << start;  // the read at 501 ends it
     }
 }
 

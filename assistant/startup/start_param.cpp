@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "lib/files/kj_text.h"
+#include "platform/processes.h"
 #include "runtime/array.h"
 #include "runtime/convert.h"
 #include "runtime/error.h"
@@ -246,5 +247,7 @@ vb::String startStringOfCommandLine(vb::StringView line) {
     if (rest.size() >= 2 && rest.front() == u'"' && rest.back() == u'"') rest = rest.substr(1, rest.size() - 2);
     return vb::String(rest);
 }
+
+vb::String ownStartString() { return startStringOfCommandLine(platform::ownCommandLine()); }
 
 }  // namespace qm::kj

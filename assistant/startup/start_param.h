@@ -14,8 +14,8 @@ namespace qm::kj {
 // The header used when a caller gives none.
 inline constexpr vb::StringView kDefaultStartHeader = u"{false_||_:_,_true}";
 
-// The slots of argS's result, a Variant() of seven elements from 0.
-enum StartParamSlot : int32_t {
+// StartParamParts: the slots of argS's result, a Variant() of seven elements from 0.
+enum StartParamParts : int32_t {
     kStartUsage = 0,   // the usage text
     kStartFields = 1,  // the header fields (the header text cut at "_")
     kStartBody = 2,    // the body text
@@ -61,5 +61,8 @@ vb::Variant argSDecode(vb::StringView text);
 // a shell or a launcher quotes a single argument holding a blank); a text that does not
 // both begin and end with one stays as it is.
 vb::String startStringOfCommandLine(vb::StringView commandLine);
+
+// The string this process was started with (startStringOfCommandLine of its own command line).
+vb::String ownStartString();
 
 }  // namespace qm::kj

@@ -17,4 +17,9 @@ void setWindowReferences(const vb::Variant& form) {
     oUF() = CurrentForm();
 }
 
+std::function<void()>& windowOpener() {
+    static std::function<void()> opener;
+    return opener;
+}
+
 }  // namespace qm

@@ -5,6 +5,8 @@
 // window).
 #pragma once
 
+#include <functional>
+
 #include "runtime/variant.h"
 
 namespace qm {
@@ -15,5 +17,10 @@ vb::Variant& oUF();
 vb::Variant& CurrentForm();
 // Sets both references to `form` (Nothing clears them).
 void setWindowReferences(const vb::Variant& form);
+
+// Shows the one window without waiting, creating and loading it first when there is none.
+// The program's entry binds it (start-up does not build the window); unbound, it does
+// nothing, and a test binds a recorder.
+std::function<void()>& windowOpener();
 
 }  // namespace qm

@@ -72,7 +72,7 @@ const ControlSpec kEnvironmentControls[22] = {
 };
 
 vb::String helpArticleAddress(int32_t id) {
-    return u"https://" + settings::setting(settings::kMakerWebHost) + u"/article.php?id=" + vb::CStr(vb::Variant(id));
+    return settings::makerSiteAddress() + u"/article.php?id=" + vb::CStr(vb::Variant(id));
 }
 
 环境配置::环境配置() : Form(u"环境配置") {

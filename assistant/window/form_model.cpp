@@ -354,6 +354,17 @@ std::vector<vb::String> Control::rows() const {
     return rows_;
 }
 
+void Control::readRows(std::vector<vb::Variant>& texts, std::vector<char>& selected) const {
+    requireList();
+    settle();
+    texts.clear();
+    texts.reserve(rows_.size());
+    for (const vb::String& row : rows_) texts.emplace_back(row);
+    selected.assign(rows_.size(), 0);
+    for (size_t i = 0; i < rows_.size(); ++i)
+        selected[i] = style_ == 1 ? checked_[i] : char(int32_t(i) == listIndex_);
+}
+
 void Control::setPendingFill(std::function<void()> fill) {
     requireList();
     pendingFill_ = std::move(fill);

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "assistant/startup/list_rows.h"
 #include "runtime/object.h"
 #include "runtime/variant.h"
 
@@ -100,7 +101,7 @@ struct Input {
     int16_t button = 1;
 };
 
-class Control final : public vb::Object {
+class Control final : public vb::Object, public ListRowSource {
 public:
     vb::String typeName() const override;
     vb::Variant invoke(vb::StringView name, vb::CallKind kind, vb::Args args) override;
@@ -160,6 +161,8 @@ public:
     void clear();
     // The rows as they are now.
     std::vector<vb::String> rows() const;
+    // The rows and their selected flags at once (438 on a control that is no list).
+    void readRows(std::vector<vb::Variant>& texts, std::vector<char>& selected) const override;
     // Work that must run before the list is first read or written again (the download rows
     // still on their way): runs once, at the next access through the model, then is gone.
     void setPendingFill(std::function<void()> fill);

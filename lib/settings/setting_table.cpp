@@ -110,6 +110,11 @@ constexpr SettingRow kRows[] = {
     {kLibraryFtpServer, u""},
     {kLibraryFtpUser, u""},
     {kLibraryFtpPassword, u"", true},
+    // The COM library's MySQL server and account for macros that name none: the deployment's.
+    {kLibraryDbHost, u""},
+    {kLibraryDbDatabase, u""},
+    {kLibraryDbUser, u""},
+    {kLibraryDbPassword, u"", true},
     // The AI platform's OAuth token endpoint and the translation endpoint.
     {kBaiduTokenEndpoint, u"https://aip.example.com/oauth/2.0/token"},
     {kBaiduTranslateEndpoint, u"https://fanyi-api.example.com/api/trans/vip/translate"},

@@ -90,6 +90,11 @@ inline constexpr vb::StringView kBaiduSecretKey[4] = {u"BaiduSecretKey1", u"Baid
 inline constexpr vb::StringView kLibraryFtpServer = u"LibraryFtpServer";
 inline constexpr vb::StringView kLibraryFtpUser = u"LibraryFtpUser";
 inline constexpr vb::StringView kLibraryFtpPassword = u"LibraryFtpPassword";
+// The COM library's MySQL server, database and account for macros that name none.
+inline constexpr vb::StringView kLibraryDbHost = u"LibraryDbHost";
+inline constexpr vb::StringView kLibraryDbDatabase = u"LibraryDbDatabase";
+inline constexpr vb::StringView kLibraryDbUser = u"LibraryDbUser";
+inline constexpr vb::StringView kLibraryDbPassword = u"LibraryDbPassword";
 inline constexpr vb::StringView kBaiduTokenEndpoint = u"BaiduTokenEndpoint";
 inline constexpr vb::StringView kBaiduTranslateEndpoint = u"BaiduTranslateEndpoint";
 

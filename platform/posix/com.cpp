@@ -1,3 +1,4 @@
+#include "platform/adodb.h"
 #include "platform/com_backend.h"
 #include "runtime/dictionary.h"
 #include "runtime/list.h"
@@ -9,6 +10,9 @@ std::vector<std::pair<vb::String, ObjectFactory>> defaultFactories() {
         {u"Scripting.Dictionary", [] { return vb::ObjectRef(vb::Dictionary::create()); }},
         // The browser component's list; the workbooks write it "selenium.list".
         {u"Selenium.List", [] { return vb::ObjectRef(vb::List::create()); }},
+        // Databases: the ADO stand-in over the ODBC service.
+        {u"ADODB.Connection", newAdoConnection},
+        {u"ADODB.Recordset", newAdoRecordset},
     };
 }
 

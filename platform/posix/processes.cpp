@@ -198,4 +198,6 @@ vb::String currentExecutablePath() {
     return exe.empty() ? vb::String() : fromNative(exe);
 }
 
+vb::String ownCommandLine() { return commandLineOf(readFile("/proc/self/cmdline")).value_or(vb::String()); }
+
 }  // namespace platform

@@ -237,4 +237,9 @@ vb::String currentExecutablePath() {
     }
 }
 
+vb::String ownCommandLine() {
+    const wchar_t* line = GetCommandLineW();
+    return line ? text(line, wcslen(line)) : vb::String();
+}
+
 }  // namespace platform

@@ -76,6 +76,9 @@ public:
             failure_ = "the test browser's version could not be read";
             return;
         }
+        // A run ended by force leaves what it made in the prefix's C:.
+        testing::PathWorld::remove(u"C:\\Program Files\\Google");
+        testing::PathWorld::remove(u"C:\\Program Files\\SeleniumBasic");
         if (installChrome) {
             paths.file(chromePath(), "MZ");
             paths.file(vb::String(kChromeFolder) + u"chrome.VisualElementsManifest.xml",
@@ -90,6 +93,7 @@ public:
         const auto port = platform::pickFreeLoopbackPort();
         setChromeDebugPortForTests(port.value_or(0));
         platform::resetDialogs();
+        platform::setScriptedDialogs(true);  // under Wine a real box would wait for a click
         cd() = vb::Variant::nothing();
     }
     ~SessionWorld() {

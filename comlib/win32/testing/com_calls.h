@@ -204,7 +204,12 @@ inline void expectVtableAgreesWithInvoke(IDispatch* o, size_t index, ULONG_PTR o
                            UINT(argPtrs.size()), types.data(), argPtrs.data(), &hr),
               S_OK);
     ASSERT_EQ(V_ERROR(&hr), S_OK) << m.number;
-    EXPECT_EQ(fromVariant(result.holder), viaInvoke.value) << m.number;
+    const vb::Variant viaVtable = fromVariant(result.holder);
+    if (viaVtable.isObject() && viaInvoke.value.isObject() && !viaVtable.isNothing() && !viaInvoke.value.isNothing())
+        // A member that makes a new object per call (a recordset by value): one of each.
+        EXPECT_EQ(vb::TypeName(viaVtable), vb::TypeName(viaInvoke.value)) << m.number;
+    else
+        EXPECT_EQ(viaVtable, viaInvoke.value) << m.number;
     VariantClear(&result.holder);
     for (auto& s : a) VariantClear(&s.holder);
     for (auto& s : b) VariantClear(&s.holder);

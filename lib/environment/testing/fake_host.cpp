@@ -323,8 +323,17 @@ vb::Variant FakeWorkbook::invoke(vb::StringView member, vb::CallKind kind, vb::A
     if (is(member, u"Name")) return name;
     if (is(member, u"Path")) return folder;
     if (is(member, u"FullName")) return folder + u"\\" + name;
+    if (is(member, u"Saved")) {
+        if (kind == vb::CallKind::Let) {
+            saved = vb::CBool(vb::argAt(args, 0));
+            return {};
+        }
+        if (savedUnreadable) vb::raise(1004);
+        return saved;
+    }
     if (is(member, u"Close")) {
         closed = true;
+        closeSaveChanges = args.empty() ? vb::Variant::missing() : vb::argAt(args, 0);
         return {};
     }
     return Object::invoke(member, kind, args);

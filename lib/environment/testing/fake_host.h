@@ -81,6 +81,13 @@ public:
     vb::String name;
     vb::String folder;
     bool closed = false;
+    // Saved: false when the workbook has changes not yet saved (a test sets it; the host
+    // model's writes set it too). `savedUnreadable` makes reading it raise 1004.
+    bool saved = true;
+    bool savedUnreadable = false;
+    // What Close was asked about saving: its SaveChanges argument as given (Missing when
+    // Close was called without one, Empty while it was not called).
+    vb::Variant closeSaveChanges;
     // Sheets(1).Range("A1") can be read (a workbook still loading raises).
     bool ready = true;
 

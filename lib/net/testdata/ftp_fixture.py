@@ -22,7 +22,10 @@ import secrets
 import signal
 import sys
 import threading
-import time
+
+sys.dont_write_bytecode = True  # the shared module stays a plain file in the sources
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "tools"))
+import fixture_daemon  # noqa: E402
 
 LIFETIME_SECONDS = 4 * 3600
 USER = "qmtest"
@@ -101,83 +104,23 @@ def serve():
     Handler.authorizer = authorizer
     server = FTPServer(("127.0.0.1", 0), Handler)
     port = server.address[1]
-    temp = os.path.join(state_dir, "port.tmp")
-    with open(temp, "w") as f:
-        f.write("ftp %d\n" % port)
-    os.replace(temp, os.path.join(state_dir, "port"))
-    with open(os.path.join(state_dir, "pid"), "w") as f:
-        f.write(str(os.getpid()))
+    fixture_daemon.write_port(state_dir, "ftp %d\n" % port)
     threading.Timer(LIFETIME_SECONDS, lambda: os.kill(os.getpid(), signal.SIGTERM)).start()
     signal.signal(signal.SIGTERM, lambda *_: server.close_all())
     server.serve_forever(timeout=0.2, handle_exit=True)
 
 
-def stop_running(wait_seconds=10):
-    pid_file = os.path.join(state_dir, "pid")
-    try:
-        pid = int(open(pid_file).read().strip())
-    except (OSError, ValueError):
-        return True
-    try:
-        os.kill(pid, signal.SIGTERM)
-    except ProcessLookupError:
-        return True
-    deadline = time.time() + wait_seconds
-    while time.time() < deadline:
-        try:
-            os.kill(pid, 0)
-        except ProcessLookupError:
-            return True
-        time.sleep(0.05)
-    return False
-
-
-def start():
-    os.makedirs(state_dir, exist_ok=True)
-    stop_running()
-    for name in ("port", "pid", "commands.log", "control.json"):
-        try:
-            os.remove(os.path.join(state_dir, name))
-        except OSError:
-            pass
-    with open(os.path.join(state_dir, "password"), "w") as f:
-        f.write(secrets.token_hex(8) + "\n")
-    if os.fork() > 0:
-        # The first parent waits for the port file; the server it leaves behind holds none of
-        # the caller's streams, so ctest does not wait for it.
-        deadline = time.time() + 60
-        port = os.path.join(state_dir, "port")
-        while time.time() < deadline:
-            if os.path.exists(port):
-                print(open(port).read().strip())
-                return 0
-            time.sleep(0.05)
-        print("the FTP fixture did not start", file=sys.stderr)
-        return 1
-    os.setsid()
-    if os.fork() > 0:
-        os._exit(0)
-    null = os.open(os.devnull, os.O_RDWR)
-    for fd in (0, 1, 2):
-        os.dup2(null, fd)
-    os.closerange(3, 65536)
-    try:
-        serve()
-    finally:
-        os._exit(0)
-
-
-def main():
+def start(state):
     global state_dir
-    if len(sys.argv) != 3 or sys.argv[1] not in ("start", "stop"):
-        print(__doc__, file=sys.stderr)
-        return 2
-    state_dir = os.path.abspath(sys.argv[2])
-    if sys.argv[1] == "start":
-        return start()
-    os.makedirs(state_dir, exist_ok=True)
-    return 0 if stop_running() else 1
+    state_dir = state
+
+    def make_password():
+        with open(os.path.join(state_dir, "password"), "w") as f:
+            f.write(secrets.token_hex(8) + "\n")
+
+    return fixture_daemon.start(state_dir, serve, "FTP fixture", stale=("commands.log", "control.json"),
+                                prepare=make_password)
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(fixture_daemon.main(__doc__, start, fixture_daemon.stop))

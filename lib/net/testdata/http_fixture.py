@@ -54,7 +54,6 @@ import hashlib
 import http.server
 import json
 import os
-import signal
 import socketserver
 import ssl
 import subprocess
@@ -63,6 +62,10 @@ import threading
 import time
 import urllib.parse
 from xml.sax.saxutils import escape
+
+sys.dont_write_bytecode = True  # the shared module stays a plain file in the sources
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "tools"))
+import fixture_daemon  # noqa: E402
 
 LIFETIME_SECONDS = 4 * 3600
 NAMESPACE = "http://obs.example.com/doc/2015-06-30/"
@@ -413,12 +416,7 @@ def serve():
         secure_port = secure.server_address[1]
     for s in servers:
         threading.Thread(target=s.serve_forever, kwargs={"poll_interval": 0.2}, daemon=True).start()
-    with open(os.path.join(state_dir, "pid"), "w") as f:
-        f.write(str(os.getpid()))
-    temp = os.path.join(state_dir, "port.tmp")
-    with open(temp, "w") as f:
-        f.write("http %d\nhttps %d\n" % (plain.server_address[1], secure_port))
-    os.replace(temp, os.path.join(state_dir, "port"))
+    fixture_daemon.write_port(state_dir, "http %d\nhttps %d\n" % (plain.server_address[1], secure_port))
     ends = time.time() + LIFETIME_SECONDS
     stop = os.path.join(state_dir, "stop")
     while time.time() < ends and not os.path.exists(stop) and os.path.isdir(state_dir):
@@ -431,81 +429,24 @@ def serve():
     os._exit(0)
 
 
-def running_pid():
-    try:
-        with open(os.path.join(state_dir, "pid")) as f:
-            pid = int(f.read().strip())
-        os.kill(pid, 0)
-        return pid
-    except (OSError, ValueError):
-        return None
-
-
-def stop_running(wait_seconds=10):
-    pid = running_pid()
-    if pid is None:
-        return True
+def ask_to_stop(pid):
     with open(os.path.join(state_dir, "stop"), "w"):
         pass
-    deadline = time.time() + wait_seconds
-    while time.time() < deadline:
-        try:
-            os.kill(pid, 0)
-        except OSError:
-            return True
-        time.sleep(0.05)
-    try:
-        os.kill(pid, signal.SIGTERM)
-    except OSError:
-        pass
-    return False
 
 
-def start():
-    os.makedirs(state_dir, exist_ok=True)
-    stop_running()
-    for name in ("stop", "port", "pid", "requests.jsonl"):
-        try:
-            os.remove(os.path.join(state_dir, name))
-        except OSError:
-            pass
-    subprocess.run(["rm", "-rf", os.path.join(state_dir, "hosts")], check=False)
-    if os.fork() > 0:
-        # The first parent waits for the port file; the server it leaves behind holds
-        # none of the caller's streams, so ctest does not wait for it.
-        deadline = time.time() + 60
-        port = os.path.join(state_dir, "port")
-        while time.time() < deadline:
-            if os.path.exists(port):
-                print(open(port).read().strip())
-                return 0
-            time.sleep(0.05)
-        print("the fixture server did not start", file=sys.stderr)
-        return 1
-    os.setsid()
-    if os.fork() > 0:
-        os._exit(0)
-    null = os.open(os.devnull, os.O_RDWR)
-    for fd in (0, 1, 2):
-        os.dup2(null, fd)
-    os.closerange(3, 65536)
-    try:
-        serve()
-    finally:
-        os._exit(0)
-
-
-def main():
+def start(state):
     global state_dir
-    if len(sys.argv) != 3 or sys.argv[1] not in ("start", "stop"):
-        print(__doc__, file=sys.stderr)
-        return 2
-    state_dir = os.path.abspath(sys.argv[2])
-    if sys.argv[1] == "start":
-        return start()
-    os.makedirs(state_dir, exist_ok=True)
-    return 0 if stop_running() else 1
+    state_dir = state
+    return fixture_daemon.start(
+        state_dir, serve, "fixture server", stale=("stop", "requests.jsonl"), ask=ask_to_stop,
+        prepare=lambda: subprocess.run(["rm", "-rf", os.path.join(state_dir, "hosts")], check=False))
+
+
+def stop(state):
+    global state_dir
+    state_dir = state
+    return fixture_daemon.stop(state_dir, ask_to_stop)
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(fixture_daemon.main(__doc__, start, stop))

@@ -1,0 +1,257 @@
+// The start-up road on the headless window (both targets): the window up at once while the
+// listing is held, the download rows after its reply, the command-line road, the closing.
+#include "assistant/app/main_road.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "assistant/startup/item_catalogue.h"
+#include "assistant/startup/my_class_startup.h"
+#include "assistant/startup/window_refs.h"
+#include "lib/environment/my_class_environment.h"
+#include "lib/environment/testing/path_world.h"
+#include "lib/net/testing/http_fixture.h"
+#include "lib/settings/testing/settings_testing.h"
+#include "platform/clock.h"
+#include "platform/dialogs.h"
+#include "platform/processes.h"
+#include "platform/registry.h"
+#include "runtime/convert.h"
+
+namespace qm {
+namespace {
+
+using net::testing::HttpFixture;
+using vb::String;
+
+constexpr const char16_t* kSeparator = u"--- 以下为通关程序工作簿 -------------";
+
+std::vector<String> vectorTexts(const vb::Variant& v) {
+    std::vector<String> out;
+    const vb::Array& a = v.array();
+    for (int32_t i = a.lbound(); i <= a.ubound(); ++i) out.push_back(vb::CStr(a.get(i)));
+    return out;
+}
+
+std::vector<String> prompts() {
+    std::vector<String> out;
+    for (const auto& d : platform::shownDialogs()) out.push_back(d.prompt + u" | " + d.title);
+    return out;
+}
+
+class StartUp : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!fixture.available()) GTEST_SKIP() << "no local web server (QM_HTTP_FIXTURE)";
+        ASSERT_TRUE(world.ready());
+        // A valid main folder: the lookup while the window is up offers nothing.
+        world.file(u"D:\\Tavrel软件\\program\\SeleniumBasic_1.exe", "s");
+        world.file(u"D:\\Tavrel软件\\program\\chrome_installer1.exe", "c");
+        resetCatalogueForTests();
+        platform::resetDialogs();
+        platform::setScriptedDialogs(true);
+        fixture.putObject(bucketHost, u"qmHelper_20250826.exe", "a");
+        fixture.putObject(bucketHost, u"Miravel助手20250301.xlsm", "w");
+        fixture.putObject(bucketHost, u"Tavrel软件安装包.zip", "p");
+        fixture.putObject(bucketHost, u"readme.txt", "not offered");
+    }
+    void TearDown() override {
+        release();  // a held reply must not keep the worker
+        resetMainRoadForTests();
+        resetCatalogueForTests();
+        platform::resetDialogs();
+        platform::setAppTitle(u"");
+    }
+
+    void hold() { fixture.setControl(bucketHost, "{\"hold\": \"" + vb::toUtf8(releaseName) + "\"}"); }
+    void release() {
+        if (fixture.available()) fixture.release(releaseName);
+    }
+    window::Control& list(const char16_t* name) { return theWindow()->ctl(name); }
+
+    HttpFixture fixture;
+    String endpoint = u"obs." + HttpFixture::uniqueDomain();
+    String bucketHost = u"tavrel." + endpoint;
+    String releaseName = u"release-" + HttpFixture::uniqueDomain();
+    settings::testing::ScopedSetting host{settings::kStorageEndpointHost, endpoint};
+    qm::testing::PathWorld world;
+    platform::MemoryRegistry registry;
+    platform::ScopedRegistry registryScope{registry};
+    platform::FakeWaitClock clock;
+    platform::ScopedWaitClock clockScope{clock};
+    platform::ScopedOwnEndHook ownEnd;
+    const std::vector<String> offered = {u"qmHelper_20250826.exe", u"Tavrel软件安装包.zip", kSeparator,
+                                         u"Miravel助手20250301.xlsm"};
+};
+
+TEST_F(StartUp, TheWindowIsUpWhileTheListingIsHeldAndAReadWaitsForItsRows) {
+    hold();
+    runMain(u"");
+    ASSERT_NE(theWindow(), nullptr);
+    EXPECT_TRUE(theWindow()->visible());
+    EXPECT_EQ(CurrentForm().objectPtr(), static_cast<vb::Object*>(theWindow()));
+    EXPECT_EQ(oUF().objectPtr(), CurrentForm().objectPtr());
+    EXPECT_EQ(list(u"List1").rows(), vectorTexts(ConfigItemRows()));
+    EXPECT_EQ(list(u"List2").rows(), vectorTexts(LocationRows()));
+    EXPECT_EQ(list(u"List1").listIndex(), 0) << "a valid main folder";
+    EXPECT_EQ(list(u"Label2").caption(), WelcomeText());
+    EXPECT_EQ(list(u"appName").caption(), platform::currentProgramName());
+    EXPECT_TRUE(list(u"List3").fillPending()) << "the reply is held";
+
+    // A read while the reply is held waits for it; the release comes from another thread.
+    std::thread releaser([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        release();
+    });
+    const int32_t count = list(u"List3").listCount();
+    releaser.join();
+    EXPECT_EQ(count, int32_t(offered.size()));
+    EXPECT_EQ(list(u"List3").rows(), offered);
+    EXPECT_EQ(fixture.requests(bucketHost).size(), 1u) << "one request per run";
+    EXPECT_TRUE(platform::shownDialogs().empty());
+}
+
+TEST_F(StartUp, TheReplyFillsTheListAtAPumpWithoutARead) {
+    runMain(u"");
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (list(u"List3").fillPending() && std::chrono::steady_clock::now() < until) {
+        platform::pumpMessages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_FALSE(list(u"List3").fillPending());
+    EXPECT_EQ(list(u"List3").rows(), offered);
+}
+
+TEST_F(StartUp, AListingWithoutTheMakersWorkbooksHasNoSeparator) {
+    fixture.removeObject(bucketHost, u"Miravel助手20250301.xlsm");
+    runMain(u"");
+    EXPECT_EQ(list(u"List3").rows(), (std::vector<String>{u"qmHelper_20250826.exe", u"Tavrel软件安装包.zip"}));
+}
+
+TEST_F(StartUp, AFailedListingLeavesTheDownloadListEmpty) {
+    struct Case {
+        const char* control;     // the host's behaviour, or null: a host that does not resolve
+        const char16_t* prompt;  // the box shown over the open window, or null: none
+    };
+    const Case cases[] = {
+        {"{\"status\": 403}", u"请求失败，状态码：403"},
+        {"{\"broken_xml\": true}", nullptr},
+        {nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control ? c.control : "unreachable");
+        platform::resetDialogs();
+        platform::setScriptedDialogs(true);
+        std::optional<settings::testing::ScopedSetting> nowhere;
+        if (c.control)
+            fixture.setControl(bucketHost, c.control);
+        else
+            nowhere.emplace(settings::kStorageEndpointHost, u"obs.example.org");
+        runMain(u"");
+        EXPECT_TRUE(theWindow()->visible());
+        EXPECT_EQ(list(u"List3").listCount(), 0);
+        const auto shown = prompts();
+        if (c.prompt) {
+            ASSERT_EQ(shown.size(), 1u);
+            EXPECT_EQ(shown[0], String(c.prompt) + u" | Tavrel助手");
+        } else if (!c.control) {
+            EXPECT_TRUE(shown.empty());
+        } else {
+            ASSERT_EQ(shown.size(), 1u);
+            EXPECT_TRUE(shown[0].starts_with(u"XML解析错误：")) << vb::toUtf8(shown[0]);
+        }
+        resetMainRoadForTests();
+    }
+}
+
+TEST_F(StartUp, TheCommandLineRoad) {
+    struct Case {
+        const char16_t* text;
+        bool ended;       // the process ended
+        bool window;      // the window was created and shown
+        const char16_t* box;
+    };
+    const Case cases[] = {
+        {u"{false_||_:_,_true} msgbox:hello,world!", true, false, u"hello,world!"},
+        // Both fields false: the commands ran and nothing would ever end a windowless process.
+        {u"{false_||_:_,_false} msgbox:x", true, false, u"x"},
+        {u"{true_||_:_,_true} msgbox:y", false, true, u"y"},
+        {u"msgbox:z", false, true, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(vb::toUtf8(c.text));
+        platform::resetDialogs();
+        platform::setScriptedDialogs(true);
+        bool ended = false;
+        try {
+            runMain(c.text);
+        } catch (const platform::OwnProcessEnded& e) {
+            ended = true;
+            EXPECT_EQ(e.exitCode, 0);
+        }
+        EXPECT_EQ(ended, c.ended);
+        EXPECT_EQ(theWindow() != nullptr && theWindow()->visible(), c.window);
+        if (c.window) {
+            EXPECT_EQ(CurrentForm().objectPtr(), static_cast<vb::Object*>(theWindow()));
+        } else {
+            EXPECT_TRUE(fixture.requests(bucketHost).empty()) << "no window, no listing";
+        }
+        const auto shown = prompts();
+        if (c.box) {
+            ASSERT_EQ(shown.size(), 1u);
+            EXPECT_EQ(shown[0], String(c.box) + u" | Tavrel助手");
+        } else {
+            EXPECT_TRUE(shown.empty());
+        }
+        resetMainRoadForTests();
+        fixture.clearRequests(bucketHost);
+    }
+}
+
+// An object that writes its name down when the last reference to it goes.
+class Released : public vb::Object {
+public:
+    Released(std::vector<String>& log, String name) : log_(log), name_(std::move(name)) {}
+    ~Released() override { log_.push_back(name_); }
+    String typeName() const override { return u"Object"; }
+    vb::Variant invoke(vb::StringView name, vb::CallKind, vb::Args) override { vb::raiseNoSuchMember(name); }
+
+private:
+    std::vector<String>& log_;
+    String name_;
+};
+
+TEST_F(StartUp, ClosingReleasesTheWorkbookThenTheHostAndEndsAtOnceAlsoInsideAWait) {
+    clock.onPump([](uint64_t) { window::Form::deliverPosted(); });
+    runMain(u"");
+    std::vector<String> log;
+    for (bool insideAWait : {false, true}) {
+        SCOPED_TRACE(insideAWait ? "inside a pumping wait" : "directly");
+        log.clear();
+        xlApp = vb::Variant(vb::ObjectRef(vb::makeRef<Released>(log, u"xlApp")));
+        xlBook = vb::Variant(vb::ObjectRef(vb::makeRef<Released>(log, u"xlBook")));
+        bool after = false;
+        try {
+            if (insideAWait) {
+                // A close that arrives while an operation waits with the window served.
+                window::环境配置* form = theWindow();
+                form->postTask([form] { form->queryUnload(); });
+                myClassStartup().aWait(2, true, 20);
+            } else {
+                theWindow()->queryUnload();
+            }
+            after = true;
+        } catch (const platform::OwnProcessEnded& e) {
+            EXPECT_EQ(e.exitCode, 0);
+        }
+        EXPECT_FALSE(after) << "nothing runs after the close";
+        EXPECT_EQ(log, (std::vector<String>{u"xlBook", u"xlApp"}));
+        EXPECT_TRUE(xlBook.isNothing());
+        EXPECT_TRUE(xlApp.isNothing());
+    }
+}
+
+}  // namespace
+}  // namespace qm

@@ -1,0 +1,130 @@
+// The deliverable itself, started as a user starts it: its window found by class, its boxes
+// as dialogs of its process, read and answered through their controls.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "assistant/window/win32/win32_view.h"
+#include "platform/env.h"
+
+namespace qm {
+namespace {
+
+struct Program {
+    PROCESS_INFORMATION pi{};
+    bool started = false;
+
+    explicit Program(const std::wstring& words) {
+        const auto exe = platform::getEnv(u"QM_QMHELPER_EXE");
+        if (!exe) return;
+        std::wstring line = L"\"" + std::wstring(exe->begin(), exe->end()) + L"\"";
+        if (!words.empty()) line += L" " + words;
+        STARTUPINFOW si{};
+        si.cb = sizeof si;
+        started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
+    }
+    ~Program() {
+        if (!started) return;
+        // A program a failed check left running is ended, by its handle.
+        if (WaitForSingleObject(pi.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(pi.hProcess, 99);
+        CloseHandle(pi.hThread);
+        CloseHandle(pi.hProcess);
+    }
+    // The first top-level window of this process whose class is `cls`, waited for.
+    HWND window(const wchar_t* cls, DWORD ms = 30000) const {
+        const DWORD start = GetTickCount();
+        do {
+            struct Find {
+                DWORD pid;
+                const wchar_t* cls;
+                HWND found;
+            } f{pi.dwProcessId, cls, nullptr};
+            EnumWindows(
+                [](HWND h, LPARAM p) -> BOOL {
+                    auto& f = *reinterpret_cast<Find*>(p);
+                    DWORD pid = 0;
+                    GetWindowThreadProcessId(h, &pid);
+                    wchar_t name[64] = {};
+                    GetClassNameW(h, name, 64);
+                    if (pid != f.pid || wcscmp(name, f.cls) != 0 || !IsWindowVisible(h)) return TRUE;
+                    f.found = h;
+                    return FALSE;
+                },
+                LPARAM(&f));
+            if (f.found) return f.found;
+            if (WaitForSingleObject(pi.hProcess, 50) == WAIT_OBJECT_0) return nullptr;
+        } while (GetTickCount() - start < ms);
+        return nullptr;
+    }
+    // The exit code once the process has ended within `ms`; -1 while it runs.
+    long exitCode(DWORD ms = 15000) const {
+        if (WaitForSingleObject(pi.hProcess, ms) != WAIT_OBJECT_0) return -1;
+        DWORD code = 0;
+        GetExitCodeProcess(pi.hProcess, &code);
+        return long(code);
+    }
+};
+
+std::wstring text(HWND h) {
+    wchar_t buf[512] = {};
+    GetWindowTextW(h, buf, 512);
+    return buf;
+}
+
+// A control of the window at any depth (the lists lie inside frames), by its id.
+HWND control(HWND w, int id) {
+    struct Find {
+        int id;
+        HWND found;
+    } f{id, nullptr};
+    EnumChildWindows(
+        w,
+        [](HWND h, LPARAM p) -> BOOL {
+            auto& f = *reinterpret_cast<Find*>(p);
+            if (GetDlgCtrlID(h) != f.id) return TRUE;
+            f.found = h;
+            return FALSE;
+        },
+        LPARAM(&f));
+    return f.found;
+}
+
+class QmHelperExe : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!platform::getEnv(u"QM_QMHELPER_EXE")) GTEST_SKIP() << "QM_QMHELPER_EXE not set";
+    }
+};
+
+TEST_F(QmHelperExe, TheDefaultHeaderAndAMessageShowOneBoxThenTheProcessEnds) {
+    // The header and the piece without blanks as two words, as the README says to pass them.
+    Program p(L"{false_||_:_,_true} msgbox:hello,world!");
+    ASSERT_TRUE(p.started);
+    HWND box = p.window(L"#32770");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(text(box), L"Tavrel助手");
+    EXPECT_EQ(text(GetDlgItem(box, 0xFFFF)), L"hello,world!");
+    EXPECT_EQ(p.exitCode(0), -1) << "the box holds the run";
+    SendMessageW(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
+    EXPECT_EQ(p.exitCode(), 0);
+}
+
+TEST_F(QmHelperExe, WithoutAStringTheWindowShowsItsListsAndClosingEndsIt) {
+    Program p(L"");
+    ASSERT_TRUE(p.started);
+    HWND w = p.window(L"环境配置");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(text(w), L"Tavrel小助理（qmHelper）");
+    // List1 and List2 by their places in the control table.
+    HWND list1 = control(w, window::kFirstControlId + 7);
+    HWND list2 = control(w, window::kFirstControlId + 11);
+    EXPECT_EQ(SendMessageW(list1, LB_GETCOUNT, 0, 0), 23);
+    EXPECT_EQ(SendMessageW(list2, LB_GETCOUNT, 0, 0), 14);
+    PostMessageW(w, WM_CLOSE, 0, 0);
+    EXPECT_EQ(p.exitCode(), 0);
+}
+
+}  // namespace
+}  // namespace qm
