@@ -213,6 +213,11 @@ constexpr std::array<Body, kMemberCount> bodies() {
     b[method(60)] = ftpDeleteFileMember;
     b[method(61)] = ftpFileSizeMember;
     b[method(62)] = ftpRenameMember;
+    b[method(2)] = elementMember;
+    b[method(3)] = elementsMember;
+    b[method(4)] = shownFrameMember;
+    b[method(7)] = declarationFieldMember;
+    b[method(8)] = fieldValueMember;
     return b;
 }
 

@@ -1,6 +1,6 @@
 // The code behind the members that reach outside the library: processes and the status box,
-// the INI file, the spreadsheet host, the web services, the database and FTP. Each is a Body
-// of the member table (call_frame.h), entered by bindings.cpp.
+// the INI file, the spreadsheet host, the web services, the database, FTP and the page. Each
+// is a Body of the member table (call_frame.h), entered by bindings.cpp.
 #pragma once
 
 #include "comlib/call_frame.h"
@@ -36,5 +36,12 @@ vb::Variant ftpRemoveDirectoryMember(MyDll& self, Frame& f);  // RemoveFTPDirect
 vb::Variant ftpDeleteFileMember(MyDll& self, Frame& f);       // DeleteFTPFile
 vb::Variant ftpFileSizeMember(MyDll& self, Frame& f);         // GetFTPFileSize
 vb::Variant ftpRenameMember(MyDll& self, Frame& f);           // RenameFTPFile
+
+// The page members, through the caller's driver in `cd` (page_members.cpp).
+vb::Variant elementMember(MyDll& self, Frame& f);           // getEleCss
+vb::Variant elementsMember(MyDll& self, Frame& f);          // getElesCss
+vb::Variant shownFrameMember(MyDll& self, Frame& f);        // 进入当前显示框架模块
+vb::Variant declarationFieldMember(MyDll& self, Frame& f);  // get_当前报关单单项数据
+vb::Variant fieldValueMember(MyDll& self, Frame& f);        // jQ直接val处理框架内元素
 
 }  // namespace qm::dll

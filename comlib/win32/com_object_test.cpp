@@ -118,7 +118,14 @@ TEST(ComObject, TheCallersMistakesFailTheCall) {
     r = invoke(o.get(), u"get_base64编解码", {word, text, text});
     EXPECT_EQ(r.hr, DISP_E_BADPARAMCOUNT);
     EXPECT_EQ(invoke(o.get(), u"get_base64编解码", {}).hr, DISP_E_PARAMNOTOPTIONAL);
-    EXPECT_EQ(invoke(o.get(), u"getEleCss", {text}).hr, DISP_E_MEMBERNOTFOUND);  // declared, not bound
+    // A member the interface declares and this build does not bind, while one is left.
+    for (size_t n = 1; n <= qm::testing::kMethodNames.size(); ++n) {
+        bool bound = false;
+        for (auto c : qm::testing::kCalledMethods) bound = bound || c.number == int(n);
+        if (bound) continue;
+        EXPECT_EQ(invoke(o.get(), std::u16string(qm::testing::kMethodNames[n - 1]), {text}).hr, DISP_E_MEMBERNOTFOUND);
+        break;
+    }
     EXPECT_EQ(invoke(o.get(), u"noSuchMember", {}).hr, DISP_E_UNKNOWNNAME);
     DISPPARAMS none{nullptr, nullptr, 0, 0};
     EXPECT_EQ(o->Invoke(4711, IID_NULL, 0, DISPATCH_METHOD, &none, nullptr, nullptr, nullptr), DISP_E_MEMBERNOTFOUND);

@@ -248,6 +248,62 @@ TEST_F(Server, ScriptHostsDriveItAsTheWorkbooksDo) {
     EXPECT_EQ(linesOf(js), jsExpected) << vb::toUtf8(js.output);
 }
 
+// A macro's own driver in `cd`: here a JScript object that answers what the page members
+// call and notes what they asked, reached through COM as a real driver is. Wine's JScript
+// takes no array argument (the click and the set pass two) and reads no plain value through
+// a call that may also be a method, so the element list's count is a function here.
+const char16_t kJScriptDriver[] = uR"js(var o = new ActiveXObject("Veldra.MyDll");
+var log = [];
+function frame(name, shown) { return {name: name, IsDisplayed: function () { log.push("shown? " + name); return shown; }}; }
+var frames = [frame("f1", false), frame("f2", true)];
+var values = {"#cusCiqNo": "E2024"};
+o.cd = {
+  ExecuteScript: function (s, a) {
+    if (s.indexOf("str_back") >= 0) { log.push("texts of " + a); return "t1|^|t2|^|t2"; }
+    if (s.indexOf("querySelectorAll(arguments[0]);") >= 0)
+      return {count: function () { return frames.length; }, item: function (i) { return frames[i - 1]; }};
+    if (s.indexOf(".val();") >= 0) return values[a];
+    throw new Error("no jQuery here");
+  },
+  SwitchToParentFrame: function () { log.push("parent"); },
+  SwitchToFrame: function (f) { log.push("frame " + (typeof f == "string" ? f : f.name)); },
+  Wait: function (ms) { log.push("wait " + ms); }
+};
+var u = String.fromCharCode, enter = u(0x8FDB, 0x5165, 0x5F53, 0x524D, 0x663E, 0x793A, 0x6846, 0x67B6, 0x6A21, 0x5757);
+WScript.Echo("count " + o.getElesCss("a[title='x']", 5, 0, 1, "t2"));
+o[enter]("");
+o[enter]("main");
+WScript.Echo("field " + o["get_" + u(0x5F53, 0x524D, 0x62A5, 0x5173, 0x5355, 0x5355, 0x9879, 0x6570, 0x636E)](1));
+WScript.Echo("log " + log.join(";"));
+WScript.Echo("end");
+)js";
+
+// A preset reaches the macro's variable.
+const char16_t kPresetScript[] = uR"(Dim o, css
+Set o = CreateObject("Veldra.MyDll")
+css = "keep"
+o.getElesCss css, 3, 2
+WScript.Echo "preset " & css
+WScript.Echo "end"
+)";
+
+TEST_F(Server, PageMembersDriveTheCallersScriptObject) {
+    const ChildRun js = runScript(writeScript(L"qm_veldra_driver.js", kJScriptDriver));
+    ASSERT_TRUE(js.started && js.finished);
+    const std::vector<std::string> expected = {
+        "count 2",
+        "field E",
+        "log texts of a[title='x'];parent;shown? f1;shown? f2;frame f2;parent;frame main;wait 50",
+        "end",
+    };
+    EXPECT_EQ(linesOf(js), expected) << vb::toUtf8(js.output);
+
+    const ChildRun vbs = runScript(writeScript(L"qm_veldra_preset.vbs", kPresetScript));
+    ASSERT_TRUE(vbs.started && vbs.finished);
+    EXPECT_EQ(linesOf(vbs), (std::vector<std::string>{"preset #menu_li > ul  a[class*=\"J_menuItem\"]", "end"}))
+        << vb::toUtf8(vbs.output);
+}
+
 TEST_F(Server, UnregisteredItCannotBeCreated) {
     ASSERT_EQ(regsvr32(L"/u /s").exitCode, 0u);
     EXPECT_EQ(vb::errorOf([] { return platform::createObject(u"Veldra.MyDll"); }), vb::err::CannotCreateObject);
