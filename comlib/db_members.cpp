@@ -198,9 +198,13 @@ vb::Variant dbData(MyDll& self, const vb::String& tablename, int16_t readMode, i
         result.set(3, vb::Variant(u""));
     } else {
         vb::resume([&] {
-            vb::String text = vb::CStr(callOn(rst, u"GetString", {vb::Variant(int32_t(2))}));
-            if (!text.empty() && text.back() == u'\r') text.pop_back();
-            result.set(3, vb::Variant(std::move(text)));
+            // Megabytes for a large table: taken as the recordset gives it, copied only to
+            // drop its last carriage return.
+            vb::Variant text = callOn(rst, u"GetString", {vb::Variant(int32_t(2))});
+            if (!text.isString()) text = vb::Variant(vb::CStr(text));
+            const vb::StringView view = text.str();
+            if (!view.empty() && view.back() == u'\r') text = vb::Variant(view.substr(0, view.size() - 1));
+            result.set(3, std::move(text));
         });
     }
     result.set(4, vb::Variant(self.sql_rst));
