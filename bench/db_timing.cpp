@@ -1,0 +1,177 @@
+// Timings of the database member's reading against a bare ODBC fetch loop over the same
+// statement and server, in one run: 100,000 rows of 5 columns (the MariaDB fixture's table
+// "bulk"), each reading mode of DB_RST_get_数据库数据 (which also makes the field names and the
+// clip text), and the clip text alone over growing row counts. A plain program with its own
+// medians rather than Google Benchmark, so that the Windows build makes it too and it runs
+// under Wine beside its native twin (tools/db-timing.sh starts the server and runs both).
+//
+//   qm_db_timing ADDRESS PASSWORD_FILE [passes]      (default 5 passes)
+//
+// ODBCSYSINI must name the fixture's driver list. Not a test: nothing here decides pass or
+// fail; the bar is printed beside the figures.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+#include <sql.h>
+#include <sqlext.h>
+
+#include "comlib/my_dll.h"
+#include "lib/settings/settings.h"
+#include "platform/adodb.h"
+#include "platform/com.h"
+#include "platform/odbc.h"
+#include "runtime/convert.h"
+#include "runtime/variant.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using vb::String;
+using vb::Variant;
+
+const char16_t kStatement[] = u"SELECT id, name, amount, made, rate FROM bulk";
+constexpr size_t kRows = 100000;
+
+struct Figures {
+    double median = 0, low = 0, high = 0;
+};
+
+Figures timed(int passes, const std::function<bool()>& f, bool& failed) {
+    std::vector<double> times;
+    for (int i = 0; i < passes; ++i) {
+        const auto start = Clock::now();
+        if (!f()) failed = true;
+        times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+    std::sort(times.begin(), times.end());
+    const size_t n = times.size();
+    return {n % 2 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2, times.front(), times.back()};
+}
+
+String connectionString(const String& address, const String& password) {
+    return u"DRIVER={MySQL ODBC 8.0 Unicode Driver};SERVER=" + address + u";DATABASE=qmtest;UID=qmuser;PWD=" +
+           platform::odbcConnectionValue(password) + u";OPTION=3;stmt=SET NAMES GB2312";
+}
+
+// Connects, runs the statement and fetches every value into plain buffers, through the same
+// driver; the number of rows fetched.
+size_t bareFetch(const String& cs, vb::StringView statement) {
+    SQLHENV env = SQL_NULL_HENV;
+    SQLHDBC dbc = SQL_NULL_HDBC;
+    SQLHSTMT st = SQL_NULL_HSTMT;
+    SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env);
+    SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+    SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc);
+    std::u16string text(cs), sql(statement);
+    size_t rows = 0;
+    if (SQL_SUCCEEDED(SQLDriverConnectW(dbc, nullptr, reinterpret_cast<SQLWCHAR*>(text.data()), SQL_NTS, nullptr, 0,
+                                        nullptr, SQL_DRIVER_NOPROMPT))) {
+        SQLAllocHandle(SQL_HANDLE_STMT, dbc, &st);
+        SQLExecDirectW(st, reinterpret_cast<SQLWCHAR*>(sql.data()), SQL_NTS);
+        SQLINTEGER id;
+        SQLWCHAR buffer[64];
+        double number;
+        SQL_TIMESTAMP_STRUCT stamp;
+        SQLLEN ind;
+        while (SQL_SUCCEEDED(SQLFetch(st))) {
+            SQLGetData(st, 1, SQL_C_SLONG, &id, 0, &ind);
+            SQLGetData(st, 2, SQL_C_WCHAR, buffer, sizeof buffer, &ind);
+            SQLGetData(st, 3, SQL_C_WCHAR, buffer, sizeof buffer, &ind);
+            SQLGetData(st, 4, SQL_C_TYPE_TIMESTAMP, &stamp, sizeof stamp, &ind);
+            SQLGetData(st, 5, SQL_C_DOUBLE, &number, 0, &ind);
+            ++rows;
+        }
+        SQLFreeHandle(SQL_HANDLE_STMT, st);
+        SQLDisconnect(dbc);
+    }
+    SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+    SQLFreeHandle(SQL_HANDLE_ENV, env);
+    return rows;
+}
+
+Variant invoke(qm::MyDll& o, vb::StringView name, std::vector<Variant> args) {
+    return o.invoke(name, vb::CallKind::Method, vb::Args(args));
+}
+
+// The member as a macro calls it: connect, open the statement in rst, read it (the
+// connection closed afterwards).
+bool readMember(int16_t mode) {
+    auto o = qm::MyDll::create();
+    invoke(*o, u"DB_Connect数据库", {Variant(int16_t(1))});
+    invoke(*o, u"DB_RST_get_记录集", {Variant(int16_t(2)), Variant(kStatement)});
+    const Variant result = invoke(*o, u"DB_RST_get_数据库数据", {Variant(u""), Variant(mode), Variant(int16_t(1))});
+    return result.isArray() && result.array().get(5).boolean() && result.array().get(2).isArray() &&
+           result.array().get(2).array().ubound(1) == int32_t(kRows);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: qm_db_timing ADDRESS PASSWORD_FILE [passes]\n");
+        return 2;
+    }
+    const String address = vb::fromUtf8(argv[1]);
+    std::string pw;
+    std::ifstream(argv[2]) >> pw;
+    const String password = vb::fromUtf8(pw);
+    const int passes = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
+    namespace s = qm::settings;
+    s::overrideSettingForTests(s::kLibraryDbHost, address);
+    s::overrideSettingForTests(s::kLibraryDbDatabase, u"qmtest");
+    s::overrideSettingForTests(s::kLibraryDbUser, u"qmuser");
+    s::overrideSettingForTests(s::kLibraryDbPassword, password);
+#ifdef _WIN32
+    // The system's ADO is not used here (Wine's does not load): the stand-in serves, as in
+    // the Windows tests.
+    platform::registerAdoStandIn();
+#endif
+    const String cs = connectionString(address, password);
+
+    bool failed = false;
+    // One of each first: the server's caches and the driver's libraries warm up.
+    if (bareFetch(cs, kStatement) != kRows || !readMember(2)) {
+        std::fprintf(stderr, "qm_db_timing: the server did not give %zu rows\n", kRows);
+        return 1;
+    }
+    std::printf("%d passes, %zu rows x 5 columns; ms: median [min-max]\n", passes, kRows);
+    const Figures bare = timed(passes, [&] { return bareFetch(cs, kStatement) == kRows; }, failed);
+    std::printf("%-34s %8.1f [%.1f-%.1f]\n", "bare ODBC fetch loop", bare.median, bare.low, bare.high);
+    for (int16_t mode : {int16_t(1), int16_t(2), int16_t(3)}) {
+        const Figures f = timed(passes, [&] { return readMember(mode); }, failed);
+        char label[64];
+        std::snprintf(label, sizeof label, "DB_RST_get_数据库数据 mode %d", int(mode));
+        std::printf("%-34s %8.1f [%.1f-%.1f]  %.2fx of the loop (bar 2x)\n", label, f.median, f.low, f.high,
+                    f.median / bare.median);
+    }
+
+    // The clip text over the first n rows: the time per row should stay flat.
+    auto o = qm::MyDll::create();
+    for (size_t n : {6250u, 25000u, 100000u}) {
+        invoke(*o, u"DB_Connect数据库", {Variant(int16_t(1))});
+        invoke(*o, u"DB_RST_get_记录集",
+               {Variant(int16_t(2)), Variant(String(kStatement) + u" LIMIT " + vb::fromUtf8(std::to_string(n)))});
+        const Figures f = timed(
+            passes,
+            [&] {
+                vb::callByName(o->rst, u"MoveFirst", vb::CallKind::Method, {});
+                return vb::CStr(vb::callByName(o->rst, u"GetString", vb::CallKind::Method, {Variant(int32_t(2))}))
+                           .size() > n;
+            },
+            failed);
+        std::printf("clip text, %6zu rows %17.2f [%.2f-%.2f]  %.1f ns per row\n", n, f.median, f.low, f.high,
+                    f.median * 1e6 / double(n));
+        invoke(*o, u"DB_Close", {});
+    }
+    if (failed) std::fprintf(stderr, "qm_db_timing: a pass failed\n");
+    return failed ? 1 : 0;
+}
