@@ -24,8 +24,8 @@
 #include <sys/resource.h>
 #include <time.h>
 #endif
-#include <sql.h>
-#include <sqlext.h>
+
+#include "bench/bare_odbc_fetch.h"
 
 #include "comlib/my_dll.h"
 #include "lib/settings/settings.h"
@@ -102,42 +102,6 @@ String connectionString(const String& address, const String& password) {
            platform::odbcConnectionValue(password) + u";OPTION=3;stmt=SET NAMES GB2312";
 }
 
-// Connects, runs the statement and fetches every value into plain buffers, through the same
-// driver; the number of rows fetched.
-size_t bareFetch(const String& cs, vb::StringView statement) {
-    SQLHENV env = SQL_NULL_HENV;
-    SQLHDBC dbc = SQL_NULL_HDBC;
-    SQLHSTMT st = SQL_NULL_HSTMT;
-    SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env);
-    SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
-    SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc);
-    std::u16string text(cs), sql(statement);
-    size_t rows = 0;
-    if (SQL_SUCCEEDED(SQLDriverConnectW(dbc, nullptr, reinterpret_cast<SQLWCHAR*>(text.data()), SQL_NTS, nullptr, 0,
-                                        nullptr, SQL_DRIVER_NOPROMPT))) {
-        SQLAllocHandle(SQL_HANDLE_STMT, dbc, &st);
-        SQLExecDirectW(st, reinterpret_cast<SQLWCHAR*>(sql.data()), SQL_NTS);
-        SQLINTEGER id;
-        SQLWCHAR buffer[64];
-        double number;
-        SQL_TIMESTAMP_STRUCT stamp;
-        SQLLEN ind;
-        while (SQL_SUCCEEDED(SQLFetch(st))) {
-            SQLGetData(st, 1, SQL_C_SLONG, &id, 0, &ind);
-            SQLGetData(st, 2, SQL_C_WCHAR, buffer, sizeof buffer, &ind);
-            SQLGetData(st, 3, SQL_C_WCHAR, buffer, sizeof buffer, &ind);
-            SQLGetData(st, 4, SQL_C_TYPE_TIMESTAMP, &stamp, sizeof stamp, &ind);
-            SQLGetData(st, 5, SQL_C_DOUBLE, &number, 0, &ind);
-            ++rows;
-        }
-        SQLFreeHandle(SQL_HANDLE_STMT, st);
-        SQLDisconnect(dbc);
-    }
-    SQLFreeHandle(SQL_HANDLE_DBC, dbc);
-    SQLFreeHandle(SQL_HANDLE_ENV, env);
-    return rows;
-}
-
 Variant invoke(qm::MyDll& o, vb::StringView name, std::vector<Variant> args) {
     return o.invoke(name, vb::CallKind::Method, vb::Args(args));
 }
@@ -190,13 +154,13 @@ int main(int argc, char** argv) {
 
     bool failed = false;
     // One of each first: the server's caches and the driver's libraries warm up.
-    if (bareFetch(cs, kStatement) != kRows || !readMember(2)) {
+    if (qm::bench::bareOdbcFetch(cs, kStatement) != kRows || !readMember(2)) {
         std::fprintf(stderr, "qm_db_timing: the server did not give %zu rows\n", kRows);
         return 1;
     }
     std::printf("%d passes, %zu rows x 5 columns; ms: wall median [min-max], processor median of this process\n",
                 passes, kRows);
-    const Figures bare = timed(passes, [&] { return bareFetch(cs, kStatement) == kRows; }, failed);
+    const Figures bare = timed(passes, [&] { return qm::bench::bareOdbcFetch(cs, kStatement) == kRows; }, failed);
     std::printf("%-34s %8.1f [%.1f-%.1f] cpu %.1f\n", "bare ODBC fetch loop", bare.median, bare.low, bare.high,
                 bare.cpu);
     const Figures open = timed(passes, openOnly, failed);
