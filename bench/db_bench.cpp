@@ -10,8 +10,7 @@
 #include <string>
 #include <vector>
 
-#include <sql.h>
-#include <sqlext.h>
+#include "bench/bare_odbc_fetch.h"
 
 #include "comlib/my_dll.h"
 #include "lib/settings/settings.h"
@@ -91,38 +90,8 @@ BENCHMARK(BM_DbReadMember)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond
 // plain buffers, through the same driver.
 void BM_DbBareOdbcFetch(benchmark::State& state) {
     const String cs = database().connectionString();
-    for (auto _ : state) {
-        SQLHENV env;
-        SQLHDBC dbc;
-        SQLHSTMT st;
-        SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env);
-        SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
-        SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc);
-        if (!SQL_SUCCEEDED(SQLDriverConnectW(dbc, nullptr, (SQLWCHAR*)cs.c_str(), SQL_NTS, nullptr, 0, nullptr,
-                                             SQL_DRIVER_NOPROMPT)))
-            state.SkipWithError("no connection");
-        SQLAllocHandle(SQL_HANDLE_STMT, dbc, &st);
-        SQLExecDirectW(st, (SQLWCHAR*)kStatement, SQL_NTS);
-        size_t rows = 0;
-        SQLINTEGER id;
-        SQLWCHAR text[64];
-        double number;
-        SQL_TIMESTAMP_STRUCT stamp;
-        SQLLEN ind;
-        while (SQL_SUCCEEDED(SQLFetch(st))) {
-            SQLGetData(st, 1, SQL_C_SLONG, &id, 0, &ind);
-            SQLGetData(st, 2, SQL_C_WCHAR, text, sizeof text, &ind);
-            SQLGetData(st, 3, SQL_C_WCHAR, text, sizeof text, &ind);
-            SQLGetData(st, 4, SQL_C_TYPE_TIMESTAMP, &stamp, sizeof stamp, &ind);
-            SQLGetData(st, 5, SQL_C_DOUBLE, &number, 0, &ind);
-            ++rows;
-        }
-        if (rows != 100000) state.SkipWithError("not every row");
-        SQLFreeHandle(SQL_HANDLE_STMT, st);
-        SQLDisconnect(dbc);
-        SQLFreeHandle(SQL_HANDLE_DBC, dbc);
-        SQLFreeHandle(SQL_HANDLE_ENV, env);
-    }
+    for (auto _ : state)
+        if (qm::bench::bareOdbcFetch(cs, kStatement) != 100000) state.SkipWithError("not every row");
 }
 BENCHMARK(BM_DbBareOdbcFetch)->Unit(benchmark::kMillisecond)->UseRealTime();
 

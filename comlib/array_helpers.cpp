@@ -151,6 +151,18 @@ vb::Variant MyDll::myTranspose转置函数(const vb::Variant& arr, int16_t mode,
             if (d != 2 || a.dims() != 2) return {};
             const vb::Bound rows = a.bound(1), cols = a.bound(2);
             vb::Array out = arr::allocate(1, cols.count(), 1, rows.count());
+            if (a.elemType() == vb::vbVariant && out.dims() == 2) {
+                // A Variant() (a recordset's rows, say: hundreds of thousands of cells) is
+                // read and written in place, each cell copied once.
+                const vb::Variant emptyText(u"");
+                for (int32_t i = 1; i <= int32_t(rows.count()); ++i) {
+                    for (int32_t j = 1; j <= int32_t(cols.count()); ++j) {
+                        const vb::Variant& v = a.cat(rows.lower + i - 1, cols.lower + j - 1);
+                        out.at(j, i) = v.isNull() ? emptyText : v;
+                    }
+                }
+                return vb::Variant(std::move(out));
+            }
             for (int64_t i = 1; i <= rows.count(); ++i)
                 for (int64_t j = 1; j <= cols.count(); ++j)
                     arr::setCell(out, j, i, cell(int32_t(rows.lower + i - 1), int32_t(cols.lower + j - 1)));

@@ -1,6 +1,8 @@
 // The library's array helpers, called by name.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "comlib/my_dll.h"
 #include "comlib/testing/dll_calls.h"
 #include "lib/array/testing/array_test_util.h"
@@ -73,6 +75,26 @@ TEST(ArrayHelpers, Transposing) {
     EXPECT_EQ(boundsOf(v), (BoundsList{{1, 3}, {1, 2}}));
     EXPECT_EQ(v.array().get(2, 1), Variant(u""));  // Null became ""
     EXPECT_EQ(v.array().get(3, 2), Variant(6));
+    // From 0, as a recordset's rows come, and typed: the whole turned, from 1.
+    vb::Array fromZero(vb::vbVariant, {vb::Bound{0, 1}, vb::Bound{0, 2}});
+    vb::Array texts(vb::vbString, {vb::Bound{0, 1}, vb::Bound{0, 2}});
+    for (int32_t i = 0; i <= 1; ++i) {
+        for (int32_t j = 0; j <= 2; ++j) {
+            fromZero.set(i, j, Variant(i * 10 + j));
+            texts.set(i, j, Variant(vb::fromUtf8(std::to_string(i * 10 + j))));
+        }
+    }
+    fromZero.set(1, 2, Variant(vb::null));
+    for (const Variant& source : {Variant(fromZero), Variant(texts)}) {
+        v = turn(source, 4);
+        ASSERT_EQ(boundsOf(v), (BoundsList{{1, 3}, {1, 2}}));
+        for (int32_t i = 0; i <= 1; ++i) {
+            for (int32_t j = 0; j <= 2; ++j) {
+                const Variant cell = source.array().get(i, j);
+                EXPECT_EQ(v.array().get(j + 1, i + 1), cell.isNull() ? Variant(u"") : cell) << i << j;
+            }
+        }
+    }
     EXPECT_TRUE(turn(table({{1}}), 9).isEmpty());
 }
 

@@ -204,6 +204,7 @@ constexpr std::array<Body, kMemberCount> bodies() {
     b[method(50)] = iniReadMember;
     b[method(51)] = ftpConnectMember;
     b[method(52)] = ftpCloseMember;
+    b[method(53)] = ftpTransferMember;
     b[method(54)] = ftpListMember;
     b[method(55)] = ftpBatchMember;
     b[method(56)] = ftpSetDirectoryMember;

@@ -16,6 +16,7 @@
 #include "comlib/my_dll.h"
 #include "comlib/service_members.h"
 #include "lib/settings/settings.h"
+#include "platform/adodb.h"
 #include "platform/com.h"
 #include "platform/odbc.h"
 #include "runtime/array.h"
@@ -94,6 +95,17 @@ std::optional<vb::String> quotedTable(const vb::String& name, int16_t kind) {
     return out;
 }
 
+// The object a ProgID makes (Nothing when the class is not there, as the routines expect).
+// A system whose ADO is installed but unusable (its type library not registered, as under
+// Wine) makes the object and then fails every call: there the ODBC stand-in serves instead,
+// recognised by an object that cannot tell its State.
+vb::Variant newAdoObject(vb::StringView progId, bool connection) {
+    vb::Variant made = vb::Variant::nothing();
+    if (!vb::resume([&] { made = platform::createObject(progId); })) return vb::Variant::nothing();
+    if (vb::resume([&] { getOn(made, u"State"); })) return made;
+    return vb::Variant(connection ? platform::newAdoConnection() : platform::newAdoRecordset());
+}
+
 bool dbIsConnection(MyDll& self) {
     if (isOpenObject(self.rst)) vb::resume([&] { callOn(self.rst, u"MoveFirst"); });
     return isOpenObject(self.conn);
@@ -118,7 +130,7 @@ vb::Variant dbConnect(MyDll& self, int16_t mode, vb::String& database, const vb:
     if (user.empty()) user = settings::setting(settings::kLibraryDbUser);
     if (password.empty()) password = settings::setting(settings::kLibraryDbPassword);
     if (database.empty()) database = settings::setting(settings::kLibraryDbDatabase);
-    vb::resume([&] { self.conn = platform::createObject(u"adodb.connection"); });
+    self.conn = newAdoObject(u"adodb.connection", true);
     self.dbConnectedKind = kind;
     vb::String text = connectionString(kind, host, database, user, password, pathname);
     vb::resume([&] { callOn(self.conn, u"Open", {vb::Variant(text), vb::Variant(u""), vb::Variant(u""), vb::Variant(int32_t(-1))}); });
@@ -150,14 +162,14 @@ vb::Variant dbRecordset(MyDll& self, int16_t mode, const vb::String& expression,
     };
     if (byRef != 1) {
         if (!self.rst.isObject() || self.rst.isNothing())
-            vb::resume([&] { self.rst = platform::createObject(u"adodb.recordset"); });
+            self.rst = newAdoObject(u"adodb.recordset", false);
         if (isOpenObject(self.rst)) vb::resume([&] { callOn(self.rst, u"Close"); });
         openOn(self.rst);
         return {};
     }
-    vb::Variant rs;
-    vb::resume([&] { rs = platform::createObject(u"adodb.recordset"); });
-    if (rs.isObject()) openOn(rs);
+    const vb::Variant rs = newAdoObject(u"adodb.recordset", false);
+    if (rs.isNothing()) return {};
+    openOn(rs);
     return rs;
 }
 
@@ -186,9 +198,13 @@ vb::Variant dbData(MyDll& self, const vb::String& tablename, int16_t readMode, i
         result.set(3, vb::Variant(u""));
     } else {
         vb::resume([&] {
-            vb::String text = vb::CStr(callOn(rst, u"GetString", {vb::Variant(int32_t(2))}));
-            if (!text.empty() && text.back() == u'\r') text.pop_back();
-            result.set(3, vb::Variant(std::move(text)));
+            // Megabytes for a large table: taken as the recordset gives it, copied only to
+            // drop its last carriage return.
+            vb::Variant text = callOn(rst, u"GetString", {vb::Variant(int32_t(2))});
+            if (!text.isString()) text = vb::Variant(vb::CStr(text));
+            const vb::StringView view = text.str();
+            if (!view.empty() && view.back() == u'\r') text = vb::Variant(view.substr(0, view.size() - 1));
+            result.set(3, std::move(text));
         });
     }
     result.set(4, vb::Variant(self.sql_rst));

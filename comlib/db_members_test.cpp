@@ -369,5 +369,22 @@ TEST_F(ServerDb, AWrongPasswordOrNoConnectionClassFailsQuietly) {
     platform::registerAdoStandIn();
 }
 
+// An ADO that is installed but answers nothing (Wine's: its type library is not registered)
+// gives way to the stand-in for connections and recordsets alike.
+class DeadObject final : public vb::Object {
+public:
+    String typeName() const override { return u"Object"; }
+    Variant invoke(vb::StringView, vb::CallKind, vb::Args) override { vb::raise(int32_t(0x8002801Du)); }
+};
+
+TEST_F(ServerDb, AnAdoThatAnswersNothingGivesWayToTheStandIn) {
+    platform::registerFactory(u"adodb.connection", [] { return vb::ObjectRef(new DeadObject()); });
+    platform::registerFactory(u"adodb.recordset", [] { return vb::ObjectRef(new DeadObject()); });
+    const Variant r = call(*o, u"DB_查询执行", {Variant(u"SELECT id FROM goods ORDER BY id")});
+    platform::registerAdoStandIn();
+    ASSERT_TRUE(r.isArray());
+    EXPECT_EQ(r.array().get(3, 1), Variant(int32_t(3)));
+}
+
 }  // namespace
 }  // namespace qm

@@ -10,6 +10,8 @@
 #include "comlib/testing/dll_calls.h"
 #include "lib/net/testing/ftp_fixture.h"
 #include "lib/settings/settings.h"
+#include "platform/clock.h"
+#include "platform/dialogs.h"
 #include "platform/files.h"
 #include "runtime/array.h"
 #include "runtime/convert.h"
@@ -96,6 +98,114 @@ TEST_F(LibraryFtp, OperationsRunOnTheObjectsConnection) {
     call(*o_, u"CloseConnection", {});
     EXPECT_EQ(o_->hConnection, 0);
     EXPECT_EQ(call(*o_, u"GetFTPFileSize", {Variant(u"x.txt")}), Variant(int32_t(-2)));
+}
+
+// ftp_文件上传下载 moves files over the object's own connection, whatever server and account
+// it is given; names with Chinese characters travel under their encoded form.
+class LibraryTransfer : public LibraryFtp {
+protected:
+    void SetUp() override {
+        LibraryFtp::SetUp();
+        if (IsSkipped()) return;
+        ASSERT_NE(vb::CLng(call(*o_, u"ftp_Connection", {Variant(u""), Variant(u""), Variant(u""), port()})), 0);
+        localName_ = fx_.folder(u"local");
+        local_ = fx_.local(u"/" + localName_);
+    }
+    // Calls the member; the pause after each file runs on the test clock.
+    Variant transfer(std::vector<Variant>& args) { return call(*o_, u"ftp_文件上传下载", args); }
+    std::string localFile(vb::StringView name) const {
+        return platform::readFile(local_ + u"\\" + String(name)).value_or("<none>");
+    }
+    std::string serverFile(vb::StringView path) const {
+        return platform::readFile(fx_.local(path)).value_or("<none>");
+    }
+
+    platform::FakeWaitClock clock_;
+    platform::ScopedWaitClock clockScope_{clock_};
+    String localName_, local_;
+};
+
+TEST_F(LibraryTransfer, DownloadsAndUploadsByTheNamesServerForms) {
+    // The default server folder /customs/ is shared by every run: a name of this run's own.
+    platform::createFolder(fx_.root() + u"\\customs");
+    const String own = folder_.substr(1) + u".txt";
+    platform::writeFile(fx_.local(u"/customs/" + own), "customs");
+    platform::writeFile(fx_.local(folder_ + u"/b.txt"), "absolute");
+    platform::writeFile(fx_.local(folder_ + u"/1tDOxA==.txt"), "encoded");  // 中文 in code page 936
+    platform::createFolder(local_ + u"\\" + folder_.substr(1));
+
+    struct Case {
+        const char* what;
+        Variant names;
+        int16_t direction;
+        Variant serverPath;  // Missing: the default
+        String localName;    // where the file lands (download) or comes from (upload)
+        String serverName;   // where it comes from (download) or lands (upload)
+        std::string content;
+    };
+    vb::Array column(vb::vbVariant, {vb::Bound{1, 1}, vb::Bound{1, 1}});
+    column.set(1, 1, Variant(u"中文.txt"));
+    const Case cases[] = {
+        {"a name as text, default folder", Variant(own), 1, Variant::missing(), own, u"/customs/" + own, "customs"},
+        {"a name from the root", Variant(folder_ + u"/b.txt"), 1, Variant(u"/elsewhere/"), folder_ + u"/b.txt",
+         folder_ + u"/b.txt", "absolute"},
+        {"a Chinese name in a table", Variant(column), 1, Variant(folder_ + u"/"), u"中文.txt",
+         folder_ + u"/1tDOxA==.txt", "encoded"},
+        {"an upload under the encoded name", Variant(u"上传.txt"), 2, Variant(folder_ + u"/"), u"上传.txt",
+         folder_ + u"/yc+0qw==.txt", "uploaded"},
+    };
+    platform::writeFile(local_ + u"\\上传.txt", "uploaded");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const uint64_t before = clock_.elapsedMs();
+        // Server, account and port are not read: the connection is the object's.
+        std::vector<Variant> args{Variant(local_),  c.names,      Variant(u"nowhere"), Variant(u"nobody"),
+                                  Variant(u"none"), Variant(int32_t(1)), Variant(c.direction), c.serverPath};
+        EXPECT_EQ(transfer(args), Variant(true));
+        EXPECT_EQ(args[0], Variant(local_ + u"\\")) << "the folder gets its backslash in the caller's variable";
+        EXPECT_EQ(localFile(c.localName), c.content);
+        EXPECT_EQ(serverFile(c.serverName), c.content);
+        EXPECT_EQ(clock_.elapsedMs() - before, 500u) << "half a second after each file";
+    }
+
+    // The box after each file names both ends, under the library's title.
+    platform::setScriptedDialogs(true);
+    std::vector<Variant> args{Variant(local_ + u"\\"), Variant(own),      Variant(u""),        Variant(u""),
+                              Variant(u""),            Variant(int32_t(21)), Variant(int16_t(1)), Variant::missing(),
+                              Variant(true)};
+    EXPECT_EQ(transfer(args), Variant(true));
+    const auto shown = platform::shownDialogs();
+    platform::resetDialogs();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].prompt, u"localFile：" + local_ + u"\\" + own + u"\nserverFile：/customs/" + own);
+    EXPECT_EQ(shown[0].title, u"Veldra");
+}
+
+TEST_F(LibraryTransfer, AFailedFileIsReportedAndTheRestStillMove) {
+    platform::writeFile(fx_.local(folder_ + u"/good.txt"), "good");
+    platform::writeFile(local_ + u"\\missing.txt", "keep");
+    const std::vector<Variant> names{Variant(u"missing.txt"), Variant(u"good.txt")};
+    std::vector<Variant> args{Variant(local_),    Variant(vb::Array::vector(names)), Variant(u""), Variant(u""),
+                              Variant(u""),       Variant(int32_t(21)),              Variant(int16_t(1)),
+                              Variant(folder_ + u"/")};
+    EXPECT_EQ(transfer(args), Variant(u"传输错误：12003"));
+    EXPECT_EQ(localFile(u"good.txt"), "good");
+    EXPECT_EQ(localFile(u"missing.txt"), "keep") << "a failed download leaves the local file as it was";
+    EXPECT_EQ(clock_.elapsedMs(), 1000u);
+
+    // Another direction moves nothing and fails nothing.
+    args[6] = Variant(int16_t(3));
+    EXPECT_EQ(transfer(args), Variant(true));
+
+    // Closed (twice: harmless): every file fails on the closed handle.
+    call(*o_, u"CloseConnection", {});
+    call(*o_, u"CloseConnection", {});
+    EXPECT_EQ(o_->hConnection, 0);
+    for (int16_t direction : {int16_t(1), int16_t(2)}) {
+        args[6] = Variant(direction);
+        EXPECT_EQ(transfer(args), Variant(u"传输错误：6")) << direction;
+    }
+    EXPECT_EQ(localFile(u"missing.txt"), "keep");
 }
 
 }  // namespace

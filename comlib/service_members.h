@@ -27,6 +27,7 @@ vb::Variant dbCloseMember(MyDll& self, Frame& f);             // DB_Close
 vb::Variant dbIsConnectionMember(MyDll& self, Frame& f);      // DB_is_connection
 vb::Variant ftpConnectMember(MyDll& self, Frame& f);          // ftp_Connection
 vb::Variant ftpCloseMember(MyDll& self, Frame& f);            // CloseConnection
+vb::Variant ftpTransferMember(MyDll& self, Frame& f);         // ftp_文件上传下载
 vb::Variant ftpListMember(MyDll& self, Frame& f);             // ftp_文件目录列表
 vb::Variant ftpBatchMember(MyDll& self, Frame& f);            // ftp_综合处理
 vb::Variant ftpSetDirectoryMember(MyDll& self, Frame& f);     // ftp_SetFTPDirectory

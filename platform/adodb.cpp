@@ -294,7 +294,13 @@ vb::Variant AdoRecordset::getString(vb::Args args) {
     const int64_t n = wanted < 0 ? left : std::min(wanted, left);
     const size_t columns = rows_->result.columns.size();
     vb::String out;
+    // The text of a large recordset runs to megabytes: grown by doubling it is copied and its
+    // fresh memory touched again at every step. Once the first rows show their length the
+    // whole is reserved at a generous estimate (room that is never written costs nothing).
+    constexpr int64_t kSampleRows = 256;
     for (int64_t r = 0; r < n; ++r) {
+        if (r == kSampleRows && n > 2 * kSampleRows)
+            out.reserve(size_t(double(out.size()) / double(kSampleRows) * double(n) * 1.25) + 64);
         for (size_t c = 0; c < columns; ++c) {
             if (c) out += columnDelimiter;
             const vb::Variant& v = rows_->result.cell(size_t(rows_->position + r), c);

@@ -181,6 +181,8 @@ std::optional<std::basic_string<Unit>> readLong(SQLHSTMT st, SQLUSMALLINT column
     return out;
 }
 
+constexpr size_t kMaxReservedCells = size_t(1) << 21;
+
 vb::Variant readCell(SQLHSTMT st, SQLUSMALLINT column, Kind kind, bool& failed) {
     SQLLEN indicator = 0;
     auto ok = [&](SQLRETURN r) {
@@ -303,6 +305,12 @@ public:
             result.columns.emplace_back(reinterpret_cast<const char16_t*>(name), n);
             kinds.push_back(kindOf(type));
         }
+        // A driver that keeps the result on the client knows its row count (ODBC leaves it
+        // to the driver for a query): the cells are then sized once instead of copied at
+        // every doubling. Bounded, in case a driver answers something else.
+        SQLLEN expected = -1;
+        if (SQL_SUCCEEDED(SQLRowCount(st.h, &expected)) && expected > 0)
+            result.cells.reserve(std::min<size_t>(size_t(expected) * size_t(columnCount), kMaxReservedCells));
         for (;;) {
             const SQLRETURN f = SQLFetch(st.h);
             if (f == SQL_NO_DATA) break;

@@ -19,7 +19,10 @@
 #include "comlib/win32/testing/com_calls.h"
 #include "comlib/win32/testing/library_checks.h"
 #include "lib/net/testing/http_fixture.h"
+#include "lib/settings/testing/settings_testing.h"
 #include "platform/com.h"
+#include "platform/files.h"
+#include "platform/testing/mariadb_fixture.h"
 #include "platform/win32/variant_com.h"
 #include "runtime/codepage.h"
 #include "runtime/testing/test_support.h"
@@ -302,6 +305,69 @@ TEST_F(Server, PageMembersDriveTheCallersScriptObject) {
     ASSERT_TRUE(vbs.started && vbs.finished);
     EXPECT_EQ(linesOf(vbs), (std::vector<std::string>{"preset #menu_li > ul  a[class*=\"J_menuItem\"]", "end"}))
         << vb::toUtf8(vbs.output);
+// Members that write into the caller's variables and reach the database, from a script host
+// as a workbook's macro calls them. The library runs in the host's process: it finds the
+// database and the translation service through the settings file named in the environment.
+const char16_t kServicesScript[] = uR"(Option Explicit
+On Error Resume Next
+Dim o, p, r, n, src, dst, id, k
+Set o = CreateObject("Veldra.MyDll")
+p = "zolv"
+o.iniFile_write "2", "host", "abc", p
+r = o.iniFile_read("2", "host", p)
+WScript.Echo "ini " & p & " " & r(2)(0)
+n = ""
+r = o.判断进程是否存在(n)
+WScript.Echo "process " & n & " " & TypeName(r)
+src = "auto"
+dst = "auto"
+id = ""
+k = ""
+r = o.a_百度翻译Translate("hello", 3, src, dst, id, k)
+WScript.Echo "translate " & r & " " & src & " " & dst & " " & id & " " & CInt(k = "key2")
+r = o.DB_查询执行("SELECT id, name FROM goods ORDER BY id")
+WScript.Echo "query " & LBound(r, 1) & UBound(r, 1) & " " & LBound(r, 2) & UBound(r, 2) & " " & r(1, 1) & " " & CInt(r(1, 2) = "报关单") & " " & TypeName(r(2, 2)) & " " & r(3, 1)
+WScript.Echo "closed " & CInt(o.DB_is_connection())
+WScript.Echo "end"
+)";
+
+TEST_F(Server, AScriptGetsTheServicesWriteBacksAndTheDatabasesRows) {
+    platform::testing::MariaDbFixture db;
+    net::testing::HttpFixture web;
+    if (!db.available() || !web.available()) GTEST_SKIP() << "the database or the web server does not run";
+    const vb::String host = u"dll." + net::testing::HttpFixture::uniqueDomain();
+    web.setControl(host, R"({"baidu": {"client_id": "k", "client_secret": "s", "appid": "app2", "key": "key2"}})");
+    const std::string settingsText =
+        "LibraryDbHost=" + vb::toUtf8(db.address()) + "\nLibraryDbDatabase=" + vb::toUtf8(db.database()) +
+        "\nLibraryDbUser=" + vb::toUtf8(db.user()) + "\nLibraryDbPassword=" +
+        vb::toUtf8(settings::testing::storedSecretForm(db.password())) + "\nBaiduTranslateEndpoint=http://127.0.0.1:" +
+        std::to_string(web.port()) + "/" + vb::toUtf8(host) + "/api/trans/vip/translate\nBaiduAppId2=app2\nBaiduApiKey2=" +
+        vb::toUtf8(settings::testing::storedSecretForm(u"key2")) + "\n";
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    const vb::String settingsPath = vb::String(reinterpret_cast<const char16_t*>(temp)) + u"qm_veldra_settings.txt";
+    settings::testing::ScopedSettingsFile settingsFile(settingsPath, settingsText);
+    // The shared INI file's folder is the installation's; the library makes none.
+    const bool hadFolder = platform::folderExists(u"C:\\.zolv");
+    platform::createFolder(u"C:\\.zolv");
+
+    const ChildRun run = runScript(writeScript(L"qm_veldra_services.vbs", kServicesScript));
+    platform::deleteFile(settingsPath);
+    platform::deleteFile(u"C:\\.zolv\\zolv.ini");
+    if (!hadFolder) platform::deleteFolder(u"C:\\.zolv");
+    ASSERT_TRUE(run.started && run.finished);
+    const std::vector<std::string> expected = {
+        "ini C:\\.zolv\\zolv.ini abc",
+        "process chrome.exe Boolean",
+        "translate zh:hello en zh app2 -1",
+        "query 13 12 1 -1 Null 3",
+        "closed 0",
+        "end",
+    };
+    EXPECT_EQ(linesOf(run), expected) << vb::toUtf8(run.output);
+    const auto log = web.requests(host);
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].path, u"/" + host + u"/api/trans/vip/translate") << "the key travels in the body only";
 }
 
 TEST_F(Server, UnregisteredItCannotBeCreated) {
