@@ -139,7 +139,7 @@ enum Csidl : int32_t {
 // A shell folder by its number, without a final backslash ("C:\Users\a\Desktop"; Wine
 // gives the documents folder with one, which is taken off here);
 // nullopt when the shell cannot resolve it (or, on Linux, for a number not in the list
-// above).
+// above). On Windows a folder once resolved is kept for the life of the process.
 std::optional<vb::String> shellFolder(int32_t csidl);
 
 }  // namespace platform

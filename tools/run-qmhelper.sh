@@ -45,18 +45,7 @@ cleanup() {
 source "$root/tools/wine-prefix.sh"
 qm_wine_environment "$build/run-prefix" "$build/locale" || exit 2
 
-if [[ -z ${DISPLAY:-} ]]; then
-    command -v Xvfb >/dev/null || { echo "run-qmhelper: no display and no Xvfb" >&2; exit 2; }
-    display_number=$((100 + $$ % 800))
-    Xvfb ":$display_number" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-    started+=($!)
-    export DISPLAY=:$display_number
-    echo "run-qmhelper: no display; started Xvfb on $DISPLAY (process $!)"
-    for _ in $(seq 50); do
-        [[ -e /tmp/.X11-unix/X$display_number ]] && break
-        sleep 0.1
-    done
-fi
+qm_virtual_display run-qmhelper || exit 2
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 

@@ -4,6 +4,7 @@
 #   qm_wine_prefix                         makes the prefix when it is not ready
 #   qm_wine_start                          plain user folders, the server, ShowDotFiles
 # and qm_wine_stop to end the prefix's server. "${qm_wine_locale[@]}" prefixes Wine commands.
+# qm_virtual_display NAME gives a script without a display a virtual one (Xvfb).
 # The benches and gen-veldra-tlb.sh use a prefix wine-test.sh made: qm_wine_require_prefix.
 
 qm_wine_stop() {
@@ -89,6 +90,22 @@ qm_wine_start() {
 qm_wine_require_prefix() {
     [[ -f $WINEPREFIX/.qm-prefix-ready ]] ||
         { echo "$1: run tools/wine-test.sh ${WINEPREFIX%/wineprefix} once first" >&2; exit 2; }
+}
+
+# Without a display: starts Xvfb on a display of its own, exports DISPLAY and appends Xvfb's
+# process id to the caller's array `started`, for the caller to end. NAME names the caller.
+qm_virtual_display() {
+    [[ -z ${DISPLAY:-} ]] || return 0
+    command -v Xvfb >/dev/null || { echo "$1: no display and no Xvfb" >&2; return 2; }
+    local display_number=$((100 + $$ % 800))
+    Xvfb ":$display_number" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    started+=($!)
+    export DISPLAY=:$display_number
+    echo "$1: no display; started Xvfb on $DISPLAY (process $!)"
+    for _ in $(seq 50); do
+        [[ -e /tmp/.X11-unix/X$display_number ]] && break
+        sleep 0.1
+    done
 }
 
 # A Linux path as Wine's Z: drive names it.

@@ -58,13 +58,8 @@ void joinWorker() {
     if (road().worker.joinable()) road().worker.join();
 }
 
-// The rows of a list from a vector, in order, after clearing it.
-void fillRows(Control& list, const Variant& rows) {
-    list.clear();
-    if (!rows.isArray()) return;
-    const vb::Array& a = rows.array();
-    for (int32_t i = a.lbound(); i <= a.ubound(); ++i) list.addItem(vb::CStr(a.get(i)));
-}
+// A list of the window as list_读入数组 takes it: the control itself, late-bound.
+Variant listRef(环境配置& form, vb::StringView name) { return Variant(vb::ObjectRef(&form.ctl(name))); }
 
 // On the window's thread: the interpret half, the separator before the maker's workbooks,
 // List3's rows. A listing that could not be requested at all leaves List3 empty and shows
@@ -78,7 +73,7 @@ void completeFill(环境配置& form, PendingListing& p) {
     Variant rows;
     if (!vb::resume([&] { rows = myPostGet().get_hw对象存储桶清单(p.fetch, u"", 2, 3); }) || !rows.isArray()) return;
     vb::resume([&] { myArray().myUnshift(rows, Variant(String(kWorkbookSeparator)), Variant(String(u"Miravel")), 2, 2); });
-    vb::resume([&] { fillRows(list3, rows); });
+    vb::resume([&] { myClassStartup().list_读入数组(listRef(form, u"List3"), rows, 1); });
 }
 
 void startListing(环境配置& form) {
@@ -158,8 +153,8 @@ WindowSystem& windowSystem() {
 void openWindow() { ensureWindow().show(); }
 
 void FillMainLists(环境配置& form) {
-    vb::resume([&] { fillRows(form.ctl(u"List1"), ConfigItemRows()); });
-    vb::resume([&] { fillRows(form.ctl(u"List2"), LocationRows()); });
+    vb::resume([&] { myClassStartup().list_读入数组(listRef(form, u"List1"), ConfigItemRows(), 1); });
+    vb::resume([&] { myClassStartup().list_读入数组(listRef(form, u"List2"), LocationRows(), 1); });
     vb::resume([&] { startListing(form); });
     vb::resume([&] {
         const bool valid = myClassEnvironment().is_有效Tavrel主目录();

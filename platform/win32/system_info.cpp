@@ -8,6 +8,9 @@
 #include <shlobj.h>
 #include <wbemidl.h>
 
+#include <map>
+#include <mutex>
+
 #include "platform/system_info.h"
 #include "platform/system_info_backend.h"
 
@@ -186,7 +189,9 @@ vb::String tempFolder() {
     return n == 0 || n > MAX_PATH ? vb::String() : text(buf, n);
 }
 
-std::optional<vb::String> shellFolder(int32_t csidl) {
+namespace {
+
+std::optional<vb::String> lookUpShellFolder(int32_t csidl) {
     PIDLIST_ABSOLUTE items = nullptr;
     if (FAILED(SHGetSpecialFolderLocation(nullptr, csidl, &items)) || !items) return std::nullopt;
     wchar_t path[MAX_PATH] = {};
@@ -196,6 +201,27 @@ std::optional<vb::String> shellFolder(int32_t csidl) {
     vb::String folder = text(path);
     // Some shells end a folder with a backslash (Wine's documents): one shape for all.
     if (folder.size() > 3 && folder.back() == u'\\') folder.pop_back();
+    return folder;
+}
+
+}  // namespace
+
+// A shell folder's place is the user's profile's and stays for the life of the process, while
+// resolving it walks the shell's namespace (Wine reads a desktop.ini per folder on the way):
+// the catalogue asks for the same eighteen folders several times before the window shows. A
+// folder that did not resolve is asked again next time.
+std::optional<vb::String> shellFolder(int32_t csidl) {
+    static std::mutex mutex;
+    static std::map<int32_t, vb::String> resolved;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (auto it = resolved.find(csidl); it != resolved.end()) return it->second;
+    }
+    std::optional<vb::String> folder = lookUpShellFolder(csidl);
+    if (folder) {
+        std::lock_guard<std::mutex> lock(mutex);
+        resolved.emplace(csidl, *folder);
+    }
     return folder;
 }
 
