@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "assistant/window/win32/win32_view.h"
+#include "lib/environment/testing/path_world.h"
 #include "platform/env.h"
+#include "platform/processes.h"
+#include "platform/testing/test_child.h"
 
 namespace qm {
 namespace {
@@ -124,6 +128,28 @@ TEST_F(QmHelperExe, WithoutAStringTheWindowShowsItsListsAndClosingEndsIt) {
     EXPECT_EQ(SendMessageW(list2, LB_GETCOUNT, 0, 0), 14);
     PostMessageW(w, WM_CLOSE, 0, 0);
     EXPECT_EQ(p.exitCode(), 0);
+}
+
+TEST_F(QmHelperExe, TheItemCommandEndsARunningDriverThenTheProcessEnds) {
+    // A main folder on D:, so that the item's preamble asks nothing; a driver left running.
+    testing::PathWorld world;
+    ASSERT_TRUE(world.ready());
+    world.file(u"D:\\Tavrel软件\\program\\x.txt", "x");
+    platform::ChildProcesses children;
+    const vb::String driver = platform::copyTestChild(u"E:\\drivers", u"chromedriver.exe", u"sleep");
+    ASSERT_FALSE(driver.empty());
+    const uint32_t id = children.start(driver);
+    ASSERT_NE(id, 0u);
+    const auto runs = [id] {
+        const auto snapshot = platform::processSnapshot(false);
+        return snapshot && std::any_of(snapshot->begin(), snapshot->end(), [&](const auto& e) { return e.id == id; });
+    };
+    ASSERT_TRUE(platform::waitUntil(runs));
+
+    Program p(L"{false_||_:_,_true} 执行操作:强行中止chrome接管");
+    ASSERT_TRUE(p.started);
+    EXPECT_EQ(p.exitCode(60000), 0) << "the program ends itself once the item has run";
+    EXPECT_TRUE(platform::waitUntil([&] { return !runs(); }, 5000)) << "chromedriver.exe still runs";
 }
 
 }  // namespace
