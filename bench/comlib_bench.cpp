@@ -21,7 +21,10 @@ using vb::Variant;
 void BM_InvokeTrivialMember(benchmark::State& state) {
     auto o = qm::MyDll::create();
     std::vector<Variant> args{Variant(int16_t(5))};
-    for (auto _ : state) benchmark::DoNotOptimize(o->invoke(u"arr_is_是否数组", vb::CallKind::Method, vb::Args(args)));
+    // The name is an input like the argument: a caller holds it with its length (a BSTR, a
+    // script's identifier), so it is not measured out of a zero-terminated literal per call.
+    const vb::StringView name = u"arr_is_是否数组";
+    for (auto _ : state) benchmark::DoNotOptimize(o->invoke(name, vb::CallKind::Method, vb::Args(args)));
 }
 BENCHMARK(BM_InvokeTrivialMember);
 
@@ -105,6 +108,44 @@ void BM_SplitRowsGoodsList(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(vb::Split(goodsRows(), u"},{"));
 }
 BENCHMARK(BM_SplitRowsGoodsList)->Unit(benchmark::kMillisecond);
+
+// The part of route 2 that no reading can save: its 215,000 cell texts and the table that
+// holds them, made from the cells' places found before timing (every value of the list,
+// in row order), and freed with the table as route 2's result is.
+const std::vector<vb::StringView>& goodsCells() {
+    static const std::vector<vb::StringView> cells = [] {
+        std::vector<vb::StringView> out;
+        const vb::StringView all(goodsRows());
+        for (size_t at = all.find(u"\":"); at != vb::StringView::npos; at = all.find(u"\":", at)) {
+            size_t start = at + 2, end;
+            if (all[start] == u'"')
+                end = all.find(u'"', ++start);
+            else
+                end = all.find_first_of(u",}", start);
+            out.push_back(all.substr(start, end - start));
+            at = end;
+        }
+        return out;
+    }();
+    return cells;
+}
+
+void BM_Reference_GoodsCellTexts(benchmark::State& state) {
+    const std::vector<vb::StringView>& cells = goodsCells();
+    constexpr int32_t rows = 5000, cols = 43;
+    if (cells.size() != size_t(rows) * cols) {
+        state.SkipWithError("the goods list does not hold 5,000 rows of 43 values");
+        return;
+    }
+    for (auto _ : state) {
+        vb::Array table = vb::Array::table(rows, cols);
+        Variant* out = &table.at(1, 1);  // storage order: the row runs fastest
+        for (size_t r = 0; r < size_t(rows); ++r)
+            for (size_t c = 0; c < size_t(cols); ++c) out[r + c * rows] = Variant(cells[r * cols + c]);
+        benchmark::DoNotOptimize(Variant(std::move(table)));
+    }
+}
+BENCHMARK(BM_Reference_GoodsCellTexts)->Unit(benchmark::kMillisecond);
 
 // The list maker over a table's column and a nested vector: time per element stays flat.
 void BM_ListMakerTableColumn(benchmark::State& state) {

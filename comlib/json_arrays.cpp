@@ -7,6 +7,8 @@
 // gave for it (see js_text.h). Text that is JSON but no JavaScript object literal reads
 // the same; JavaScript that is not JSON is not evaluable.
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <unordered_map>
 
@@ -181,6 +183,37 @@ vb::String keyText(const std::vector<vb::String>& keys) {
 
 vb::Variant keyList(const vb::String& text) { return vb::Variant(vb::Split(text, u"|")); }
 
+// The first position at or after `from` that holds `a` or `b`; the text's size when none.
+// Four units at a time: most of a list's text is plain characters between the few marks
+// the row reader looks for.
+size_t nextOf(vb::StringView s, size_t from, char16_t a, char16_t b) noexcept {
+    constexpr uint64_t ones = 0x0001000100010001ull, highs = 0x8000800080008000ull;
+    const uint64_t pa = ones * a, pb = ones * b;
+    const char16_t* p = s.data();
+    const size_t n = s.size();
+    size_t i = from;
+    for (; i + 4 <= n; i += 4) {
+        uint64_t w;
+        std::memcpy(&w, p + i, sizeof w);
+        const uint64_t xa = w ^ pa, xb = w ^ pb;
+        // A lane that is zero after the exclusive or holds the unit looked for.
+        if ((((xa - ones) & ~xa) | ((xb - ones) & ~xb)) & highs) break;
+    }
+    for (; i < n; ++i)
+        if (p[i] == a || p[i] == b) return i;
+    return n;
+}
+
+// Where `cut` ("},{\"") next stands at or after `from`; npos when nowhere.
+size_t nextRowCut(vb::StringView all, size_t from) noexcept {
+    constexpr vb::StringView cut = u"},{\"";
+    for (size_t at = from;; ++at) {
+        at = nextOf(all, at, u'}', u'}');
+        if (all.size() - at < cut.size()) return vb::StringView::npos;
+        if (all.compare(at, cut.size(), cut) == 0) return at;
+    }
+}
+
 }  // namespace
 
 vb::Variant MyDll::json_get类型及预处理(const vb::String& json) {
@@ -346,7 +379,7 @@ vb::Variant MyDll::get解析json字符串_Eval返回可填表数组_优先(const
     std::vector<vb::StringView> rows;
     const vb::StringView all(data);
     for (size_t at = 0;;) {
-        const size_t cut = all.find(u"},{\"", at);
+        const size_t cut = nextRowCut(all, at);
         if (cut == vb::StringView::npos) {
             rows.push_back(all.substr(at));
             break;
@@ -357,25 +390,43 @@ vb::Variant MyDll::get解析json字符串_Eval返回可填表数组_优先(const
 
     vb::Array table = arr::allocate(1, int64_t(rows.size()), 1, int64_t(ids.size()));
     if (!table.isSized()) return vb::Variant(std::move(table));
+    // The cells in storage order (the row runs fastest), written in place.
+    vb::Variant* const cells = &table.at(1, 1);
+    const size_t rowCount = rows.size();
     // Where the value of each id's member starts in the row; SIZE_MAX while none is seen.
     std::vector<size_t> valueAt(idNumber.size());
-    for (size_t r = 0; r < rows.size(); ++r) {
+    // The rows of a list mostly repeat one shape: the k-th name of a row is compared with the
+    // k-th name of the row before, and only a name that differs is looked up.
+    struct SeenName {
+        vb::StringView name;
+        size_t number;  // the id's number; SIZE_MAX for a name that is no id
+    };
+    std::vector<SeenName> shape;
+    for (size_t r = 0; r < rowCount; ++r) {
         const vb::StringView row = rows[r];
         std::fill(valueAt.begin(), valueAt.end(), SIZE_MAX);
         // One pass over the row: a quoted text followed by ":" is a member name. A row after
-        // the first begins inside its first name (the cut took the opening quote).
+        // the first begins inside its first name (the cut took the opening quote). Only
+        // quotes and backslashes change the state: the pass jumps from one to the next.
         bool inText = r > 0;
         size_t textStart = 0;
-        for (size_t i = 0; i < row.size(); ++i) {
+        size_t k = 0;
+        for (size_t i = nextOf(row, 0, u'"', u'\\'); i < row.size(); i = nextOf(row, i + 1, u'"', u'\\')) {
             const char16_t c = row[i];
             if (inText) {
                 if (c == u'\\') {
                     ++i;
-                } else if (c == u'"') {
+                } else {
                     inText = false;
                     if (i + 1 < row.size() && row[i + 1] == u':') {
-                        const auto id = idNumber.find(row.substr(textStart, i - textStart));
-                        if (id != idNumber.end() && valueAt[id->second] == SIZE_MAX) valueAt[id->second] = i + 2;
+                        const vb::StringView name = row.substr(textStart, i - textStart);
+                        if (k == shape.size()) shape.push_back({vb::StringView(), SIZE_MAX});
+                        SeenName& seen = shape[k++];
+                        if (seen.name.data() == nullptr || seen.name != name) {
+                            const auto id = idNumber.find(name);
+                            seen = {name, id == idNumber.end() ? SIZE_MAX : id->second};
+                        }
+                        if (seen.number != SIZE_MAX && valueAt[seen.number] == SIZE_MAX) valueAt[seen.number] = i + 2;
                     }
                 }
             } else if (c == u'"') {
@@ -384,18 +435,25 @@ vb::Variant MyDll::get解析json字符串_Eval返回可填表数组_优先(const
             }
         }
         for (size_t j = 0; j < ids.size(); ++j) {
-            const int32_t ri = int32_t(r + 1), cj = int32_t(j + 1);
+            vb::Variant& cell = cells[r + j * rowCount];
             if (numberOf[j] == SIZE_MAX || valueAt[numberOf[j]] == SIZE_MAX) {
-                table.at(ri, cj) = emptyText();
+                cell = emptyText();
                 continue;
             }
             size_t start = valueAt[numberOf[j]];
             while (start < row.size() && row[start] == u' ') ++start;
             size_t end = start;
             vb::StringView value;
+            bool escapes = true;  // whether the value may hold an escaped quote
             if (start < row.size() && row[start] == u'"') {
+                escapes = false;
                 end = start + 1;
-                while (end < row.size() && row[end] != u'"') end += row[end] == u'\\' ? 2 : 1;
+                for (;;) {
+                    end = nextOf(row, end, u'"', u'\\');
+                    if (end >= row.size() || row[end] == u'"') break;
+                    escapes = true;
+                    end += 2;
+                }
                 value = row.substr(start + 1, std::min(end, row.size()) - start - 1);
             } else {
                 // A number, true, false, null, or a nested value up to its closing bracket.
@@ -424,10 +482,10 @@ vb::Variant MyDll::get解析json字符串_Eval返回可填表数组_优先(const
                 }
                 value = row.substr(start, std::min(end, row.size()) - start);
             }
-            if (value.find(u"\\\"") == vb::StringView::npos)
-                table.at(ri, cj) = vb::Variant(value);
+            if (!escapes || value.find(u"\\\"") == vb::StringView::npos)
+                cell = vb::Variant(value);
             else
-                table.at(ri, cj) = vb::Variant(vb::Replace(value, u"\\\"", u"\""));
+                cell = vb::Variant(vb::Replace(value, u"\\\"", u"\""));
         }
     }
     return vb::Variant(std::move(table));

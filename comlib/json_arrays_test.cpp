@@ -181,6 +181,28 @@ TEST(JsonText, RouteTwoPicksMembersRowByRow) {
     EXPECT_EQ(route2(u"[{\"a\":", u"a"), "['']");
 }
 
+// The row reader steps over plain text several units at a time: quotes, escapes and the
+// cut between rows fall on every position of such a step, and each reads the same.
+TEST(JsonText, RouteTwoReadsMarksWhereverTheyFall) {
+    auto o = MyDll::create();
+    for (size_t pad = 0; pad < 9; ++pad) {
+        SCOPED_TRACE(pad);
+        const vb::String p(pad, u'x');
+        const vb::String text =
+            u"[{\"k\":\"" + p + u"a\\\"b\\\\\",\"" + p + u"n\":3,\"v\":1},{\"k\":\"c\",\"v\":2}]";
+        const Variant t = call(*o, u"get解析json字符串_Eval返回可填表数组_优先", {Variant(text), Variant(u"k|v|" + p + u"n")});
+        ASSERT_TRUE(t.isArray());
+        const vb::Array& a = t.array();
+        ASSERT_EQ(a.dims(), 2);
+        ASSERT_EQ(a.ubound(1), 2);
+        ASSERT_EQ(a.ubound(2), 3);
+        const Variant expected[2][3] = {{Variant(p + u"a\"b\\\\"), Variant(u"1"), Variant(u"3")},
+                                        {Variant(u"c"), Variant(u"2"), Variant(u"")}};
+        for (int32_t r = 1; r <= 2; ++r)
+            for (int32_t c = 1; c <= 3; ++c) EXPECT_EQ(a.get(r, c), expected[r - 1][c - 1]) << r << "," << c;
+    }
+}
+
 // The texts a JavaScript engine gives (node's, written by tools/js_text_oracle.js).
 TEST(JsonText, NumbersAndListsAsTheEngineWritesThem) {
     const char* dir = std::getenv("QM_TESTDATA");
