@@ -143,8 +143,13 @@ TEST_F(PageBrowser, CallerTextNeverRunsAsScript) {
     EXPECT_TRUE(call(*o_, u"getElesCss", {breakout, Variant(int16_t(2))}).isEmpty());
     EXPECT_TRUE(call(*o_, u"getElesCss", {breakout, Variant(int16_t(3))}).isEmpty());
     EXPECT_TRUE(call(*o_, u"getEleCss", {breakout, Variant(int16_t(2))}).isEmpty());
-    const Variant markup(u"<img src='x:' onerror='window.pwned = 2'>");
+    // Markup, also after blanks and before text, as jQuery reads it: read, and set (which
+    // then waits out its confirmation on nothing).
+    const Variant markup(u" <img src='x:' onerror='window.pwned = 3'>.");
+    EXPECT_TRUE(call(*o_, u"jQ直接val处理框架内元素", {Variant(u"<img src='x:' onerror='window.pwned = 2'>"), Variant(u"")})
+                    .isEmpty());
     EXPECT_TRUE(call(*o_, u"jQ直接val处理框架内元素", {markup, Variant(u"")}).isEmpty());
+    EXPECT_TRUE(call(*o_, u"jQ直接val处理框架内元素", {markup, Variant(u"x")}).isEmpty());
     d(u"Wait", {Variant(300)});  // an image's error handler runs after a moment
     EXPECT_EQ(js(u"return typeof window.pwned"), Variant(u"undefined"));
 }

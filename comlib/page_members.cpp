@@ -46,10 +46,10 @@ constexpr char16_t kElementTexts[] =
 constexpr char16_t kElementSeparator[] = u"|^|";
 
 // jQuery reads a text that starts with "<" as markup and builds it (an image's handler runs
-// at once); find() only ever selects.
-constexpr char16_t kReadValue[] = u"return $(document).find(arguments[0]).val();";
-constexpr char16_t kSetValue[] = u"$(document).find(arguments[0]).val(arguments[1]);";
-constexpr char16_t kClearValue[] = u"$(document).find(arguments[0]).val('');";
+// at once): such a text selects nothing here. Any other selector means what $() makes of it.
+constexpr char16_t kReadValue[] = u"var s = arguments[0]; return $(/^\\s*</.test(s) ? [] : s).val();";
+constexpr char16_t kSetValue[] = u"var s = arguments[0]; $(/^\\s*</.test(s) ? [] : s).val(arguments[1]);";
+constexpr char16_t kClearValue[] = u"var s = arguments[0]; $(/^\\s*</.test(s) ? [] : s).val('');";
 
 constexpr char16_t kShownFrameCount[] = u"return $(\"iframe\").not(\"[style*='display: none']\").length;";
 constexpr char16_t kShownFrame[] = u"return $(\"iframe\").not(\"[style*='display: none']\")[0]";
