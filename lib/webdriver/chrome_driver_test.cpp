@@ -384,7 +384,10 @@ TEST(DriverSession, ReleaseClosesALaunchedBrowserAndItsDriver) {
         EXPECT_FALSE(driverSessionId(*d.object()).empty());
         service = driverServicePort(*d.object());
         EXPECT_TRUE(platform::loopbackPortAccepts(*debugPort, 1000));
-        // An element keeps the session alive after the driver's variable goes.
+        // An element keeps the session alive after the driver's variable goes. The page is
+        // loaded first: a browser just started may still replace its first page, which would
+        // make the element stale before it is read.
+        call(d, u"Get", {Variant(u"about:blank")});
         Variant body = call(d, u"ExecuteScript", {Variant(u"return document.documentElement")});
         d = Variant();
         EXPECT_EQ(call(body, u"TagName"), Variant(u"html"));
