@@ -8,8 +8,7 @@
 #include "assistant/browser/my_html_browser.h"
 #include "lib/environment/my_class_environment.h"
 #include "lib/environment/testing/fake_host.h"
-#include "lib/net/testing/http_fixture.h"
-#include "lib/webdriver/testing/browser_world.h"
+#include "lib/webdriver/testing/page_fixture.h"
 #include "runtime/convert.h"
 #include "runtime/error.h"
 #include "runtime/text.h"
@@ -29,34 +28,13 @@ for (const n of ['CKvDhNH2GZibS', 'CKvDhNH2GZibT', 'WvY7XhIMu0fGS', 'abc', 'keep
 const char* const kAll = "CKvDhNH2GZibS CKvDhNH2GZibT WvY7XhIMu0fGS abc keep";
 
 // One launched browser for the suite, in `cd` while a test runs.
-class Cookies : public ::testing::Test {
+class Cookies : public webdriver::testing::PageFixtureSuite {
 protected:
-    static void SetUpTestSuite() {
-        const std::string missing = webdriver::testing::browserMissing();
-        if (!missing.empty()) {
-            failure_ = new std::string(missing);
-            return;
-        }
-        driver_ = new Variant(webdriver::testing::newTestDriver());
-        try {
-            call(*driver_, u"Start", {Variant(u"chrome")});
-        } catch (const vb::Error& e) {
-            failure_ = new std::string("the driver did not start: " + vb::toUtf8(e.description()));
-        }
-    }
-    static void TearDownTestSuite() {
-        delete driver_;
-        driver_ = nullptr;
-        delete failure_;
-        failure_ = nullptr;
-    }
     void SetUp() override {
-        ASSERT_EQ(failure_, nullptr) << *failure_;
-        ASSERT_TRUE(fixture_.available()) << "no local web server (QM_HTTP_FIXTURE): run the test through ctest";
-        const String host = net::testing::HttpFixture::uniqueDomain();
-        fixture_.putObject(host, u"cookies.html", kCookiePage);
-        page_ = u"http://127.0.0.1:" + vb::fromUtf8(std::to_string(fixture_.port())) + u"/" + host + u"/cookies.html";
-        cd() = *driver_;
+        PageFixtureSuite::SetUp();
+        pages().freshHost();
+        page_ = pages().put(u"cookies.html", kCookiePage);
+        cd() = driver();
         xlApp = Variant::nothing();
     }
     void TearDown() override {
@@ -75,13 +53,8 @@ protected:
         return vb::toUtf8(text);
     }
 
-    static Variant* driver_;
-    static std::string* failure_;
-    net::testing::HttpFixture fixture_;
     String page_;
 };
-Variant* Cookies::driver_ = nullptr;
-std::string* Cookies::failure_ = nullptr;
 
 TEST_F(Cookies, EachSiteCodeDeletesItsSet) {
     struct Case {

@@ -39,6 +39,9 @@ vb::Variant onField(vb::String& selector, int16_t No, int16_t context, vb::Strin
 }  // namespace
 
 int32_t loginPictureCount() {
+    // Asked while the tab routines work: without a driver there is no page to count on, and
+    // the engine must not start attaching one from inside them.
+    if (!cd().isObject() || cd().isNothing()) return 0;
     vb::String selector = u"#pic", text;
     int16_t index = 0, dialect = 1;
     const vb::Variant n =

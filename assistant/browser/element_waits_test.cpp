@@ -6,6 +6,7 @@
 
 #include "assistant/browser/cd.h"
 #include "assistant/browser/element_ops.h"
+#include "assistant/browser/my_class_browser.h"
 #include "assistant/browser/my_html_browser.h"
 #include "assistant/browser/page_test_support.h"
 #include "assistant/browser/testing/session_world.h"
@@ -112,6 +113,31 @@ TEST_F(Waits, TheQueryPageProbe) {
     EXPECT_EQ(myHTMLBrowser().is报关数据查询基本or高级界面(ocd), Variant());
     open(u"layer.html");
     EXPECT_EQ(myHTMLBrowser().is报关数据查询基本or高级界面(ocd), Variant());
+}
+
+// The dictionary's section 14 is the query form the page shows; a page without the query
+// marker, or no readable page, gives the basic form.
+TEST_F(Waits, TheQueryFormSectionFollowsThePage) {
+    struct Case {
+        const char16_t* page;
+        const char16_t* queryPage;  // the marker's attribute set first (nullptr: as served)
+        const char16_t* billNo;
+    } cases[] = {
+        {u"top.html?f=form.html", nullptr, u"billNo1"},
+        {u"top.html?f=form.html", u"cusAdvancedQuery", u"billNo2"},
+        {u"top.html?f=form.html", u"other", u"billNo1"},
+        {u"layer.html", nullptr, u"billNo1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << vb::toUtf8(c.page) << " " << (c.queryPage ? vb::toUtf8(c.queryPage) : ""));
+        open(c.page);
+        if (c.queryPage)
+            frameEval(u"document.getElementById('decQuery').setAttribute('queryPage', '" + vb::String(c.queryPage) + u"')");
+        const Variant dict = myClassBrowser().create_dict_单一各版块中文名称及id(14, 1);
+        auto item = [&](const char16_t* key) { return vb::callByName(dict, u"Item", vb::CallKind::Get, {Variant(key)}); };
+        EXPECT_EQ(item(u"提运单号"), Variant(c.billNo));
+        EXPECT_EQ(item(u"id"), Variant(u"dec_query_form"));
+    }
 }
 
 // A new tab is not waited for while the page under the driver shows the lapsed-login

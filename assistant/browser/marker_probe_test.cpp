@@ -3,8 +3,7 @@
 
 #include "assistant/browser/cd.h"
 #include "assistant/browser/my_html_browser.h"
-#include "lib/net/testing/http_fixture.h"
-#include "lib/webdriver/testing/browser_world.h"
+#include "lib/webdriver/testing/page_fixture.h"
 #include "runtime/convert.h"
 #include "runtime/error.h"
 
@@ -15,42 +14,21 @@ using vb::String;
 using vb::Variant;
 using webdriver::testing::call;
 
-class MarkerProbe : public ::testing::Test {
+class MarkerProbe : public webdriver::testing::PageFixtureSuite {
 protected:
-    static void SetUpTestSuite() {
-        const std::string missing = webdriver::testing::browserMissing();
-        if (!missing.empty()) {
-            failure_ = new std::string(missing);
-            return;
-        }
-        driver_ = new Variant(webdriver::testing::newTestDriver());
-        try {
-            call(*driver_, u"Start", {Variant(u"chrome")});
-        } catch (const vb::Error& e) {
-            failure_ = new std::string("the driver did not start: " + vb::toUtf8(e.description()));
-        }
-    }
-    static void TearDownTestSuite() {
-        delete driver_;
-        driver_ = nullptr;
-        delete failure_;
-        failure_ = nullptr;
-    }
     void SetUp() override {
-        ASSERT_EQ(failure_, nullptr) << *failure_;
-        ASSERT_TRUE(fixture_.available()) << "no local web server (QM_HTTP_FIXTURE): run the test through ctest";
-        const String host = net::testing::HttpFixture::uniqueDomain();
-        fixture_.putObject(host, u"top.html",
-                           "<!doctype html><body><p id=\"top1\">top</p>"
-                           "<iframe src=\"hidden.html\" style=\"display: none;\"></iframe>"
-                           "<iframe src=\"visible.html\"></iframe></body>");
-        fixture_.putObject(host, u"hidden.html", "<!doctype html><body><p id=\"h\">hidden</p></body>");
-        fixture_.putObject(host, u"visible.html",
-                           "<!doctype html><body><p id=\"v\" class=\"x\">visible</p>"
-                           "<input id=\"c\" type=\"checkbox\" checked></body>");
-        cd() = *driver_;
-        call(cd(), u"Get", {Variant(u"http://127.0.0.1:" + vb::fromUtf8(std::to_string(fixture_.port())) + u"/" +
-                                    host + u"/top.html")});
+        PageFixtureSuite::SetUp();
+        pages().freshHost();
+        pages().put(u"hidden.html", "<!doctype html><body><p id=\"h\">hidden</p></body>");
+        pages().put(u"visible.html",
+                    "<!doctype html><body><p id=\"v\" class=\"x\">visible</p>"
+                    "<input id=\"c\" type=\"checkbox\" checked></body>");
+        const vb::String top = pages().put(u"top.html",
+                                           "<!doctype html><body><p id=\"top1\">top</p>"
+                                           "<iframe src=\"hidden.html\" style=\"display: none;\"></iframe>"
+                                           "<iframe src=\"visible.html\"></iframe></body>");
+        cd() = driver();
+        call(cd(), u"Get", {Variant(top)});
         ASSERT_EQ(call(cd(), u"WaitForScript",
                        {Variant(u"return window.frames.length == 2 && "
                                 u"window.frames[1].document.readyState == 'complete' && "
@@ -59,13 +37,7 @@ protected:
                   Variant(true));
     }
     void TearDown() override { cd() = Variant::nothing(); }
-
-    static Variant* driver_;
-    static std::string* failure_;
-    net::testing::HttpFixture fixture_;
 };
-Variant* MarkerProbe::driver_ = nullptr;
-std::string* MarkerProbe::failure_ = nullptr;
 
 // In order: each case starts in the frame the one before it left.
 TEST_F(MarkerProbe, WhereAndWhat) {

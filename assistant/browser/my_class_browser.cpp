@@ -1,7 +1,10 @@
 #include "assistant/browser/my_class_browser.h"
 
 #include "assistant/browser/field_id_lists.h"
+#include "assistant/browser/my_html_browser.h"
+#include "runtime/convert.h"
 #include "runtime/dictionary.h"
+#include "runtime/error.h"
 
 namespace qm {
 
@@ -13,6 +16,18 @@ void addFirst(vb::Dictionary& d, const vb::String& key, const vb::String& item) 
     if (!d.exists(k)) d.add(k, vb::Variant(item));
 }
 
+// The section of the declaration query form the page shows: the advanced form (12) when the
+// page says so, the basic one (11) otherwise, also when it cannot be asked.
+int32_t queryFormShown() {
+    vb::Variant ocd = vb::Variant::nothing();
+    try {
+        const vb::Variant shown = myHTMLBrowser().is报关数据查询基本or高级界面(ocd);
+        if (vb::TextOf(shown) == u"高级查询") return 12;
+    } catch (const vb::Error&) {
+    }
+    return 11;
+}
+
 }  // namespace
 
 vb::Variant MyClassBrowser::create_dict_单一各版块中文名称及id(int16_t section, int16_t direction, int16_t kind,
@@ -20,7 +35,8 @@ vb::Variant MyClassBrowser::create_dict_单一各版块中文名称及id(int16_t
                                                             int16_t scope) {
     vb::Ref<vb::Dictionary> dict =
         vb::Dictionary::create(kind == 1 ? vb::CompareMethod::Text : vb::CompareMethod::Binary);
-    const FieldIdList chosen = section <= 0 ? expressFieldIdList(No) : fieldIdList(section);
+    const FieldIdList chosen =
+        section <= 0 ? expressFieldIdList(No) : fieldIdList(section == 14 ? queryFormShown() : section);
     const vb::StringView formId = chosen.formId;
     const vb::StringView list = text_传入格式.empty() ? chosen.pairs : text_传入格式;
 

@@ -24,7 +24,8 @@ public:
     // within the section's form. Keys compare as text (case ignored) with `kind` 1, else
     // binary. A key already present keeps its first item; an entry without ":" adds nothing.
     // Last the key "id" holds the form id ("" for an unknown section), unless a pair took it.
-    // Section 14 (the query form the page shows) has no list here yet.
+    // Section 14 is the declaration query form the page under the shared driver shows: the
+    // advanced form's list (12) when the page says so, the basic one's (11) otherwise.
     vb::Variant create_dict_单一各版块中文名称及id(int16_t section, int16_t direction = 1, int16_t kind = 1,
                                                  vb::StringView text_传入格式 = u"", int16_t hash = 2,
                                                  int16_t No = 0, int16_t scope = 2);

@@ -15,6 +15,7 @@
 #include "assistant/browser/cd.h"
 #include "lib/net/testing/http_fixture.h"
 #include "lib/webdriver/testing/browser_world.h"
+#include "lib/webdriver/testing/page_fixture.h"
 #include "platform/env.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -28,68 +29,48 @@ class PageWorld {
 public:
     // Serves the pages and, with `launch`, starts a browser of its own held by `cd`;
     // failure() says what went wrong.
-    explicit PageWorld(bool launch = true) {
-        const std::string missing = webdriver::testing::browserMissing();
-        if (!missing.empty()) {
-            failure_ = missing;
-            return;
-        }
-        if (!fixture_.available()) {
-            failure_ = "no local web server (QM_HTTP_FIXTURE): run the test through ctest";
-            return;
-        }
-        host_ = net::testing::HttpFixture::uniqueDomain();
+    explicit PageWorld(bool launch = true) : pages_(launch) {
+        if (!pages_.failure().empty()) return;
         const auto dir = platform::getEnv(u"QM_TESTDATA");
-        const vb::String pages =
+        const vb::String folder =
             (dir ? platform::fromNative(std::filesystem::path(vb::toUtf8(*dir))) : vb::String(u"testdata")) + u"\\pages";
         for (const char16_t* name : {u"top.html", u"hidden.html", u"form.html", u"layer.html", u"anomalies.html",
                                      u"share.html"}) {
-            const std::optional<std::string> text = platform::readFile(pages + u"\\" + name);
+            const std::optional<std::string> text = platform::readFile(folder + u"\\" + name);
             if (!text) continue;
-            fixture_.putObject(host_, name, *text);
+            pages_.put(name, *text);
             std::string plain = *text;
             const std::string tag = "<script src=\"jquery.min.js\"></script>";
             for (size_t at; (at = plain.find(tag)) != std::string::npos;) plain.erase(at, tag.size());
-            fixture_.putObject(host_, u"nojq/" + vb::String(name), plain);
+            pages_.put(u"nojq/" + vb::String(name), plain);
         }
-        fixture_.setControl(host_, R"({"map": {"/jquery.min.js": "/usr/share/javascript/jquery/jquery.min.js"}})");
-        if (!launch) return;
-        driver_ = webdriver::testing::newTestDriver();
-        try {
-            webdriver::testing::call(driver_, u"Start", {vb::Variant(u"chrome")});
-        } catch (const vb::Error& e) {
-            failure_ = "the driver did not start: " + vb::toUtf8(e.description());
-            return;
-        }
-        qm::cd() = driver_;
+        fixture().setControl(host(), R"({"map": {"/jquery.min.js": "/usr/share/javascript/jquery/jquery.min.js"}})");
+        if (launch) qm::cd() = pages_.driver();
     }
     ~PageWorld() {
-        if (!driver_.isEmpty()) qm::cd() = vb::Variant::nothing();
+        if (!pages_.driver().isEmpty()) qm::cd() = vb::Variant::nothing();
     }
     PageWorld(const PageWorld&) = delete;
     PageWorld& operator=(const PageWorld&) = delete;
 
-    const std::string& failure() const { return failure_; }
-    const net::testing::HttpFixture& fixture() const { return fixture_; }
-    const vb::String& host() const { return host_; }
+    const std::string& failure() const { return pages_.failure(); }
+    const net::testing::HttpFixture& fixture() const { return pages_.server(); }
+    const vb::String& host() const { return pages_.host(); }
 
     // The address of a page ("top.html?f=form.html", "nojq/top.html"), on 127.0.0.1 or
     // under another name of this machine.
-    vb::String url(vb::StringView page, vb::StringView machine = u"127.0.0.1") const {
-        return u"http://" + vb::String(machine) + u":" + vb::fromUtf8(std::to_string(fixture_.port())) + u"/" + host_ +
-               u"/" + vb::String(page);
-    }
+    vb::String url(vb::StringView page, vb::StringView machine = u"127.0.0.1") const { return pages_.url(page, machine); }
     // Loads a page into the browser's tab (the driver back at the top) and makes `cd` the
     // world's driver again.
     void open(vb::StringView page, vb::StringView machine = u"127.0.0.1") {
-        qm::cd() = driver_;
-        webdriver::testing::call(driver_, u"SwitchToDefaultContent");
-        webdriver::testing::call(driver_, u"Get", {vb::Variant(url(page, machine))});
+        qm::cd() = driver();
+        webdriver::testing::call(driver(), u"SwitchToDefaultContent");
+        webdriver::testing::call(driver(), u"Get", {vb::Variant(url(page, machine))});
     }
     // A plain script, run at the top: the tests' oracle beside what the code under test did.
     vb::Variant js(vb::StringView script, const vb::Variant& args = vb::Variant::missing()) {
-        webdriver::testing::call(driver_, u"SwitchToDefaultContent");
-        return webdriver::testing::call(driver_, u"ExecuteScript", {vb::Variant(script), args});
+        webdriver::testing::call(driver(), u"SwitchToDefaultContent");
+        return webdriver::testing::call(driver(), u"ExecuteScript", {vb::Variant(script), args});
     }
     // The same in the shown frame's window ("f." reaches it).
     vb::Variant inFrame(vb::StringView script, const vb::Variant& args = vb::Variant::missing()) {
@@ -97,13 +78,10 @@ public:
     }
     // A script of the shown frame's own (its `$`, its functions).
     vb::Variant frameEval(vb::StringView script) { return inFrame(u"return f.eval(arguments[0])", vb::Variant(script)); }
-    const vb::Variant& driver() const { return driver_; }
+    const vb::Variant& driver() const { return pages_.driver(); }
 
 private:
-    net::testing::HttpFixture fixture_;
-    vb::String host_;
-    vb::Variant driver_;
-    std::string failure_;
+    webdriver::testing::PageFixture pages_;
 };
 
 // A suite whose tests share one PageWorld (a browser start costs a second or two).

@@ -80,7 +80,15 @@ vb::String fillPlaceholders(vb::StringView tmpl, vb::StringView selector, vb::St
 }  // namespace
 
 void attachDriverWhenNothing() {
-    if (cd().isNothing() || !cd().isObject()) ActivateBrowserTab(vb::Variant(int16_t(1)), u"127.0.0.1:9222", vb::String(), true);
+    // The tab road itself asks the engine (the lapsed-login count): an attach never starts
+    // another from inside it.
+    static bool attaching = false;
+    if (attaching || (cd().isObject() && !cd().isNothing())) return;
+    attaching = true;
+    struct Done {
+        ~Done() { attaching = false; }
+    } done;
+    ActivateBrowserTab(vb::Variant(int16_t(1)), u"127.0.0.1:9222", vb::String(), true);
 }
 
 namespace script {

@@ -63,6 +63,19 @@ public:
     // "chrome浏览器初始化完成！". True unless the question was declined.
     bool set_初始化chrome浏览器(vb::String& downloadPath, bool ts = true, int16_t No = 1);
     bool set_初始化chrome浏览器(vb::String&& downloadPath, bool ts = true, int16_t No = 1);
+
+    // ---- The file host's share page (share_page.cpp) ----
+
+    // Reads the share page at `Url` (its tab brought to the front, opened when missing) into
+    // an array 1 to 6: 1 the file name ("#filenajax"), 2 the size text, 3 the size number
+    // (the size text without "大小：" and " M"), 4 the description, 5 the download link
+    // ("#tourl > a"'s href, looked for in the page's visible frame). Mode 1 then opens the
+    // link in the tab, so that the browser downloads the file; mode 2 also waits for a file
+    // of that name in the browser's download folder (120 s for the assistant's package, 80
+    // for the office suite's installer, 40 for the browser's, 30 otherwise) and puts in 6
+    // whether it came. Other modes read only. What the page does not show stays Empty;
+    // nothing raises.
+    vb::Variant lzy_蓝奏云外链下载页面(vb::StringView Url, int16_t 点击下载1_下载并等待完成2_仅返回子数组3);
 };
 
 // The one process-wide instance, created on first use.

@@ -6,8 +6,7 @@
 #include <chrono>
 #include <thread>
 
-#include "lib/net/testing/http_fixture.h"
-#include "lib/webdriver/testing/browser_world.h"
+#include "lib/webdriver/testing/page_fixture.h"
 #include "lib/keyed/json.h"
 #include "platform/com.h"
 #include "platform/http.h"
@@ -51,51 +50,21 @@ const char kFramesPage[] = R"(<!doctype html><html><head><meta charset="utf-8"><
 
 const char kLatePage[] = R"(<!doctype html><html><head><title>late</title></head><body>late</body></html>)";
 
-// One launched browser for the whole suite: a browser start costs a second or two.
-class Driver : public ::testing::Test {
+// One launched browser for the whole suite; each test's pages under a domain of its own.
+class Driver : public testing::PageFixtureSuite {
 protected:
-    static void SetUpTestSuite() {
-        const std::string missing = testing::browserMissing();
-        if (!missing.empty()) {
-            failure_ = new std::string(missing);
-            return;
-        }
-        driver_ = new Variant(testing::newTestDriver());
-        try {
-            call(*driver_, u"Start", {Variant(u"chrome")});
-        } catch (const vb::Error& e) {
-            failure_ = new std::string("the driver did not start: " + vb::toUtf8(e.description()));
-        }
-    }
-    static void TearDownTestSuite() {
-        delete driver_;
-        driver_ = nullptr;
-        delete failure_;
-        failure_ = nullptr;
-    }
     void SetUp() override {
-        ASSERT_EQ(failure_, nullptr) << *failure_;
-        ASSERT_TRUE(fixture_.available()) << "no local web server (QM_HTTP_FIXTURE): run the test through ctest";
-        host_ = net::testing::HttpFixture::uniqueDomain();
+        PageFixtureSuite::SetUp();
+        pages().freshHost();
     }
-    Variant& d() { return *driver_; }
-    vb::String page(const char* name, std::string_view html) {
-        fixture_.putObject(host_, vb::fromUtf8(name), html);
-        return u"http://127.0.0.1:" + vb::fromUtf8(std::to_string(fixture_.port())) + u"/" + host_ + u"/" +
-               vb::fromUtf8(name);
-    }
+    const Variant& d() { return driver(); }
+    vb::String page(const char* name, std::string_view html) { return pages().put(vb::fromUtf8(name), html); }
     void open(const vb::String& url) { call(d(), u"Get", {Variant(url)}); }
     Variant script(const char16_t* text, Variant args = Variant::missing()) {
         return call(d(), u"ExecuteScript", {Variant(text), args});
     }
-
-    static Variant* driver_;
-    static std::string* failure_;
-    net::testing::HttpFixture fixture_;
-    vb::String host_;
+    void setControl(std::string_view json) { pages().server().setControl(pages().host(), json); }
 };
-Variant* Driver::driver_ = nullptr;
-std::string* Driver::failure_ = nullptr;
 
 TEST_F(Driver, ScriptValuesTravelBothWays) {
     struct Case {
@@ -295,7 +264,7 @@ TEST_F(Driver, CookiesAreDeletedByName) {
 TEST_F(Driver, AShortLoadTimeOutStillLetsThePageArrive) {
     // A page whose script comes after 2 s: the document stays "loading" until then. Each
     // page has a script of its own, so that no cached copy completes it early.
-    fixture_.setControl(host_, R"({"delay_ms": {"/a.js": 2000, "a.js": 2000, "/b.js": 2000, "b.js": 2000}})");
+    setControl(R"({"delay_ms": {"/a.js": 2000, "a.js": 2000, "/b.js": 2000, "b.js": 2000}})");
     const auto slowPage = [&](const char* name, const char* js) {
         page(js, "document.title = 'late';");
         return page(name, std::string("<!doctype html><html><head><title>early</title><script src='") + js +
@@ -312,7 +281,7 @@ TEST_F(Driver, AShortLoadTimeOutStillLetsThePageArrive) {
                  "timeout");
     EXPECT_EQ(call(d(), u"Get", {Variant(page("frames.html", kFramesPage)), Variant(5000)}), Variant(true));
     EXPECT_EQ(call(d(), u"Title"), Variant(u"frames 框架"));
-    fixture_.setControl(host_, "{}");
+    setControl("{}");
 }
 
 TEST_F(Driver, WindowSizeMakesThePageReportItself) {

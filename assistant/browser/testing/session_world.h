@@ -126,9 +126,9 @@ public:
     }
 
     // Starts the user's listening Chrome on the module's port now; its first tab titled
-    // `title`.
-    bool startListeningChrome(vb::StringView title = u"宿主页") {
-        if (!browsers->startHost()) return false;
+    // `title`; its downloads saved into `downloads` (a folder as Chromium names it) when given.
+    bool startListeningChrome(vb::StringView title = u"宿主页", vb::String downloads = {}) {
+        if (!browsers->startHost(std::move(downloads))) return false;
         setChromeDebugPortForTests(browsers->hostPort());
         webdriver::testing::call(browsers->host()->driver(), u"ExecuteScript",
                                  {vb::Variant(u"document.title = arguments[0]"), vb::Variant(title)});

@@ -39,6 +39,9 @@ be left out; "paths" are the part after the host, with or without the query):
   delay_ms: ms | {path: ms}      wait before replying
   map: {path: file}              serve a file from elsewhere (pages, scripts; relative to STATE)
   content_type: {path: text}     the Content-Type of a reply
+  attachment: true | {path: true}
+                                 GET replies of objects carry "Content-Disposition: attachment"
+                                 with the object's name, so that a browser saves them
   baidu: {client_id, client_secret, appid, key}
                                  the web services' stand-in: POST "/oauth/2.0/token" checks
                                  the form's grant and credentials and answers a token or an
@@ -311,6 +314,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.send_header("Content-Range", "bytes %d-%d/%d" % (first + shift, last + shift, size))
         self.send_header("Accept-Ranges", "bytes")
         self.send_header("Last-Modified", modified)
+        _, rest, _, full = self.split()
+        if by_path(control.get("attachment", False), rest, full):
+            self.send_header("Content-Disposition",
+                             "attachment; filename*=UTF-8''" + urllib.parse.quote(name, safe=""))
         self.end_headers()
         if short:
             count = max(0, count - short)

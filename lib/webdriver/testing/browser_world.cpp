@@ -7,6 +7,7 @@
 #include "platform/loopback.h"
 #include "platform/paths.h"
 #include "runtime/convert.h"
+#include "runtime/dictionary.h"
 #include "runtime/error.h"
 
 #ifdef _WIN32
@@ -61,6 +62,8 @@ ProfileFolder::ProfileFolder() {
     platform::createFolder(ownName(root));
 }
 
+vb::String ProfileFolder::forProgram() const { return ownName(native_); }
+
 ProfileFolder::~ProfileFolder() {
     if (!native_.empty()) platform::deleteFolder(ownName(native_));
 }
@@ -97,7 +100,7 @@ vb::Variant call(const vb::Variant& target, vb::StringView member, std::initiali
     return vb::callByName(target, member, vb::CallKind::Method, args);
 }
 
-HostBrowser::HostBrowser(uint16_t wanted) {
+HostBrowser::HostBrowser(uint16_t wanted, vb::String downloads) {
     if (std::string missing = browserMissing(); !missing.empty()) {
         failure_ = missing;
         return;
@@ -113,6 +116,12 @@ HostBrowser::HostBrowser(uint16_t wanted) {
         testBrowserSwitches(profile_, {u"--remote-debugging-port=" + vb::fromUtf8(std::to_string(*port))});
     driver_ = vb::Variant(newChromeDriver(options));
     try {
+        if (!downloads.empty()) {
+            auto prefs = vb::Dictionary::create();
+            prefs->add(vb::Variant(u"download.default_directory"), vb::Variant(std::move(downloads)));
+            prefs->add(vb::Variant(u"download.prompt_for_download"), vb::Variant(false));
+            call(driver_, u"SetCapability", {vb::Variant(u"prefs"), vb::Variant(prefs)});
+        }
         call(driver_, u"Start", {vb::Variant(u"chrome")});
         port_ = *port;
     } catch (const vb::Error& e) {
@@ -153,9 +162,9 @@ BrowserWorld::~BrowserWorld() {
     host_.reset();
 }
 
-bool BrowserWorld::startHost() {
+bool BrowserWorld::startHost(vb::String downloads) {
     startingHost_ = true;
-    host_ = std::make_unique<HostBrowser>();
+    host_ = std::make_unique<HostBrowser>(0, std::move(downloads));
     startingHost_ = false;
     if (!host_->started()) {
         failure_ = host_->failure();

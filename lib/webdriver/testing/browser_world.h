@@ -37,6 +37,8 @@ public:
     ProfileFolder& operator=(const ProfileFolder&) = delete;
     // As Chromium names it (a Linux path).
     const vb::String& forBrowser() const { return native_; }
+    // As this program names it (under Wine through drive Z:).
+    vb::String forProgram() const;
 
 private:
     vb::String native_;
@@ -59,8 +61,9 @@ vb::Variant call(const vb::Variant& target, vb::StringView member, std::initiali
 // object (the driver deletes its session, which closes the browser).
 class HostBrowser {
 public:
-    // On a free port, or on `port` when given.
-    explicit HostBrowser(uint16_t port = 0);
+    // On a free port, or on `port` when given; with `downloads` (a folder as Chromium names
+    // it) the browser saves what it downloads there without asking.
+    explicit HostBrowser(uint16_t port = 0, vb::String downloads = {});
     ~HostBrowser();
     HostBrowser(const HostBrowser&) = delete;
     HostBrowser& operator=(const HostBrowser&) = delete;
@@ -105,8 +108,9 @@ public:
     platform::ProcessWorld& others() { return others_; }
 
     // Starts the host browser on a free port now (as the user's Chrome that already runs
-    // with the switch). False, with failure(), when it does not start.
-    bool startHost();
+    // with the switch), saving downloads into `downloads` when given (see HostBrowser).
+    // False, with failure(), when it does not start.
+    bool startHost(vb::String downloads = {});
     // A "chrome.exe" with the switch on a port where nothing answers.
     void addDeafChrome(uint16_t port);
     // A "chrome.exe" without the switch.
