@@ -133,15 +133,25 @@ int main(int argc, char** argv) {
         }
 
         // Alternated, so that a slow patch of the machine falls on both sides alike.
-        std::vector<double> engineTimes, directTimes;
+        // The replica sends the engine's whole traffic by hand: its jQuery probe, its sleep,
+        // then the two scripts; what the engine costs beyond it is its own work.
+        std::vector<double> engineTimes, directTimes, replicaTimes;
         for (int i = 0; i < rounds; ++i) {
             engineTimes.push_back(msOf([&] { engine(u"#addr", 2, 0.3f); }));
             directTimes.push_back(msOf([&] {
                 direct(counter);
                 direct(reader);
             }));
+            replicaTimes.push_back(msOf([&] {
+                call(driver, u"SwitchToParentFrame");
+                direct(u" return typeof jQuery");
+                platform::waitClock().sleep(10);
+                direct(counter);
+                direct(reader);
+            }));
         }
-        const Spread engineRead = spreadOf(engineTimes), directRead = spreadOf(directTimes);
+        const Spread engineRead = spreadOf(engineTimes), directRead = spreadOf(directTimes),
+                     replica = spreadOf(replicaTimes);
         const Spread probe = timed(rounds, [&] {
             call(driver, u"SwitchToParentFrame");
             direct(u" return typeof jQuery");
@@ -175,11 +185,9 @@ int main(int argc, char** argv) {
         row("the same count + read scripts, ExecuteScript", directRead);
         row("  the engine's jQuery probe (2 driver calls)", probe);
         row("  the engine's 10-ms sleep as slept", sleep10);
-        // What the engine adds beyond its probe and its sleep, against the same scripts sent
-        // straight: the engine's own work (script building, the loop guard) and nothing else.
-        std::printf("%-50s %9.3f ms  ratio %.2fx to the direct scripts\n", "  engine read less probe and sleep (medians)",
-                    engineRead.median - probe.median - sleep10.median,
-                    directRead.median > 0 ? (engineRead.median - probe.median - sleep10.median) / directRead.median : 0.0);
+        std::snprintf(barText, sizeof barText, "engine / replica %.2fx",
+                      replica.median > 0 ? engineRead.median / replica.median : 0.0);
+        row("probe + 10-ms sleep + the same scripts, by hand", replica, barText);
         row("unsuccessful round (3 driver calls + 10 ms)", gap, "(reported; gaps between count scripts)");
         std::printf("%-50s %9.1f  %9.0f .. %9.0f     (%zu calls, no bar)\n", "rounds in a 0.3-s time-out", count.median,
                     count.low, count.high, count.n);
