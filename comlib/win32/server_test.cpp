@@ -305,6 +305,8 @@ TEST_F(Server, PageMembersDriveTheCallersScriptObject) {
     ASSERT_TRUE(vbs.started && vbs.finished);
     EXPECT_EQ(linesOf(vbs), (std::vector<std::string>{"preset #menu_li > ul  a[class*=\"J_menuItem\"]", "end"}))
         << vb::toUtf8(vbs.output);
+}
+
 // Members that write into the caller's variables and reach the database, from a script host
 // as a workbook's macro calls them. The library runs in the host's process: it finds the
 // database and the translation service through the settings file named in the environment.
