@@ -69,8 +69,11 @@ struct Server {
     }
 };
 
+// Other benchmarks point the drives elsewhere, and passes run interleaved: each use names
+// this server's drives again before it times anything.
 Server& server() {
     static Server s;
+    platform::setEnv(u"QMHELPER_DRIVES", vb::fromUtf8(s.drives.string()));
     return s;
 }
 

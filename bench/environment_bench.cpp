@@ -72,13 +72,18 @@ public:
     // The name of the entry scanned last.
     const vb::String& last() const { return last_; }
 
+    void useDrives() const { platform::setEnv(u"QMHELPER_DRIVES", vb::fromUtf8(root_.string())); }
+
 private:
     std::filesystem::path root_;
     vb::String last_;
 };
 
+// Other benchmarks point the drives elsewhere, and passes run interleaved: each use names
+// this world's drives again before it times anything.
 InventoryWorld& world() {
     static InventoryWorld w;
+    w.useDrives();
     return w;
 }
 

@@ -58,8 +58,11 @@ struct Data {
     }
 };
 
+// Other benchmarks point the drives elsewhere, and passes run interleaved: each use names
+// these drives again before it times anything.
 Data& data() {
     static Data d;
+    platform::setEnv(u"QMHELPER_DRIVES", vb::fromUtf8(d.root.string()));
     return d;
 }
 
