@@ -13,6 +13,7 @@
 
 #include "lib/array/my_array.h"
 #include "runtime/convert.h"
+#include "runtime/large_pages.h"
 #include "runtime/variant.h"
 
 namespace {
@@ -159,23 +160,25 @@ BENCHMARK(BM_SortJScript_Code3)->Unit(benchmark::kMillisecond);
 
 // Not a target: the least that mySort_JScript's four result parts cost (a text per value,
 // shared by equal neighbours; a text per position; the two joined texts), built from values
-// already sorted, to read beside the code 3 figure: each text is a Variant of its own.
+// already sorted, to read beside the code 3 figure: each text is a Variant of its own, made
+// in one batch, large room in large pages.
 void BM_Reference_JScriptCode3ResultTextsAlone(benchmark::State& state) {
     std::vector<std::pair<double, int64_t>> sorted;
     const vb::Array& a = column(2).array();
     for (int32_t i = 0; i < kRows; ++i) sorted.emplace_back(vb::CDbl(a.get(i)), i);
     std::stable_sort(sorted.begin(), sorted.end());
     for (auto _ : state) {
+        vb::TextBatch batch;
         std::vector<Variant> values, positions;
-        values.reserve(sorted.size());
-        positions.reserve(sorted.size());
+        vb::reserveRoom(values, sorted.size());
+        vb::reserveRoom(positions, sorted.size());
         String joinedValues, joinedPositions;
-        joinedValues.reserve(sorted.size() * 14);
-        joinedPositions.reserve(sorted.size() * 10);
+        vb::reserveRoom(joinedValues, sorted.size() * 14);
+        vb::reserveRoom(joinedPositions, sorted.size() * 10);
         for (size_t k = 0; k < sorted.size(); ++k) {
             const auto& [x, p] = sorted[k];
-            values.push_back(k > 0 && x == sorted[k - 1].first ? values.back() : Variant(vb::CStr(Variant(x))));
-            positions.emplace_back(vb::CStr(Variant(p)));
+            values.push_back(k > 0 && x == sorted[k - 1].first ? values.back() : vb::CStrText(Variant(x), batch));
+            positions.push_back(vb::CStrText(Variant(p), batch));
             if (k > 0) {
                 joinedValues += u"|^|";
                 joinedPositions += u"|^|";

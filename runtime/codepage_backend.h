@@ -21,7 +21,7 @@ void decodeBytes(std::string_view bytes, unsigned codePage, vb::TextBuilder& out
 void encodeText(std::string& out, vb::StringView text, unsigned codePage);
 
 // Room for a result of `count` units or bytes (what it holds stays). The posix backend takes
-// large room in 2 MB pages (see posix/large_pages.h).
+// large room in 2 MB pages (see large_pages.h).
 void reserveRoom(vb::String& s, size_t count);
 void reserveRoom(vb::TextBuilder& s, size_t count);
 void reserveRoom(std::string& s, size_t count);

@@ -189,17 +189,29 @@ String CStr(const Variant& v) {
     }
 }
 
-Variant CStrText(const Variant& v) {
+namespace {
+// CStrText, its number texts made by `make(length, fill)`.
+template <class Make>
+Variant cstrText(const Variant& v, Make&& make) {
     switch (v.type()) {
         case vbString: return v;
         case vbByte: case vbInteger: case vbLong: case vbSingle: case vbDouble:
         case vbCurrency: case vbDecimal: {
             char buf[detail::kNumberTextMax];
             const size_t n = numberChars(v, buf);
-            return Variant::textOf(n, [&](char16_t* out) { std::copy(buf, buf + n, out); });
+            return make(n, [&](char16_t* out) { std::copy(buf, buf + n, out); });
         }
         default: return Variant(CStr(v));
     }
+}
+}  // namespace
+
+Variant CStrText(const Variant& v) {
+    return cstrText(v, [](size_t n, auto&& fill) { return Variant::textOf(n, fill); });
+}
+
+Variant CStrText(const Variant& v, TextBatch& batch) {
+    return cstrText(v, [&](size_t n, auto&& fill) { return batch.textOf(n, fill); });
 }
 
 std::optional<String> TryCStr(const Variant& v) {

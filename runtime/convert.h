@@ -20,6 +20,8 @@ String CStr(const Variant& v);
 // block and a text is shared, where Variant(CStr(v)) would make a String first. Raises as
 // CStr does.
 Variant CStrText(const Variant& v);
+// The same, a number's text made in `batch` (for code that makes many).
+Variant CStrText(const Variant& v, TextBatch& batch);
 // CStr's text, or nothing where CStr raises (Null, an array, an object without a default
 // value or whose default value has none).
 std::optional<String> TryCStr(const Variant& v);

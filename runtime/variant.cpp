@@ -12,6 +12,7 @@
 #include <ostream>
 
 #include "runtime/array_data.h"
+#include "runtime/large_pages.h"
 
 namespace vb {
 
@@ -34,12 +35,43 @@ struct EmptyText {
 EmptyText g_emptyText;
 static_assert(offsetof(EmptyText, zero) == sizeof(Variant::StringRep));
 
+// Where a text's block comes from (StringRep::origin).
+enum : uint8_t { kFromNew = 0, kFromMalloc = 1, kFromBatch = 2, kFromLargeBlock = 3 };
+
+// The head of a TextBatch's page: the count of its texts still held, plus a large bias while
+// the batch still makes texts in it (the batch counts those itself and settles at the end,
+// so that making a text costs no atomic operation).
+struct BatchPage {
+    std::atomic<int64_t> texts;
+};
+constexpr int64_t kBatchBias = int64_t(1) << 62;
+constexpr size_t kBatchPageHead = (sizeof(BatchPage) + alignof(Variant::StringRep) - 1) & ~(alignof(Variant::StringRep) - 1);
+
+void releaseBatchPage(BatchPage* page, int64_t count) noexcept {
+    if (page->texts.fetch_sub(count, std::memory_order_acq_rel) == count) {
+        page->~BatchPage();
+        freeLargeBlock(page, kLargePage);
+    }
+}
+
+// The longest text a block holds: its length is a 32-bit count and its bytes must fit too.
+constexpr size_t kMaxTextLength = std::numeric_limits<uint32_t>::max() / 2 - sizeof(Variant::StringRep);
+size_t textBlockBytes(size_t length) {
+    if (length > kMaxTextLength) throw std::bad_alloc();
+    return sizeof(Variant::StringRep) + (length + 1) * sizeof(char16_t);
+}
+
 void addRef(Variant::StringRep* r) noexcept { r->refs.fetch_add(1, std::memory_order_relaxed); }
 void release(Variant::StringRep* r) noexcept {
     if (r->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-        const bool grown = r->grown;
+        const uint8_t origin = r->origin;
+        const size_t length = r->size;
         r->~StringRep();
-        if (grown)
+        if (origin == kFromLargeBlock)
+            freeLargeBlock(r, textBlockBytes(length));
+        else if (origin == kFromBatch)
+            releaseBatchPage(reinterpret_cast<BatchPage*>(uintptr_t(r) & ~(kLargePage - 1)), 1);
+        else if (origin == kFromMalloc)
             std::free(r);
         else
             ::operator delete(static_cast<void*>(r));
@@ -47,18 +79,13 @@ void release(Variant::StringRep* r) noexcept {
 }
 }  // namespace
 
-namespace {
-// The longest text a block holds: its length is a 32-bit count and its bytes must fit too.
-constexpr size_t kMaxTextLength = std::numeric_limits<uint32_t>::max() / 2 - sizeof(Variant::StringRep);
-size_t textBlockBytes(size_t length) {
-    if (length > kMaxTextLength) throw std::bad_alloc();
-    return sizeof(Variant::StringRep) + (length + 1) * sizeof(char16_t);
-}
-}  // namespace
-
 Variant::StringRep* Variant::newText(size_t length) {
-    void* block = ::operator new(textBlockBytes(length));
-    auto* rep = new (block) StringRep{{1}, 0, 0, uint32_t(length)};
+    const size_t bytes = textBlockBytes(length);
+    // A text of megabytes (a file's, a joined list's) gets a mapping of its own.
+    void* block = bytes >= kLargeBlock ? allocateLargeBlock(bytes) : nullptr;
+    const uint8_t origin = block ? kFromLargeBlock : kFromNew;
+    if (!block) block = ::operator new(bytes);
+    auto* rep = new (block) StringRep{{1}, 0, origin, uint32_t(length)};
     rep->chars()[length] = 0;
     return rep;
 }
@@ -126,9 +153,11 @@ TextBuilder::~TextBuilder() { std::free(rep_); }
 void TextBuilder::reserve(size_t units) {
     if (rep_ && units <= capacity_) return;
     // realloc keeps what is written; a large block is remapped rather than copied.
-    void* block = std::realloc(rep_, textBlockBytes(units));
+    const size_t bytes = textBlockBytes(units);
+    void* block = std::realloc(rep_, bytes);
     if (!block) throw std::bad_alloc();
-    if (!rep_) new (block) Variant::StringRep{{1}, 0, 1, 0};
+    adviseLargePages(block, bytes);
+    if (!rep_) new (block) Variant::StringRep{{1}, 0, kFromMalloc, 0};
     rep_ = static_cast<Variant::StringRep*>(block);
     capacity_ = units;
 }
@@ -163,6 +192,41 @@ Variant TextBuilder::take() {
     rep_ = nullptr;
     size_ = capacity_ = 0;
     return v;
+}
+
+TextBatch::~TextBatch() { letGoOfPage(); }
+
+void TextBatch::letGoOfPage() noexcept {
+    if (page_) releaseBatchPage(reinterpret_cast<BatchPage*>(page_), kBatchBias - made_);
+    page_ = nullptr;
+    used_ = 0;
+    made_ = 0;
+}
+
+Variant::StringRep* TextBatch::newText(size_t length) {
+    // A page holds hundreds of texts of this length at least, so little room is left over.
+    constexpr size_t kLongest = 2048;
+    if (length > kLongest) return Variant::newText(length);
+    constexpr size_t kAlign = alignof(Variant::StringRep);
+    const size_t bytes = (textBlockBytes(length) + kAlign - 1) & ~(kAlign - 1);
+    if (!page_ || kLargePage - used_ < bytes) {
+        void* page = allocateLargeBlock(kLargePage);
+        if (!page) return Variant::newText(length);
+        letGoOfPage();
+        new (page) BatchPage{{kBatchBias}};
+        page_ = static_cast<char*>(page);
+        used_ = kBatchPageHead;
+    }
+    auto* rep = new (page_ + used_) Variant::StringRep{{1}, 0, kFromBatch, uint32_t(length)};
+    rep->chars()[length] = 0;
+    used_ += bytes;
+    ++made_;
+    return rep;
+}
+
+Variant TextBatch::text(StringView s) {
+    if (s.empty()) return Variant(s);
+    return textOf(s.size(), [&](char16_t* at) { std::memcpy(at, s.data(), s.size() * sizeof(char16_t)); });
 }
 
 uint8_t Variant::textMark() const noexcept { return vt_ == vbString ? u_.str->mark : 0; }

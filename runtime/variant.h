@@ -222,9 +222,10 @@ public:
     struct StringRep {
         std::atomic<int32_t> refs;
         uint8_t mark;
-        // Made by a TextBuilder: the block comes from malloc (so that it can grow and shrink
-        // in place), not from operator new.
-        uint8_t grown;
+        // Where the block comes from, and so how it goes back: operator new (most texts),
+        // malloc (a TextBuilder's, so that it can grow and shrink in place) or a TextBatch's
+        // shared page.
+        uint8_t origin;
         uint32_t size;
         char16_t* chars() noexcept { return reinterpret_cast<char16_t*>(this + 1); }
         const char16_t* chars() const noexcept { return reinterpret_cast<const char16_t*>(this + 1); }
@@ -232,6 +233,7 @@ public:
 
 private:
     friend class TextBuilder;
+    friend class TextBatch;
     // A text, an object or an array: a counted reference.
     bool counted() const noexcept { return vt_ == vbString || vt_ == vbObject || vt_ == vbArray; }
     void addRefHeld() const noexcept;
@@ -306,6 +308,40 @@ private:
     Variant::StringRep* rep_ = nullptr;
     size_t size_ = 0;
     size_t capacity_ = 0;
+};
+
+// Many short texts made together and likely to be let go together (the million values and
+// positions of a sorted list): they are carved from shared 2 MB pages instead of taking a
+// heap block each, so that making and freeing them touches a few large pages rather than a
+// fresh 4 KB page per hundred texts, and reading them in order reads memory in order. A page
+// goes back when its last text does: a text kept long keeps its whole page, so this is for
+// results whose texts live and die together. Texts longer than a few KB, or made when the
+// system has no page to give, are ordinary blocks.
+class TextBatch {
+public:
+    TextBatch() noexcept = default;
+    TextBatch(const TextBatch&) = delete;
+    TextBatch& operator=(const TextBatch&) = delete;
+    ~TextBatch();
+
+    // As Variant::textOf: `fill(char16_t* out)` writes exactly `length` units.
+    template <class Fill>
+    Variant textOf(size_t length, Fill&& fill) {
+        Variant v;
+        Variant::StringRep* rep = newText(length);
+        v.adoptText(rep);
+        fill(rep->chars());
+        return v;
+    }
+    Variant text(StringView s);
+
+private:
+    Variant::StringRep* newText(size_t length);
+    void letGoOfPage() noexcept;
+
+    char* page_ = nullptr;
+    size_t used_ = 0;   // bytes of the page given out, its header included
+    int64_t made_ = 0;  // texts made in the page
 };
 
 inline TextView Variant::str() const noexcept {

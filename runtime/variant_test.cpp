@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "runtime/convert.h"
+#include "runtime/large_pages.h"
 
 namespace vb {
 namespace {
@@ -269,6 +270,58 @@ TEST(Variant, TextCountsHoldAcrossThreads) {
         });
     for (auto& t : threads) t.join();
     EXPECT_EQ(shared.str(), String(100, u'z'));
+}
+
+// Texts of a batch share pages: each reads as it was made and outlives the batch, copies
+// share it, and a page goes back only when the last of its texts does, whichever thread lets
+// go of it (the sanitizers check what is read after that).
+TEST(Variant, BatchAndLargeTextsGoBackWithTheirLastCopy) {
+    const size_t pagesBefore = largeBlocksHeld();
+    std::vector<Variant> texts;
+    std::vector<String> expected;
+    {
+        TextBatch batch;
+        // Enough texts for several pages, an empty one, and one too long to share a page.
+        for (int k = 0; k < 300000; ++k) {
+            expected.push_back(u"t" + CStr(Variant(k)));
+            texts.push_back(k % 3 == 0 ? batch.text(expected.back())
+                                       : CStrText(Variant(k), batch));
+            if (k % 3 != 0) expected.back().erase(0, 1);
+        }
+        expected.push_back(u"");
+        texts.push_back(batch.text(u""));
+        expected.push_back(String(5000, u'x'));
+        texts.push_back(batch.text(expected.back()));
+    }
+    EXPECT_GT(largeBlocksHeld(), pagesBefore + 2);
+    for (size_t k = 0; k < texts.size(); ++k) {
+        ASSERT_TRUE(texts[k].isString());
+        ASSERT_EQ(StringView(texts[k].str()), StringView(expected[k])) << k;
+        ASSERT_EQ(texts[k].str().c_str()[expected[k].size()], u'\0');
+    }
+    Variant survivor = texts[150000];
+    // Let go from four threads, each a stride of its own, so pages empty in no order.
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            for (size_t k = t; k < texts.size(); k += 4) texts[k] = Variant();
+        });
+    for (std::thread& th : threads) th.join();
+    EXPECT_EQ(largeBlocksHeld(), pagesBefore + 1);  // the survivor's page
+    EXPECT_EQ(StringView(survivor.str()), StringView(expected[150000]));
+    survivor = Variant();
+    EXPECT_EQ(largeBlocksHeld(), pagesBefore);
+
+    // A text of megabytes has a block of its own, freed with its last copy.
+    Variant large = Variant::textOf(3 << 20, [](char16_t* at) { std::fill_n(at, 3 << 20, u'q'); });
+    Variant copy = large;
+    large = Variant();
+    EXPECT_EQ(largeBlocksHeld(), pagesBefore + 1);
+    EXPECT_EQ(copy.str().size(), size_t(3) << 20);
+    EXPECT_EQ(copy.str()[(3 << 20) - 1], u'q');
+    EXPECT_EQ(copy.str().c_str()[3 << 20], u'\0');
+    copy = Variant();
+    EXPECT_EQ(largeBlocksHeld(), pagesBefore);
 }
 
 }  // namespace

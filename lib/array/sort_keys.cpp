@@ -114,7 +114,7 @@ uint64_t keyPrefix(vb::StringView t, int64_t position, vb::StringView separator,
     return packed;
 }
 
-void radixSort(std::vector<RadixItem>& items) {
+void radixSort(RadixItems& items) {
     const size_t n = items.size();
     auto before = [](const RadixItem& a, const RadixItem& b) {
         return a.group != b.group ? a.group < b.group : a.key < b.key;
@@ -133,7 +133,7 @@ void radixSort(std::vector<RadixItem>& items) {
     for (const RadixItem& item : items)
         for (int d = 0; d < kDigits; ++d) ++counts[size_t(d)][digit(item, d)];
 
-    std::vector<RadixItem> buffer(n);
+    RadixItems buffer(n);
     RadixItem* from = items.data();
     RadixItem* to = buffer.data();
     for (int d = 0; d < kDigits; ++d) {
@@ -155,7 +155,7 @@ std::vector<uint32_t> orderOfKeyTexts(const std::vector<vb::StringView>& texts, 
                                       vb::StringView separator) {
     // The first four code units of every key by radix; within a run of equal ones, the next
     // four, then the whole keys.
-    std::vector<RadixItem> items(texts.size());
+    RadixItems items(texts.size());
     for (size_t i = 0; i < texts.size(); ++i)
         items[i] = RadixItem{keyPrefix(texts[i], first + int64_t(i), separator), uint32_t(i), 0};
     radixSort(items);

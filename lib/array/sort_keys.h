@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "runtime/large_pages.h"
 #include "runtime/string.h"
 
 namespace qm::sortkeys {
@@ -43,9 +44,12 @@ struct RadixItem {
     uint8_t group;
 };
 
+// A million of them are 16 MB: such a list has a mapping of its own.
+using RadixItems = std::vector<RadixItem, vb::LargePageAllocator<RadixItem>>;
+
 // Sorts by (group, key); equal ones keep their order. Linear passes over the bytes that
 // vary, so that a million keys cost a few passes rather than twenty comparisons each.
-void radixSort(std::vector<RadixItem>& items);
+void radixSort(RadixItems& items);
 
 // The order of the key texts texts[i] + separator + position(first + i), ascending, as
 // indexes into `texts`.

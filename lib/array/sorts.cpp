@@ -19,6 +19,7 @@
 #include "lib/condition/my_class_condition.h"
 #include "lib/files/kj_text.h"
 #include "runtime/convert.h"
+#include "runtime/large_pages.h"
 #include "runtime/operators.h"
 #include "runtime/resume.h"
 #include "runtime/text.h"
@@ -84,9 +85,9 @@ double numberOfValue(const vb::Variant& v) {
 // lengths added up.
 //
 // Each value and position is a text of its own in the result, and a million of them are
-// most of the call's work (their memory more than their making): each is made once,
-// straight into the result's lists, and a value equal to its neighbour, or a text of the
-// data, is shared rather than copied.
+// most of the call's work (their memory more than their making): each is made once, in the
+// call's batch of texts, straight into the result's lists, and a value equal to its
+// neighbour, or a text of the data, is shared rather than copied.
 struct SortedTexts {
     std::vector<vb::Variant> values, positions;
     size_t valuesSize = 0, positionsSize = 0;
@@ -95,20 +96,20 @@ struct SortedTexts {
 // `valueAt(k)` gives the k-th value of n as a String Variant, `sourceAt(k)` its source
 // offset; no positions unless asked for.
 template <class ValueAt, class SourceAt>
-SortedTexts sortedTexts(size_t n, bool withPositions, ValueAt&& valueAt, SourceAt&& sourceAt) {
+SortedTexts sortedTexts(size_t n, bool withPositions, vb::TextBatch& batch, ValueAt&& valueAt, SourceAt&& sourceAt) {
     SortedTexts out;
-    out.values.reserve(n);
+    vb::reserveRoom(out.values, n);
     for (size_t k = 0; k < n; ++k) {
         out.values.push_back(valueAt(k));
         out.valuesSize += out.values.back().str().size();
     }
     if (!withPositions) return out;
-    out.positions.reserve(n);
+    vb::reserveRoom(out.positions, n);
     for (size_t k = 0; k < n; ++k) {
         char digits[16];
         const auto end = std::to_chars(digits, digits + sizeof digits, uint32_t(sourceAt(k))).ptr;
         const size_t n = size_t(end - digits);
-        out.positions.push_back(vb::Variant::textOf(n, [&](char16_t* at) { std::copy(digits, end, at); }));
+        out.positions.push_back(batch.textOf(n, [&](char16_t* at) { std::copy(digits, end, at); }));
         out.positionsSize += n;
     }
     return out;
@@ -149,6 +150,7 @@ vb::Variant MyArray::mySort_JScript(vb::Variant& data, int16_t num_排序行列,
     // The keys go out of scope before the joined texts are made, so that those can take
     // their memory.
     SortedTexts sorted;
+    vb::TextBatch batch;
     if (No >= 1 && No <= 2) {
         // Texts: a view of each value that is a text, a copy of the text form of the others.
         // A text of the data goes into the result as it is (unless it carries a mark of the
@@ -174,14 +176,14 @@ vb::Variant MyArray::mySort_JScript(vb::Variant& data, int16_t num_排序行列,
         if (any) order = sortkeys::orderOfKeyTexts(texts, 0, u"/#");
         if (No == 2) std::reverse(order.begin(), order.end());
         sorted = sortedTexts(
-            order.size(), No2 == 1,
+            order.size(), No2 == 1, batch,
             [&](size_t k) {
                 const uint32_t i = order[k];
-                return shared[i] ? *shared[i] : vb::Variant(texts[i]);
+                return shared[i] ? *shared[i] : batch.text(texts[i]);
             },
             [&](size_t k) { return order[k]; });
     } else if (No >= 3 && No <= 4) {
-        std::vector<sortkeys::RadixItem> keys;
+        sortkeys::RadixItems keys;
         if (sized) keys.reserve(countOfValuesToSort(data));
         forEachValueToSort(data, num_排序行列, [&](const vb::Variant& v) {
             keys.push_back(sortkeys::RadixItem{sortkeys::orderedBits(numberOfValue(v)),
@@ -199,11 +201,11 @@ vb::Variant MyArray::mySort_JScript(vb::Variant& data, int16_t num_排序行列,
         if (No == 4) std::reverse(keys.begin(), keys.end());
         vb::Variant previous;
         sorted = sortedTexts(
-            keys.size(), No2 == 1,
+            keys.size(), No2 == 1, batch,
             [&](size_t k) {
                 // Equal neighbours share their text.
                 if (k == 0 || keys[k].key != keys[k - 1].key)
-                    previous = vb::CStrText(vb::Variant(sortkeys::numberOfBits(keys[k].key)));
+                    previous = vb::CStrText(vb::Variant(sortkeys::numberOfBits(keys[k].key)), batch);
                 return previous;
             },
             [&](size_t k) { return keys[k].index; });
@@ -362,7 +364,7 @@ RowOrder sortRows(const vb::Variant& data, const std::vector<vb::Variant>& colum
         // when an empty first column leaves the further columns in front) follows the numbers
         // of its band, so that the order stays a strict weak one. Group: the band, numbers
         // before texts.
-        std::vector<sortkeys::RadixItem> items(n);
+        sortkeys::RadixItems items(n);
         std::vector<uint8_t> isText(n);
         for (size_t i = 0; i < n; ++i) {
             const int64_t p = first + int64_t(i);

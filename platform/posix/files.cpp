@@ -12,8 +12,8 @@
 #include "platform/files_backend.h"
 #include "platform/paths.h"
 #include "platform/posix/native_path.h"
-#include "runtime/posix/large_pages.h"
 #include "runtime/datetime.h"
+#include "runtime/large_pages.h"
 
 namespace fs = std::filesystem;
 
@@ -142,7 +142,7 @@ std::optional<std::string> readAll(vb::StringView path) {
     std::string out;
     struct stat st {};
     if (::fstat(fd, &st) == 0 && st.st_size > 0) {
-        vb::posix::reserveRoom(out, size_t(st.st_size));
+        vb::reserveRoom(out, size_t(st.st_size));
         out.resize(size_t(st.st_size));
     }
     size_t have = 0;

@@ -21,8 +21,8 @@
 
 #include "runtime/codepage_backend.h"
 #include "runtime/codepage.h"
+#include "runtime/large_pages.h"
 #include "runtime/posix/codepage_tables.h"
-#include "runtime/posix/large_pages.h"
 #include "runtime/error.h"
 
 namespace vb::codepage::backend {
@@ -166,9 +166,9 @@ void encodeDbcs(std::string& out, vb::StringView text, const Dbcs& t) {
 
 }  // namespace
 
-void reserveRoom(vb::String& s, size_t count) { vb::posix::reserveRoom(s, count); }
-void reserveRoom(std::string& s, size_t count) { vb::posix::reserveRoom(s, count); }
-void reserveRoom(vb::TextBuilder& s, size_t count) { vb::posix::reserveRoom(s, count); }
+void reserveRoom(vb::String& s, size_t count) { vb::reserveRoom(s, count); }
+void reserveRoom(std::string& s, size_t count) { vb::reserveRoom(s, count); }
+void reserveRoom(vb::TextBuilder& s, size_t count) { vb::reserveRoom(s, count); }
 
 namespace {
 template <class Out>
@@ -191,7 +191,7 @@ void encodeText(std::string& out, vb::StringView text, unsigned codePage) {
     switch (codePage) {
     case kCodePageUtf8:
         // The longest form is room enough: appendUtf8 then writes into large pages.
-        if (text.size() * 3 >= vb::posix::kLargeBuffer) reserveRoom(out, out.size() + text.size() * 3);
+        if (text.size() * 3 >= vb::kLargeBlock) reserveRoom(out, out.size() + text.size() * 3);
         return vb::appendUtf8(out, text);
     case kCodePageGbk:
     case kCodePageBig5: return encodeDbcs(out, text, table(codePage));
