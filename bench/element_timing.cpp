@@ -110,8 +110,8 @@ int main(int argc, char** argv) {
         auto engine = [&](vb::StringView selector, int16_t No, float second) {
             vb::String s(selector), text;
             int16_t index = 0, No4 = 1;
-            return html.jQ_a等元素操作(s, u"arg1,arg2", index, No, 1, u"prevAll=选择器代码", u"find=选择器代码", u"", text,
-                                         second, u"", 0, false, No4);
+            return html.jQ_a等元素操作(s, qm::kNoContains, index, No, 1, qm::kNoCo, qm::kNoCo2, u"", text, second,
+                                         u"", 0, false, No4);
         };
 
         // The engine's own count and read scripts for "#addr", built as it builds them.

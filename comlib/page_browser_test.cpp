@@ -3,12 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <string>
 
 #include "comlib/my_dll.h"
 #include "comlib/testing/dll_calls.h"
-#include "lib/net/testing/http_fixture.h"
 #include "lib/webdriver/testing/browser_world.h"
+#include "lib/webdriver/testing/page_fixture.h"
 #include "runtime/convert.h"
 #include "runtime/error.h"
 #include "runtime/list.h"
@@ -51,56 +50,34 @@ const char kWalk[] = R"(<!doctype html><html><head><meta charset="utf-8"></head>
 <iframe id="second" src="module.html?second"></iframe>
 </body></html>)";
 
-class PageBrowser : public ::testing::Test {
+class PageBrowser : public webdriver::testing::PageFixtureSuite {
 protected:
-    static void SetUpTestSuite() {
-        failure_ = new std::string(webdriver::testing::browserMissing());
-        if (!failure_->empty()) return;
-        driver_ = new Variant(webdriver::testing::newTestDriver());
-        try {
-            webdriver::testing::call(*driver_, u"Start", {Variant(u"chrome")});
-        } catch (const vb::Error& e) {
-            *failure_ = "the driver did not start: " + vb::toUtf8(e.description());
-        }
-    }
-    static void TearDownTestSuite() {
-        delete driver_;
-        driver_ = nullptr;
-        delete failure_;
-        failure_ = nullptr;
-    }
     void SetUp() override {
-        ASSERT_TRUE(failure_->empty()) << *failure_;
-        ASSERT_TRUE(fixture_.available()) << "no local web server (QM_HTTP_FIXTURE): run the test through ctest";
-        host_ = net::testing::HttpFixture::uniqueDomain();
-        fixture_.putObject(host_, u"desk.html", kDesk);
-        fixture_.putObject(host_, u"module.html", kModule);
-        fixture_.putObject(host_, u"walk.html", kWalk);
-        fixture_.setControl(host_, R"({"map": {"/jquery.min.js": "/usr/share/javascript/jquery/jquery.min.js"}})");
-        o_->cd = *driver_;
+        PageFixtureSuite::SetUp();
+        if (HasFatalFailure()) return;
+        pages().freshHost();
+        pages().put(u"desk.html", kDesk);
+        pages().put(u"module.html", kModule);
+        pages().put(u"walk.html", kWalk);
+        pages().serveJQuery();
+        o_->cd = driver();
     }
 
     // Loads a page at the top and waits for its frames' jQuery.
     void open(const char16_t* page) {
-        d(u"SwitchToDefaultContent");
-        d(u"Get", {Variant(u"http://127.0.0.1:" + vb::fromUtf8(std::to_string(fixture_.port())) + u"/" + host_ + u"/" +
-                           page)});
+        pages().open(page);
         d(u"WaitForScript", {Variant(u"try { var f = document.querySelectorAll('iframe'); for (var i = 0; i < f.length; i++) "
                                      u"if (!f[i].contentWindow.document.getElementById('upper')) return false; return true; "
                                      u"} catch (e) { return false; }"),
                              Variant::missing(), Variant(10000)});
     }
     Variant d(const char16_t* member, std::initializer_list<Variant> args = {}) {
-        return webdriver::testing::call(*driver_, member, args);
+        return webdriver::testing::call(driver(), member, args);
     }
     Variant js(const String& script) { return d(u"ExecuteScript", {Variant(script)}); }
     // Where the driver is: the page's address ("…/desk.html", "…/module.html?second").
     String where() { return vb::CStr(js(u"return location.href")); }
 
-    static inline Variant* driver_ = nullptr;
-    static inline std::string* failure_ = nullptr;
-    net::testing::HttpFixture fixture_;
-    String host_;
     MyDllRef o_ = MyDll::create();
 };
 

@@ -22,9 +22,6 @@
 namespace qm {
 namespace {
 
-constexpr char16_t kNoContains[] = u"arg1,arg2";
-constexpr char16_t kNoCo[] = u"prevAll=选择器代码";
-constexpr char16_t kNoCo2[] = u"find=选择器代码";
 constexpr size_t kLongPattern = 40000;
 
 void trace(vb::StringView text) { kj::dp(vb::Variant(text)); }

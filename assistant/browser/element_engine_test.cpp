@@ -27,9 +27,9 @@ struct Op {
     vb::String text;
     vb::String attr;
     int16_t index = 0;
-    vb::String contains = u"arg1,arg2";
-    vb::String co = u"prevAll=选择器代码";
-    vb::String co2 = u"find=选择器代码";
+    vb::String contains = kNoContains;
+    vb::String co = kNoCo;
+    vb::String co2 = kNoCo2;
     float second = 0.3f;
     int16_t No4 = 1;
     Variant run() {
@@ -147,6 +147,7 @@ TEST_F(Engine, ContainsListsAndTraversals) {
         const char16_t* co2;
         int16_t count;
     } cases[] = {
+        // The placeholders are spelled out as callers write them: the rows pin the texts.
         {u"#texts td", u"a,b", u"prevAll=选择器代码", u"find=选择器代码", 3},  // a, a"b, back\slash
         {u"#texts td", u"a;b", u"prevAll=选择器代码", u"find=选择器代码", 2},
         {u"#texts td", u"", u"prevAll=选择器代码", u"find=选择器代码", 7},
@@ -281,16 +282,17 @@ TEST_F(Engine, PropertySetsKeepTextAndTruth) {
 
 TEST_F(Engine, DoorsScopingAndSetters) {
     w().open(u"top.html?f=form.html");
-    const vb::String noCo = u"prevAll=选择器代码", noCo2 = u"find=选择器代码";
     // A section scopes the selector to its form, in the caller's variable too.
     vb::String selector = u"input", text;
     int16_t index = 0, dialect = 1;
-    EXPECT_EQ(ElementOpBySection(selector, u"arg1,arg2", index, 1, 1, noCo, noCo2, u"", text, 0.3f, 0, 21, u"", dialect),
-              Variant(int16_t(2)));
+    EXPECT_EQ(
+        ElementOpBySection(selector, kNoContains, index, 1, 1, kNoCo, kNoCo2, u"", text, 0.3f, 0, 21, u"", dialect),
+        Variant(int16_t(2)));
     EXPECT_EQ(selector, u"#dec_head_form input");
     selector = u"input";
-    EXPECT_EQ(ElementOpBySection2(selector, u"arg1,arg2", index, noCo, noCo2, u"", text, 0.3f, 1, 1, 0, 0, u"", dialect),
-              Variant(int16_t(13)));
+    EXPECT_EQ(
+        ElementOpBySection2(selector, kNoContains, index, kNoCo, kNoCo2, u"", text, 0.3f, 1, 1, 0, 0, u"", dialect),
+        Variant(int16_t(13)));
     EXPECT_EQ(selector, u"input");
     // A Chinese caption with a section becomes its element id.
     vb::String caption = u"统一编号";
@@ -305,8 +307,8 @@ TEST_F(Engine, DoorsScopingAndSetters) {
     for (int16_t No : {1, 2}) {
         vb::String s1 = u"span.n", s2 = u"span.n", t1, t2;
         int16_t i1 = -1, i2 = -1, d1 = 1, d2 = 1;
-        EXPECT_EQ(ElementOpArgs(s1, u"arg1,arg2", i1, noCo, noCo2, u"", t1, 0.3f, No, 1, 0, u"", d1),
-                  ElementOpArgs2(s2, u"arg1,arg2", i2, noCo, noCo2, u"", t2, 0.3f, No, 1, 0, u"", d2));
+        EXPECT_EQ(ElementOpArgs(s1, kNoContains, i1, kNoCo, kNoCo2, u"", t1, 0.3f, No, 1, 0, u"", d1),
+                  ElementOpArgs2(s2, kNoContains, i2, kNoCo, kNoCo2, u"", t2, 0.3f, No, 1, 0, u"", d2));
     }
 
     // The value setter: "#" put in front, the value read back and written again when the

@@ -17,10 +17,6 @@
 namespace qm {
 namespace {
 
-constexpr char16_t kNoContains[] = u"arg1,arg2";
-constexpr char16_t kNoCo[] = u"prevAll=选择器代码";
-constexpr char16_t kNoCo2[] = u"find=选择器代码";
-
 void scopeToSection(vb::String& selector, int16_t section) {
     if (section <= 0) return;
     const vb::Variant dict = SectionIdLookup(section, 3, 1, u"", 2, 2);

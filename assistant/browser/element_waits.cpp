@@ -26,8 +26,8 @@ bool MyHTMLBrowser::wait元素存在(vb::StringView selector, int16_t second, in
             clock.sleep(20);
             vb::String s(selector), text;
             int16_t index = 0, dialect = No4;
-            const vb::Variant n = ElementOpBySection(s, u"arg1,arg2", index, 1, 进框架1不进框架2, u"prevAll=选择器代码",
-                                                     u"find=选择器代码", u"", text, 0.3f, 0, 0, cardPin(), dialect);
+            const vb::Variant n = ElementOpBySection(s, kNoContains, index, 1, 进框架1不进框架2, kNoCo, kNoCo2,
+                                                     u"", text, 0.3f, 0, 0, cardPin(), dialect);
             const int32_t count = n.isNumber() ? vb::CLng(n) : 0;
             if (等存在1等不存在2 == 1 ? count > 0 : count == 0) {
                 result = true;
@@ -63,8 +63,8 @@ vb::Variant MyHTMLBrowser::is报关数据查询基本or高级界面(vb::Variant&
     int16_t index = 0, dialect = 1;
     vb::Variant page;
     try {
-        page = ElementOpBySection2(selector, u"arg1,arg2", index, u"prevAll=选择器代码", u"find=选择器代码", u"queryPage",
-                                   text, 0.3f, 2, 1, 0, 0, cardPin(), dialect);
+        page = ElementOpBySection2(selector, kNoContains, index, kNoCo, kNoCo2, u"queryPage", text, 0.3f, 2, 1, 0, 0,
+                                   cardPin(), dialect);
     } catch (const vb::Error&) {
         return {};
     }

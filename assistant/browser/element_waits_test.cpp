@@ -95,8 +95,8 @@ TEST_F(Waits, AnEngineCallWithoutADriverAttachesOneAndUsesTheDom) {
     cd() = Variant::nothing();
     vb::String selector = u"input.box", text;
     int16_t index = 0, dialect = 1;
-    const Variant count = myHTMLBrowser().jQ_a等元素操作(selector, u"arg1,arg2", index, 1, 1, u"prevAll=选择器代码",
-                                                       u"find=选择器代码", u"", text, 0.3f, u"", 0, false, dialect);
+    const Variant count = myHTMLBrowser().jQ_a等元素操作(selector, kNoContains, index, 1, 1, kNoCo, kNoCo2, u"", text,
+                                                       0.3f, u"", 0, false, dialect);
     EXPECT_EQ(count, Variant(int16_t(2)));
     EXPECT_EQ(dialect, 2);
     EXPECT_TRUE(cd().isObject() && !cd().isNothing());

@@ -10,6 +10,12 @@
 
 namespace qm {
 
+// The element engine's placeholders (jQ_a等元素操作): callers pass them where they want no
+// contains list, no traversal `co` and no traversal `co2`.
+inline constexpr char16_t kNoContains[] = u"arg1,arg2";
+inline constexpr char16_t kNoCo[] = u"prevAll=选择器代码";
+inline constexpr char16_t kNoCo2[] = u"find=选择器代码";
+
 class MyHTMLBrowser {
 public:
     MyHTMLBrowser() = default;

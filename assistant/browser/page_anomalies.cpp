@@ -135,8 +135,8 @@ bool MyHTMLBrowser::jQ_页面加载异常判断处理(int16_t context, vb::Strin
         vb::String check = BuildLocatorScript(context, u"", 1) + u"frame.doCAIdentify()";
         vb::String noText;
         int16_t index = 0, dialect = 1;
-        ElementOpBySection2(check, u"arg1,arg2", index, u"prevAll=选择器代码", u"find=选择器代码", u"", noText, 0.3f, 9, 1, 0,
-                            0, cardPin(), dialect);
+        ElementOpBySection2(check, kNoContains, index, kNoCo, kNoCo2, u"", noText, 0.3f, 9, 1, 0, 0, cardPin(),
+                            dialect);
         return true;
     }
     if (textOf(u"return frame.$('div.layui-layer-dialog>div.layui-layer-title').text()") == u"信息") {

@@ -64,7 +64,7 @@ TEST_F(ScriptLibraries, AskedAtTheParentThenInTheVisibleFrame) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << vb::toUtf8(c.page) << " " << vb::toUtf8(c.name));
-        world_->open(c.page);
+        w().open(c.page);
         vb::String name = c.name;
         EXPECT_EQ(myHTMLBrowser().is_js库(name, c.code), c.want);
         EXPECT_EQ(name, c.named);

@@ -44,7 +44,7 @@ public:
             for (size_t at; (at = plain.find(tag)) != std::string::npos;) plain.erase(at, tag.size());
             pages_.put(u"nojq/" + vb::String(name), plain);
         }
-        fixture().setControl(host(), R"({"map": {"/jquery.min.js": "/usr/share/javascript/jquery/jquery.min.js"}})");
+        pages_.serveJQuery();
         if (launch) qm::cd() = pages_.driver();
     }
     ~PageWorld() {
@@ -64,8 +64,7 @@ public:
     // world's driver again.
     void open(vb::StringView page, vb::StringView machine = u"127.0.0.1") {
         qm::cd() = driver();
-        webdriver::testing::call(driver(), u"SwitchToDefaultContent");
-        webdriver::testing::call(driver(), u"Get", {vb::Variant(url(page, machine))});
+        pages_.open(page, machine);
     }
     // A plain script, run at the top: the tests' oracle beside what the code under test did.
     vb::Variant js(vb::StringView script, const vb::Variant& args = vb::Variant::missing()) {
@@ -85,16 +84,9 @@ private:
 };
 
 // A suite whose tests share one PageWorld (a browser start costs a second or two).
-class PageSuite : public ::testing::Test {
+class PageSuite : public webdriver::testing::SharedWorldSuite<PageWorld> {
 protected:
-    static void SetUpTestSuite() { world_ = new PageWorld(); }
-    static void TearDownTestSuite() {
-        delete world_;
-        world_ = nullptr;
-    }
-    void SetUp() override { ASSERT_TRUE(world_->failure().empty()) << world_->failure(); }
-    static PageWorld& w() { return *world_; }
-    static inline PageWorld* world_ = nullptr;
+    static PageWorld& w() { return world(); }
 };
 
 // How long a call took, in seconds.

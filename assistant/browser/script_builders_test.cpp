@@ -113,7 +113,7 @@ TEST_F(Builders, ElementTemplatesInEachContextAndDialect) {
     };
     for (const Place& p : places) {
         SCOPED_TRACE(::testing::Message() << "context " << p.context << " dialect " << p.dialect);
-        world_->open(u"top.html?f=form.html");
+        w().open(u"top.html?f=form.html");
         auto build = [&](const char16_t* selector, vb::StringView value, vb::StringView attr, int16_t action) {
             vb::String s = selector;
             return BuildElementScript(s, value, attr, action, p.context, 0, 2, p.dialect);
@@ -214,7 +214,7 @@ TEST_F(Builders, ExecuteScriptModes) {
     EXPECT_EQ(dynamic_cast<vb::List*>(boxes.objectPtr())->count(), 2);
     EXPECT_EQ(ExecuteScriptAnyFrame(u"return 7", Variant(), 3, 1), Variant());
     // Without a visible iframe the frame line fails in the page: Empty.
-    world_->open(u"layer.html");
+    w().open(u"layer.html");
     EXPECT_EQ(html.ExecuteScript(u"return 1", Variant(), 2, 1), Variant());
     EXPECT_EQ(html.ExecuteScript(u"return 1", Variant(), 2, 2), Variant(1));
 }

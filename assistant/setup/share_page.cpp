@@ -23,11 +23,6 @@ namespace {
 using vb::String;
 using vb::Variant;
 
-// The engine's placeholders for "no contains list" and "no traversal".
-constexpr char16_t kNoContains[] = u"arg1,arg2";
-constexpr char16_t kNoCo[] = u"prevAll=选择器代码";
-constexpr char16_t kNoCo2[] = u"find=选择器代码";
-
 constexpr char16_t kName[] = u"#filenajax";
 constexpr char16_t kSize[] = u"#file > div.n_box > div.n_file > div";
 constexpr char16_t kDescription[] = u"#file > div.n_box > div.n_box_des";

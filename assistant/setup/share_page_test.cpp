@@ -57,9 +57,10 @@ protected:
             ASSERT_TRUE(text.has_value()) << vb::toUtf8(name);
             pages.put(name, *text);
         }
-        pages.server().setControl(
-            pages.host(), R"({"map": {"/jquery.min.js": "/usr/share/javascript/jquery/jquery.min.js"},)"
-                          R"( "attachment": {"/files/setup-tool.zip": true, "/files/chrome_installer.exe": true}})");
+        const std::string control = R"({"map": {)" + std::string(webdriver::testing::PageFixture::kJQueryMapEntry) +
+                                    R"(}, "attachment": {"/files/setup-tool.zip": true, )"
+                                    R"("/files/chrome_installer.exe": true}})";
+        pages.server().setControl(pages.host(), control);
         pages.put(u"files/setup-tool.zip", "PK\x05\x06 a small archive");
         pages.put(u"files/chrome_installer.exe", "MZ the browser's installer");
 

@@ -1,7 +1,7 @@
 // The page world of a browser test program: the local web server (its pages under a domain
 // of the program's own) and one browser launched by a test driver, shared by the tests of a
 // suite because a browser start costs a second or two. Header-only; tests alone include it
-// (the driver's tests and the browser code's tests above it).
+// (the driver's tests, and the browser code's and the COM library's page tests above it).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -62,6 +62,17 @@ public:
         server_.putObject(host_, name, bytes);
         return url(name);
     }
+    // Serves Debian's jQuery as the host's jquery.min.js (the pages' <script src>). The
+    // host's control file holds just that; a test that needs more in it writes the control
+    // itself with kJQueryMapEntry among its "map".
+    static constexpr std::string_view kJQueryMapEntry =
+        R"("/jquery.min.js": "/usr/share/javascript/jquery/jquery.min.js")";
+    void serveJQuery() const { server_.setControl(host_, R"({"map": {)" + std::string(kJQueryMapEntry) + "}}"); }
+    // Loads a page into the launched browser's tab, the driver back at the top first.
+    void open(vb::StringView page, vb::StringView machine = u"127.0.0.1") const {
+        call(driver_, u"SwitchToDefaultContent");
+        call(driver_, u"Get", {vb::Variant(url(page, machine))});
+    }
 
 private:
     net::testing::HttpFixture server_;
@@ -70,21 +81,29 @@ private:
     std::string failure_;
 };
 
-// A suite whose tests share one PageFixture; a test fails at its start when the fixture is
-// not in place (a browser test never skips).
-class PageFixtureSuite : public ::testing::Test {
+// A suite whose tests share one `World` (a PageFixture, or a world built on one): made
+// before the suite's first test and ended after its last; a test fails at its start when
+// the world is not in place (a browser test never skips).
+template <class World>
+class SharedWorldSuite : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { fixture_ = new PageFixture(); }
+    static void SetUpTestSuite() { world_ = new World(); }
     static void TearDownTestSuite() {
-        delete fixture_;
-        fixture_ = nullptr;
+        delete world_;
+        world_ = nullptr;
     }
-    void SetUp() override { ASSERT_TRUE(fixture_->failure().empty()) << fixture_->failure(); }
-    static PageFixture& pages() { return *fixture_; }
-    static const vb::Variant& driver() { return fixture_->driver(); }
+    void SetUp() override { ASSERT_TRUE(world_->failure().empty()) << world_->failure(); }
+    static World& world() { return *world_; }
 
 private:
-    static inline PageFixture* fixture_ = nullptr;
+    static inline World* world_ = nullptr;
+};
+
+// A suite whose tests share one PageFixture.
+class PageFixtureSuite : public SharedWorldSuite<PageFixture> {
+protected:
+    static PageFixture& pages() { return world(); }
+    static const vb::Variant& driver() { return world().driver(); }
 };
 
 }  // namespace qm::webdriver::testing
