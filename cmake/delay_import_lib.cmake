@@ -1,7 +1,23 @@
 cmake_minimum_required(VERSION 3.25)
-# Makes OUT, a delay-import library, from IMPORT_LIB, an ordinary import library (run by
-# qm_delay_imports with -P): the DLL's name and the functions it exports, as dlltool needs
-# them in a module-definition file.
+# Run by qm_delay_imports with -P. Makes OUT, a delay-import library, from IMPORT_LIB, an
+# ordinary import library: the DLL's name and the functions it exports, as dlltool needs
+# them in a module-definition file. With PROGRAM instead, checks that the program's ordinary
+# import table names none of the DLLs of LIBRARIES.
+if(DEFINED PROGRAM)
+  execute_process(COMMAND ${OBJDUMP} -p ${PROGRAM} OUTPUT_VARIABLE headers RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "objdump cannot read ${PROGRAM}")
+  endif()
+  string(REGEX MATCHALL "DLL Name: [^\r\n]+" imported "${headers}")
+  string(TOLOWER "${imported}" imported)
+  foreach(lib IN LISTS LIBRARIES)
+    if(imported MATCHES "dll name: ${lib}\\.dll")
+      message(FATAL_ERROR "${PROGRAM} imports ${lib}.dll before its entry: ${imported}")
+    endif()
+  endforeach()
+  message(STATUS "${PROGRAM}: none of ${LIBRARIES} is imported before the entry")
+  return()
+endif()
 execute_process(COMMAND ${DLLTOOL} --identify ${IMPORT_LIB}
                 OUTPUT_VARIABLE dll OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE status)
 string(REGEX REPLACE "[\r\n].*" "" dll "${dll}")

@@ -30,4 +30,11 @@ function(qm_delay_imports target)
   # the first library after the call that offers it), and before the ordinary import
   # libraries that the platform library brings.
   target_link_libraries(${target} PRIVATE qm_lib qm_platform ${outputs})
+  # A library linked in a new place could bring an ordinary import back, silently: the
+  # program's import table must not name a delayed DLL.
+  if(CMAKE_OBJDUMP)
+    add_test(NAME ${target}_delay_imports
+             COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${CMAKE_OBJDUMP} -DPROGRAM=$<TARGET_FILE:${target}>
+                     "-DLIBRARIES=${ARGN}" -P ${PROJECT_SOURCE_DIR}/cmake/delay_import_lib.cmake)
+  endif()
 endfunction()
