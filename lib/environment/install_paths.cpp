@@ -72,18 +72,6 @@ String registeredWpsProgram() {
 
 }  // namespace
 
-String systemFolderElement(int32_t index) {
-    try {
-        const Variant folders = myClassEnvironment().get_常用系统文件夹路径();
-        if (!folders.isArray()) return {};
-        const vb::Array& a = folders.array();
-        if (a.dims() != 1 || index < a.lbound() || index > a.ubound()) return {};
-        return vb::TextOf(a.get(index));
-    } catch (const vb::Error&) {
-        return {};
-    }
-}
-
 namespace {
 
 // The main-folder scan: the first candidate folder whose files hold any bytes; "" when none.

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "lib/environment/install_path_hook.h"
+#include "lib/environment/install_paths.h"
 #include "lib/environment/my_class_environment.h"
 #include "lib/files/kj_files.h"
 #include "lib/files/launch.h"
@@ -51,28 +52,31 @@ String appDataRoot() {
 
 }  // namespace
 
+// One element alone: a caller that needs the desktop or the AppData folder does not pay
+// for resolving the sixteen other shell folders (the start-up asks before its window shows).
+String systemFolderElement(int32_t index) {
+    switch (index) {
+        case 1: return withBackslash(platform::windowsFolder());
+        case 2: return withBackslash(platform::systemFolder());
+        case 3: return withBackslash(platform::tempFolder());
+        default: break;
+    }
+    if (index < 4 || index > 21) return {};
+    const std::optional<String> folder = platform::shellFolder(kShellFolders[index - 4]);
+    if (!folder || folder->empty()) return {};
+    if (index == 19) return appDataRootOf(*folder);
+    if (index == 21) {
+        // The local application-data folder is the history folder's text before
+        // "Microsoft"; without it the history folder itself would be a wrong answer.
+        const size_t cut = folder->find(u"Microsoft");
+        return cut == String::npos ? String() : folder->substr(0, cut);
+    }
+    return withBackslash(*folder);
+}
+
 Variant MyClassEnvironment::get_常用系统文件夹路径() {
     vb::Array folders = vb::Array::vector(std::vector<Variant>(22, Variant(String())), 1);
-    folders.set(1, Variant(withBackslash(platform::windowsFolder())));
-    folders.set(2, Variant(withBackslash(platform::systemFolder())));
-    folders.set(3, Variant(withBackslash(platform::tempFolder())));
-    for (int32_t index = 4; index <= 21; ++index) {
-        const std::optional<String> folder = platform::shellFolder(kShellFolders[index - 4]);
-        if (!folder || folder->empty()) continue;
-        String element;
-        if (index == 19) {
-            element = appDataRootOf(*folder);
-        } else if (index == 21) {
-            // The local application-data folder is the history folder's text before
-            // "Microsoft"; without it the history folder itself would be a wrong answer.
-            const size_t cut = folder->find(u"Microsoft");
-            if (cut == String::npos) continue;
-            element = folder->substr(0, cut);
-        } else {
-            element = withBackslash(*folder);
-        }
-        folders.set(index, Variant(std::move(element)));
-    }
+    for (int32_t index = 1; index <= 21; ++index) folders.set(index, Variant(systemFolderElement(index)));
     return Variant(std::move(folders));
 }
 

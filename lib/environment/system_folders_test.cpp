@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "lib/environment/install_path_hook.h"
+#include "lib/environment/install_paths.h"
 #include "lib/environment/my_class_environment.h"
 #include "lib/environment/regexp_by_mode.h"
 #include "platform/clock.h"
@@ -62,6 +63,8 @@ TEST(SystemFolders, TheTwentyTwoElements) {
     EXPECT_TRUE(platform::shellFolder(34)->starts_with(element(folders, 21) + u"Microsoft\\"));
     EXPECT_EQ(element(folders, 21), appData + u"Local\\");
     EXPECT_EQ(element(folders, 22), u"");
+    // One element asked alone is the array's element; an index outside it is "".
+    for (int32_t i = 0; i <= 23; ++i) EXPECT_EQ(systemFolderElement(i), i <= 22 && i >= 1 ? element(folders, i) : String()) << i;
 }
 
 // C:\.zolv with the entries a test puts there, the profile root kept missing until a child

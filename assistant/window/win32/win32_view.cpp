@@ -253,7 +253,10 @@ struct Win32View::Impl {
             }
             case Change::ListIndex: syncListIndex(*c); break;
             case Change::Focus:
-                if (form.visible()) SetFocus(h);
+                // Not before the window is on the screen: focusing a child of a hidden window
+                // activates that window first (a round trip to the display), and showing it
+                // focuses the active control anyway.
+                if (form.visible() && IsWindowVisible(top)) SetFocus(h);
                 break;
         }
     }
