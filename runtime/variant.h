@@ -223,8 +223,8 @@ public:
         std::atomic<int32_t> refs;
         uint8_t mark;
         // Where the block comes from, and so how it goes back: operator new (most texts),
-        // malloc (a TextBuilder's, so that it can grow and shrink in place) or a TextBatch's
-        // shared page.
+        // malloc (a TextBuilder's, so that it can grow and shrink in place), a TextBatch's
+        // shared page, or a mapping of its own (a text of megabytes).
         uint8_t origin;
         uint32_t size;
         char16_t* chars() noexcept { return reinterpret_cast<char16_t*>(this + 1); }
