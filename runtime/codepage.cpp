@@ -4,6 +4,7 @@
 
 #include "runtime/codepage_backend.h"
 #include "runtime/error.h"
+#include "runtime/large_pages.h"
 
 namespace vb::codepage {
 
@@ -14,7 +15,7 @@ constexpr unsigned kCodePageUtf16Be = 1201;
 template <class Out>
 void decodeUtf16(std::string_view bytes, bool bigEndian, Out& out) {
     const size_t units = bytes.size() / 2;
-    backend::reserveRoom(out, out.size() + units + bytes.size() % 2);
+    vb::reserveRoom(out, out.size() + units + bytes.size() % 2);
     char16_t* o = detail::extendBy(out, units + bytes.size() % 2);
     const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
     for (size_t k = 0; k < units; ++k, p += 2)
@@ -25,7 +26,7 @@ void decodeUtf16(std::string_view bytes, bool bigEndian, Out& out) {
 
 void encodeUtf16(std::string& out, vb::StringView text, bool bigEndian) {
     const size_t at = out.size();
-    backend::reserveRoom(out, at + text.size() * 2);
+    vb::reserveRoom(out, at + text.size() * 2);
     out.resize(at + text.size() * 2);
     char* o = out.data() + at;
     for (char16_t c : text) {

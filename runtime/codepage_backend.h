@@ -8,6 +8,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include "runtime/large_pages.h"
 #include "runtime/string.h"
 #include "runtime/variant.h"
 
@@ -19,12 +20,6 @@ namespace vb::codepage::backend {
 void decodeBytes(std::string_view bytes, unsigned codePage, vb::String& out);
 void decodeBytes(std::string_view bytes, unsigned codePage, vb::TextBuilder& out);
 void encodeText(std::string& out, vb::StringView text, unsigned codePage);
-
-// Room for a result of `count` units or bytes (what it holds stays). The posix backend takes
-// large room in 2 MB pages (see large_pages.h).
-void reserveRoom(vb::String& s, size_t count);
-void reserveRoom(vb::TextBuilder& s, size_t count);
-void reserveRoom(std::string& s, size_t count);
 
 }  // namespace vb::codepage::backend
 
@@ -49,7 +44,7 @@ constexpr size_t kStep = 8;
 // and to finish() at the end.
 class StringUnits {
 public:
-    StringUnits(vb::String& out, size_t longest) : out_(out) { backend::reserveRoom(out, out.size() + longest); }
+    StringUnits(vb::String& out, size_t longest) : out_(out) { vb::reserveRoom(out, out.size() + longest); }
     char16_t* begin() noexcept { return piece_; }
     bool full(const char16_t* o) const noexcept { return o >= piece_ + kPiece; }
     char16_t* flush(char16_t* o) {
@@ -67,7 +62,7 @@ class BlockUnits {
 public:
     // The block takes room for the longest result at once: nothing is ever flushed.
     BlockUnits(vb::TextBuilder& out, size_t longest) : out_(out) {
-        backend::reserveRoom(out, out.size() + longest);
+        vb::reserveRoom(out, out.size() + longest);
         begin_ = out.data() + out.size();
     }
     char16_t* begin() noexcept { return begin_; }

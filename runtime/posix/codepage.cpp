@@ -142,7 +142,7 @@ void decodeDbcs(std::string_view bytes, const Dbcs& t, Out& out) {
 }
 
 void encodeDbcs(std::string& out, vb::StringView text, const Dbcs& t) {
-    reserveRoom(out, out.size() + text.size() * 2);  // at most two bytes a unit
+    vb::reserveRoom(out, out.size() + text.size() * 2);  // at most two bytes a unit
     char piece[detail::kPiece * 2];
     const char16_t* c = text.data();
     const char16_t* const end = c + text.size();
@@ -166,10 +166,6 @@ void encodeDbcs(std::string& out, vb::StringView text, const Dbcs& t) {
 
 }  // namespace
 
-void reserveRoom(vb::String& s, size_t count) { vb::reserveRoom(s, count); }
-void reserveRoom(std::string& s, size_t count) { vb::reserveRoom(s, count); }
-void reserveRoom(vb::TextBuilder& s, size_t count) { vb::reserveRoom(s, count); }
-
 namespace {
 template <class Out>
 void decodeBytesTo(std::string_view bytes, unsigned codePage, Out& out) {
@@ -191,7 +187,7 @@ void encodeText(std::string& out, vb::StringView text, unsigned codePage) {
     switch (codePage) {
     case kCodePageUtf8:
         // The longest form is room enough: appendUtf8 then writes into large pages.
-        if (text.size() * 3 >= vb::kLargeBlock) reserveRoom(out, out.size() + text.size() * 3);
+        if (text.size() * 3 >= vb::kLargeBlock) vb::reserveRoom(out, out.size() + text.size() * 3);
         return vb::appendUtf8(out, text);
     case kCodePageGbk:
     case kCodePageBig5: return encodeDbcs(out, text, table(codePage));

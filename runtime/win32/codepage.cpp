@@ -44,10 +44,6 @@ void decodeBytesTo(std::string_view bytes, unsigned codePage, Out& out) {
 
 }  // namespace
 
-void reserveRoom(vb::String& s, size_t count) { s.reserve(count); }
-void reserveRoom(vb::TextBuilder& s, size_t count) { s.reserve(count); }
-void reserveRoom(std::string& s, size_t count) { s.reserve(count); }
-
 void decodeBytes(std::string_view bytes, unsigned codePage, vb::String& out) { decodeBytesTo(bytes, codePage, out); }
 void decodeBytes(std::string_view bytes, unsigned codePage, vb::TextBuilder& out) {
     decodeBytesTo(bytes, codePage, out);
