@@ -10,7 +10,6 @@ namespace qm::window {
 
 namespace {
 
-constexpr wchar_t kFrameClass[] = L"QmFrame";
 // Posted to the top-level window: apply the deferred changes; run Activate after painting.
 constexpr UINT kApplyMessage = WM_APP + 1;
 constexpr UINT kActivateMessage = WM_APP + 2;
@@ -42,11 +41,15 @@ struct Win32View::Impl {
     Form& form;
     HWND top = nullptr;
     int dpi = 96;
-    std::vector<HWND> children;  // by control index
+    std::vector<HWND> children;  // by control index; a list's only
     std::unordered_map<HWND, Control*> controlOf;
     std::unordered_map<HWND, WNDPROC> original;
     std::map<COLORREF, HBRUSH> brushes;
-    std::vector<HFONT> fonts;  // by control index
+    std::vector<HFONT> fonts;  // by control index; none for a frame or a shape
+    // What a drawn control last put on the screen: its rectangle in the window and, for a
+    // label, its text. Both are what a change must wipe before the new state is drawn.
+    std::vector<RECT> places;
+    std::vector<vb::String> shownTexts;
     std::set<Control*> pendingCaptions;
     std::set<HWND> redrawSuspended;
     bool applyPosted = false;
@@ -70,16 +73,53 @@ struct Win32View::Impl {
 
     HWND hwndOf(const Control& c) const { return children[size_t(c.index())]; }
 
-    // The colour behind a control: its container's, or the window's.
-    int32_t behind(const Control& c) const {
-        return c.container() ? c.container()->backColor() : form.backColor();
+    // Only a list is a window of its own. Frames, labels and shapes are drawn by the window
+    // itself: under Wine each child window costs its creation and a redraw of its own every
+    // time the window is shown, which was most of this window's start.
+    static bool windowed(const Control& c) { return c.kind() == ControlKind::ListBox; }
+    static bool hasText(const Control& c) { return c.kind() == ControlKind::Label || c.kind() == ControlKind::ListBox; }
+
+    // A control's rectangle in the window's client area: its offsets added up through its
+    // frames, each rounded to pixels on its own as nested windows would be.
+    RECT placeOf(const Control& c) const {
+        int x = px(c.left()), y = px(c.top());
+        for (const Control* f = c.container(); f; f = f->container()) {
+            x += px(f->left());
+            y += px(f->top());
+        }
+        return {x, y, x + px(c.width()), y + px(c.height())};
+    }
+    // The part of the window a control may show in: its frames clip it.
+    RECT clipOf(const Control& c) const {
+        RECT clip;
+        GetClientRect(top, &clip);
+        for (const Control* f = c.container(); f; f = f->container()) {
+            const RECT r = placeOf(*f);
+            IntersectRect(&clip, &clip, &r);
+        }
+        return clip;
+    }
+    // Shown and taking input only while its frames are too.
+    static bool shownWithFrames(const Control& c) {
+        for (const Control* f = &c; f; f = f->container())
+            if (!f->visible()) return false;
+        return true;
+    }
+    static bool enabledWithFrames(const Control& c) {
+        for (const Control* f = &c; f; f = f->container())
+            if (!f->enabled()) return false;
+        return true;
+    }
+    static int depth(const Control& c) {
+        int d = 0;
+        for (const Control* f = c.container(); f; f = f->container()) ++d;
+        return d;
     }
 
     int rowHeight(const Control& c) const { return MulDiv(int(c.font().size * 100), dpi, 7200) + 6; }
 
     void create() {
         registerClass(wide(form.name()));
-        registerClass(kFrameClass);
         HDC screen = GetDC(nullptr);
         dpi = GetDeviceCaps(screen, LOGPIXELSX);
         ReleaseDC(nullptr, screen);
@@ -94,46 +134,74 @@ struct Win32View::Impl {
         top = CreateWindowExW(0, wide(form.name()), wide(form.caption()), style, CW_USEDEFAULT, CW_USEDEFAULT, outerW,
                               outerH, nullptr, nullptr, GetModuleHandleW(nullptr), this);
 
-        children.assign(form.controls().size(), nullptr);
-        fonts.assign(form.controls().size(), nullptr);
-        for (const auto& ref : form.controls()) createChild(*ref);
+        const size_t n = form.controls().size();
+        children.assign(n, nullptr);
+        fonts.assign(n, nullptr);
+        places.assign(n, RECT{});
+        shownTexts.assign(n, vb::String());
+        for (const auto& ref : form.controls()) {
+            Control& c = *ref;
+            if (hasText(c)) fonts[size_t(c.index())] = makeFont(c.font());
+            if (windowed(c)) {
+                createList(c);
+            } else {
+                places[size_t(c.index())] = placeOf(c);
+                shownTexts[size_t(c.index())] = c.caption();
+            }
+        }
     }
 
-    void createChild(Control& c) {
-        HWND parent = c.container() ? hwndOf(*c.container()) : top;
-        const wchar_t* cls = kFrameClass;
-        DWORD style = WS_CHILD | WS_CLIPSIBLINGS | (c.visible() ? WS_VISIBLE : 0);
-        switch (c.kind()) {
-            case ControlKind::Frame:
-                style |= WS_CLIPCHILDREN;
-                break;
-            case ControlKind::Label:
-                cls = L"STATIC";
-                style |= SS_NOTIFY | SS_NOPREFIX | SS_LEFT;
-                break;
-            case ControlKind::ListBox:
-                cls = L"LISTBOX";
-                style |= WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT;
-                if (c.style() == 1) style |= LBS_OWNERDRAWFIXED | LBS_HASSTRINGS;
-                break;
-            case ControlKind::Shape:
-                // Drawn by its container; the child only keeps the id and the place.
-                style &= ~WS_VISIBLE;
-                break;
-        }
-        HWND h = CreateWindowExW(0, cls, wide(c.caption()), style, px(c.left()), px(c.top()), px(c.width()),
-                                 px(c.height()), parent, HMENU(INT_PTR(kFirstControlId + c.index())),
-                                 GetModuleHandleW(nullptr), this);
+    void createList(Control& c) {
+        DWORD style = WS_CHILD | WS_CLIPSIBLINGS | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT;
+        if (c.style() == 1) style |= LBS_OWNERDRAWFIXED | LBS_HASSTRINGS;
+        if (shownWithFrames(c)) style |= WS_VISIBLE;
+        if (!enabledWithFrames(c)) style |= WS_DISABLED;
+        const RECT r = placeOf(c);
+        HWND h = CreateWindowExW(0, L"LISTBOX", L"", style, r.left, r.top, r.right - r.left, r.bottom - r.top, top,
+                                 HMENU(INT_PTR(kFirstControlId + c.index())), GetModuleHandleW(nullptr), this);
         children[size_t(c.index())] = h;
         controlOf[h] = &c;
-        fonts[size_t(c.index())] = makeFont(c.font());
         SendMessageW(h, WM_SETFONT, WPARAM(fonts[size_t(c.index())]), FALSE);
-        if (c.kind() == ControlKind::Label || c.kind() == ControlKind::ListBox) {
-            SetWindowLongPtrW(h, GWLP_USERDATA, LONG_PTR(this));
-            original[h] = WNDPROC(SetWindowLongPtrW(h, GWLP_WNDPROC, LONG_PTR(childProc)));
+        SetWindowLongPtrW(h, GWLP_USERDATA, LONG_PTR(this));
+        original[h] = WNDPROC(SetWindowLongPtrW(h, GWLP_WNDPROC, LONG_PTR(childProc)));
+        for (const auto& row : c.rows()) SendMessageW(h, LB_ADDSTRING, 0, LPARAM(wide(row)));
+        clipList(c, FALSE);
+    }
+
+    // A list is cut to its frames: the lists here reach past their frames' edges so that the
+    // frames hide their borders.
+    void clipList(const Control& c, BOOL redraw) {
+        const RECT r = placeOf(c), clip = clipOf(c);
+        RECT seen;
+        IntersectRect(&seen, &r, &clip);
+        // The region becomes the window's own.
+        HRGN region = EqualRect(&seen, &r) ? nullptr
+                                           : CreateRectRgn(seen.left - r.left, seen.top - r.top, seen.right - r.left,
+                                                           seen.bottom - r.top);
+        if (region || redraw) SetWindowRgn(hwndOf(c), region, redraw);
+    }
+
+    // A list where its frames put it now, shown and enabled as they are.
+    void placeList(const Control& c) {
+        HWND h = hwndOf(c);
+        const RECT r = placeOf(c);
+        SetWindowPos(h, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+        clipList(c, TRUE);
+        EnableWindow(h, enabledWithFrames(c));
+        const bool show = shownWithFrames(c);
+        if (show != ((GetWindowLongW(h, GWL_STYLE) & WS_VISIBLE) != 0)) ShowWindow(h, show ? SW_SHOWNA : SW_HIDE);
+    }
+
+    // After a frame moved, appeared or went: the lists inside it follow.
+    void placeListsWithin(const Control& frame) {
+        for (const auto& ref : form.controls()) {
+            if (!windowed(*ref)) continue;
+            for (const Control* f = ref->container(); f; f = f->container())
+                if (f == &frame) {
+                    placeList(*ref);
+                    break;
+                }
         }
-        if (c.kind() == ControlKind::ListBox)
-            for (const auto& row : c.rows()) SendMessageW(h, LB_ADDSTRING, 0, LPARAM(wide(row)));
     }
 
     void suspendRedraw(HWND h) {
@@ -148,19 +216,17 @@ struct Win32View::Impl {
     }
 
     void invalidate(Control& c) {
-        HWND h = hwndOf(c);
-        if (c.kind() == ControlKind::Label && c.backStyle() == 0) {
-            // A transparent label shows its container: repaint that part of it.
-            RECT r;
-            GetWindowRect(h, &r);
-            HWND parent = GetParent(h);
-            MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
-            RedrawWindow(parent, &r, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
-        } else if (c.kind() == ControlKind::Shape) {
-            InvalidateRect(GetParent(h), nullptr, TRUE);
-        } else {
-            InvalidateRect(h, nullptr, TRUE);
+        if (windowed(c)) {
+            InvalidateRect(hwndOf(c), nullptr, TRUE);
+            return;
         }
+        // The window repaints where the control was and where it is now; a frame's rectangle
+        // holds everything drawn inside it.
+        RECT& shown = places[size_t(c.index())];
+        const RECT now = placeOf(c);
+        InvalidateRect(top, &shown, FALSE);
+        if (!EqualRect(&shown, &now)) InvalidateRect(top, &now, FALSE);
+        shown = now;
     }
 
     // Captions and list rows changed since the last apply reach the screen here; a text
@@ -168,15 +234,11 @@ struct Win32View::Impl {
     void apply() {
         applyPosted = false;
         for (Control* c : pendingCaptions) {
-            HWND h = hwndOf(*c);
-            const int n = GetWindowTextLengthW(h);
-            std::wstring shown(size_t(n) + 1, L'\0');
-            GetWindowTextW(h, shown.data(), n + 1);
-            shown.resize(size_t(n));
-            if (shown != wide(c->caption())) {
-                SetWindowTextW(h, wide(c->caption()));
-                invalidate(*c);
-            }
+            vb::String& shown = shownTexts[size_t(c->index())];
+            if (shown == c->caption()) continue;
+            shown = c->caption();
+            // A frame here shows no caption.
+            if (c->kind() == ControlKind::Label) invalidate(*c);
         }
         pendingCaptions.clear();
         for (HWND h : redrawSuspended) {
@@ -205,29 +267,38 @@ struct Win32View::Impl {
             }
             return;
         }
+        if (!windowed(*c)) {
+            switch (what) {
+                case Change::Caption:
+                    pendingCaptions.insert(c);
+                    postApply();
+                    break;
+                case Change::Font:
+                    if (hasText(*c)) replaceFont(*c);
+                    invalidate(*c);
+                    break;
+                case Change::Geometry:
+                case Change::Visible:
+                case Change::Enabled:
+                    invalidate(*c);
+                    if (c->kind() == ControlKind::Frame) placeListsWithin(*c);
+                    break;
+                case Change::Colors: invalidate(*c); break;
+                default: break;  // rows, checks and focus are a list's
+            }
+            return;
+        }
         HWND h = hwndOf(*c);
         switch (what) {
-            case Change::Caption:
-                if (c->kind() == ControlKind::ListBox) break;
-                pendingCaptions.insert(c);
-                postApply();
-                break;
+            case Change::Caption: break;  // a list shows its rows
             case Change::Colors: invalidate(*c); break;
             case Change::Geometry:
-                MoveWindow(h, px(c->left()), px(c->top()), px(c->width()), px(c->height()), TRUE);
-                break;
             case Change::Visible:
-                if (c->kind() != ControlKind::Shape) ShowWindow(h, c->visible() ? SW_SHOWNA : SW_HIDE);
-                invalidate(*c);
-                break;
-            case Change::Enabled: EnableWindow(h, c->enabled()); break;
-            case Change::Font: {
-                HFONT old = fonts[size_t(c->index())];
-                fonts[size_t(c->index())] = makeFont(c->font());
+            case Change::Enabled: placeList(*c); break;
+            case Change::Font:
+                replaceFont(*c);
                 SendMessageW(h, WM_SETFONT, WPARAM(fonts[size_t(c->index())]), TRUE);
-                if (old) DeleteObject(old);
                 break;
-            }
             case Change::RowInserted:
                 suspendRedraw(h);
                 SendMessageW(h, LB_INSERTSTRING, WPARAM(row), LPARAM(wide(c->list(row))));
@@ -261,6 +332,12 @@ struct Win32View::Impl {
         }
     }
 
+    void replaceFont(const Control& c) {
+        HFONT old = fonts[size_t(c.index())];
+        fonts[size_t(c.index())] = makeFont(c.font());
+        if (old) DeleteObject(old);
+    }
+
     // ---- Input ----
 
     Input mouseInput(InputKind kind, HWND h, Control* c, LPARAM lp) {
@@ -287,17 +364,33 @@ struct Win32View::Impl {
         }
     }
 
+    // The drawn control under a point of the window that takes the mouse: the deepest one, a
+    // frame above a label beside it as a window lies above what its container draws, and of
+    // two alike the first in the form's order. Hidden and disabled controls, their contents
+    // and shapes let the mouse through to what lies below.
+    Control* controlAt(POINT at) const {
+        Control* found = nullptr;
+        int rank = -1;
+        for (const auto& ref : form.controls()) {
+            Control& c = *ref;
+            if (c.kind() != ControlKind::Label && c.kind() != ControlKind::Frame) continue;
+            if (!shownWithFrames(c) || !enabledWithFrames(c)) continue;
+            const RECT r = placeOf(c), clip = clipOf(c);
+            if (!PtInRect(&r, at) || !PtInRect(&clip, at)) continue;
+            const int cRank = depth(c) * 2 + (c.kind() == ControlKind::Frame ? 1 : 0);
+            if (cRank > rank) {
+                found = &c;
+                rank = cRank;
+            }
+        }
+        return found;
+    }
+
     LRESULT colours(HWND h, UINT msg, HDC dc, HWND child) {
         auto it = controlOf.find(child);
         if (it == controlOf.end()) return DefWindowProcW(h, msg, WPARAM(dc), LPARAM(child));
         Control& c = *it->second;
         SetTextColor(dc, colourOf(c.foreColor()));
-        if (c.kind() == ControlKind::Label && c.backStyle() == 0) {
-            const COLORREF back = colourOf(behind(c));
-            SetBkColor(dc, back);
-            SetBkMode(dc, TRANSPARENT);
-            return LRESULT(brush(back));
-        }
         SetBkColor(dc, colourOf(c.backColor()));
         return LRESULT(brush(colourOf(c.backColor())));
     }
@@ -326,35 +419,67 @@ struct Win32View::Impl {
         DrawTextW(d.hDC, text.c_str(), int(text.size()), &t, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
     }
 
-    void paint(HWND h) {
+    void paint() {
         PAINTSTRUCT ps;
-        HDC dc = BeginPaint(h, &ps);
+        HDC dc = BeginPaint(top, &ps);
         RECT r;
-        GetClientRect(h, &r);
-        auto it = controlOf.find(h);
-        if (h == top) {
-            FillRect(dc, &r, brush(colourOf(form.backColor())));
-        } else if (it != controlOf.end()) {
-            FillRect(dc, &r, brush(colourOf(it->second->backColor())));
-            if (it->second->borderStyle() == 1) DrawEdge(dc, &r, EDGE_ETCHED, BF_RECT);
-        }
-        // Shapes are drawn by their container.
+        GetClientRect(top, &r);
+        FillRect(dc, &r, brush(colourOf(form.backColor())));
+        drawContents(dc, nullptr);
+        EndPaint(top, &ps);
+    }
+
+    // What lies in a frame, or on the window: shapes, then labels, then frames above them as
+    // windows would lie, each frame's contents cut to it.
+    void drawContents(HDC dc, const Control* container) {
         for (const auto& ref : form.controls()) {
             const Control& s = *ref;
-            if (s.kind() != ControlKind::Shape || !s.visible()) continue;
-            if ((s.container() ? hwndOf(*s.container()) : top) != h) continue;
-            RECT sr{px(s.left()), px(s.top()), px(s.left() + s.width()), px(s.top() + s.height())};
+            if (s.kind() != ControlKind::Shape || s.container() != container || !s.visible()) continue;
+            const RECT& sr = places[size_t(s.index())];
+            if (!RectVisible(dc, &sr)) continue;
             if (s.backStyle() == 1) FillRect(dc, &sr, brush(colourOf(s.backColor())));
             FrameRect(dc, &sr, brush(colourOf(s.foreColor())));
         }
-        EndPaint(h, &ps);
+        for (const auto& ref : form.controls()) {
+            const Control& l = *ref;
+            if (l.kind() == ControlKind::Label && l.container() == container && l.visible()) drawLabel(dc, l);
+        }
+        for (const auto& ref : form.controls()) {
+            const Control& f = *ref;
+            if (f.kind() != ControlKind::Frame || f.container() != container || !f.visible()) continue;
+            const RECT& fr = places[size_t(f.index())];
+            if (!RectVisible(dc, &fr)) continue;
+            const int saved = SaveDC(dc);
+            IntersectClipRect(dc, fr.left, fr.top, fr.right, fr.bottom);
+            FillRect(dc, &fr, brush(colourOf(f.backColor())));
+            if (f.borderStyle() == 1) {
+                RECT edge = fr;
+                DrawEdge(dc, &edge, EDGE_ETCHED, BF_RECT);
+            }
+            drawContents(dc, &f);
+            RestoreDC(dc, saved);
+        }
+    }
+
+    // A label as a static text control draws one: its back colour unless transparent, then
+    // the text from the top left, broken at words and line feeds, clipped to its rectangle.
+    void drawLabel(HDC dc, const Control& l) {
+        RECT r = places[size_t(l.index())];
+        if (!RectVisible(dc, &r)) return;
+        if (l.backStyle() == 1) FillRect(dc, &r, brush(colourOf(l.backColor())));
+        const vb::String& text = shownTexts[size_t(l.index())];
+        if (text.empty()) return;
+        HGDIOBJ old = SelectObject(dc, fonts[size_t(l.index())]);
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, l.enabled() ? colourOf(l.foreColor()) : GetSysColor(COLOR_GRAYTEXT));
+        DrawTextW(dc, wide(text), int(text.size()), &r, DT_LEFT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
+        SelectObject(dc, old);
     }
 
     LRESULT handle(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         switch (msg) {
             case WM_ERASEBKGND: return 1;  // WM_PAINT fills
-            case WM_PAINT: paint(h); return 0;
-            case WM_CTLCOLORSTATIC:
+            case WM_PAINT: paint(); return 0;
             case WM_CTLCOLORLISTBOX: return colours(h, msg, HDC(wp), HWND(lp));
             case WM_MEASUREITEM: {
                 auto* m = reinterpret_cast<MEASUREITEMSTRUCT*>(lp);
@@ -367,8 +492,14 @@ struct Win32View::Impl {
             case WM_LBUTTONDOWN:
             case WM_LBUTTONUP:
             case WM_LBUTTONDBLCLK: {
-                auto it = controlOf.find(h);
-                mouse(h, h == top ? nullptr : (it == controlOf.end() ? nullptr : it->second), msg, lp);
+                const POINT at{short(LOWORD(lp)), short(HIWORD(lp))};
+                Control* c = controlAt(at);
+                if (!c) {
+                    mouse(h, nullptr, msg, lp);
+                    return 0;
+                }
+                const RECT r = placeOf(*c);
+                mouse(nullptr, c, msg, MAKELPARAM(at.x - r.left, at.y - r.top));
                 return 0;
             }
             case kApplyMessage: apply(); return 0;
@@ -415,18 +546,6 @@ LRESULT CALLBACK childProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
                 return 0;
             }
             break;
-        case WM_ERASEBKGND:
-            if (impl->controlOf.at(h)->kind() == ControlKind::Label) {
-                // Labels fill themselves through WM_CTLCOLORSTATIC; a transparent one shows
-                // its container's colour.
-                RECT r;
-                GetClientRect(h, &r);
-                Control& c = *impl->controlOf.at(h);
-                const int32_t back = c.backStyle() == 0 ? impl->behind(c) : c.backColor();
-                FillRect(HDC(wp), &r, impl->brush(colourOf(back)));
-                return 1;
-            }
-            break;
         default: break;
     }
     return CallWindowProcW(base, h, msg, wp, lp);
@@ -449,6 +568,18 @@ Win32View::~Win32View() {
 
 void* Win32View::window() const { return impl_->top; }
 void* Win32View::controlWindow(const Control& control) const { return impl_->hwndOf(control); }
+
+Win32View::Place Win32View::placeOnWindow(const Control& control) const {
+    const RECT r = impl_->placeOf(control);
+    return {r.left, r.top, r.right, r.bottom};
+}
+
+vb::String Win32View::shownText(const Control& control) const {
+    if (Impl::windowed(control)) return vb::String();
+    return impl_->shownTexts[size_t(control.index())];
+}
+
+void* Win32View::controlFont(const Control& control) const { return impl_->fonts[size_t(control.index())]; }
 int Win32View::dpi() const { return impl_->dpi; }
 
 void Win32View::changed(Control* control, Change what, int32_t row) { impl_->changed(control, what, row); }
@@ -462,7 +593,8 @@ void Win32View::flush() {
 bool Win32View::shown() {
     ShowWindow(impl_->top, SW_SHOW);
     UpdateWindow(impl_->top);
-    if (Control* c = impl_->form.activeControl()) SetFocus(impl_->hwndOf(*c));
+    if (Control* c = impl_->form.activeControl())
+        if (HWND h = impl_->hwndOf(*c)) SetFocus(h);
     PostMessageW(impl_->top, kActivateMessage, 0, 0);
     return true;
 }

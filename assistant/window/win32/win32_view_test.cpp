@@ -148,15 +148,21 @@ protected:
     int px(int32_t twips) { return MulDiv(twips, view->dpi(), 1440); }
     // A control's rectangle, or a point in it, in the window's client coordinates.
     RECT rectOf(vb::StringView name) {
-        RECT r;
-        GetClientRect(hwnd(name), &r);
-        MapWindowPoints(hwnd(name), top(), reinterpret_cast<POINT*>(&r), 2);
-        return r;
+        const Win32View::Place p = view->placeOnWindow(ctl(name));
+        return {p.left, p.top, p.right, p.bottom};
     }
     POINT pointIn(vb::StringView name, int x, int y) {
-        POINT p{x, y};
-        MapWindowPoints(hwnd(name), top(), &p, 1);
-        return p;
+        const RECT r = rectOf(name);
+        return {r.left + x, r.top + y};
+    }
+    // The mouse moved to a point of a drawn control, as the window receives it.
+    void moveOnto(vb::StringView name, int x, int y) {
+        const POINT p = pointIn(name, x, y);
+        SendMessageW(top(), WM_MOUSEMOVE, 0, MAKELPARAM(p.x, p.y));
+    }
+    std::wstring shown(vb::StringView name) {
+        const vb::String text = view->shownText(ctl(name));
+        return {text.begin(), text.end()};
     }
     // Brings the window to the front of the screen and paints it completely.
     void showOnTop() {
@@ -176,14 +182,27 @@ protected:
     std::unique_ptr<Win32View> view;
 };
 
-// Found by its class and by the fixed ids; the client area from the twips table at the
-// screen's DPI; each list's client area placed by the sum of its frames' offsets; the three
-// lists side by side, each clipped to its own frame; Activate ran once, after painting.
+// Found by its class and by the fixed ids; only the lists are windows; the client area from
+// the twips table at the screen's DPI; each list and label placed by the sum of its frames'
+// offsets; the three lists side by side, each cut to its own frame; Activate ran once, after
+// painting.
 TEST_F(Win32ViewTest, LayoutInvariants) {
     EXPECT_EQ(FindWindowW(L"环境配置", nullptr), top());
     EXPECT_EQ(textOf(top()), L"Tavrel小助理（qmHelper）");
-    for (const auto& c : form->controls())
-        EXPECT_EQ(GetDlgCtrlID(HWND(view->controlWindow(*c))), kFirstControlId + c->index());
+    int windows = 0;
+    for (const auto& c : form->controls()) {
+        HWND h = HWND(view->controlWindow(*c));
+        if (c->kind() != ControlKind::ListBox) {
+            EXPECT_EQ(h, nullptr) << vb::toUtf8(c->name());
+            continue;
+        }
+        EXPECT_EQ(GetDlgCtrlID(h), kFirstControlId + c->index());
+        ++windows;
+    }
+    EXPECT_EQ(windows, 3);
+    const RECT label9 = rectOf(u"Label9");
+    EXPECT_EQ(label9.left, px(560) + px(4700) + px(200));
+    EXPECT_EQ(label9.top, px(6360) + px(80) + px(120));
     RECT client;
     GetClientRect(top(), &client);
     EXPECT_EQ(client.right, px(kClientWidth));
@@ -195,11 +214,14 @@ TEST_F(Win32ViewTest, LayoutInvariants) {
     EXPECT_EQ(origin.y, px(840) + px(100) + px(-10));
 
     LONG previousRight = 0;
-    for (auto name : {u"List1", u"List3", u"List2"}) {
-        RECT list, frame, shown;
+    for (auto [name, frameName] : {std::pair{u"List1", u"Frame1"}, {u"List3", u"Frame3"}, {u"List2", u"Frame2"}}) {
+        // The part of the list's window its region lets show, in the window's coordinates.
+        RECT list, shown;
         GetWindowRect(hwnd(name), &list);
-        GetWindowRect(GetParent(hwnd(name)), &frame);
-        IntersectRect(&shown, &list, &frame);
+        MapWindowPoints(nullptr, top(), reinterpret_cast<POINT*>(&list), 2);
+        ASSERT_EQ(GetWindowRgnBox(hwnd(name), &shown), SIMPLEREGION) << vb::toUtf8(name);
+        OffsetRect(&shown, list.left, list.top);
+        const RECT frame = rectOf(frameName);
         EXPECT_TRUE(EqualRect(&shown, &frame)) << "the list covers its frame";
         EXPECT_GT(shown.left, previousRight);
         previousRight = shown.right;
@@ -213,7 +235,7 @@ TEST_F(Win32ViewTest, LayoutInvariants) {
 TEST_F(Win32ViewTest, ModelChangesReachTheWindow) {
     ctl(u"Label7").setCaption(u"运行中");
     form->flush();
-    EXPECT_EQ(textOf(hwnd(u"Label7")), L"运行中");
+    EXPECT_EQ(shown(u"Label7"), L"运行中");
 
     for (int i = 0; i < 100; ++i) ctl(u"List3").addItem(u"row");
     ctl(u"List3").removeItem(0);
@@ -234,9 +256,9 @@ TEST_F(Win32ViewTest, ModelChangesReachTheWindow) {
 
 // View to model: the mouse messages a control receives become the model's events.
 TEST_F(Win32ViewTest, MouseMessagesDriveTheModel) {
-    SendMessageW(hwnd(u"Frame7"), WM_MOUSEMOVE, 0, MAKELPARAM(3, 3));
+    moveOnto(u"Frame7", 3, 3);
     platform::pumpMessages();
-    const std::wstring help = textOf(hwnd(u"Label2"));
+    const std::wstring help = shown(u"Label2");
     EXPECT_EQ(help.rfind(L"○ 执行操作\n", 0), 0u);
     EXPECT_EQ(ctl(u"Frame7").backColor(), kButtonHover);
 
@@ -252,7 +274,8 @@ TEST_F(Win32ViewTest, MouseMessagesDriveTheModel) {
     // The window's background brings the welcome text back; a double click folds.
     SendMessageW(top(), WM_MOUSEMOVE, 0, MAKELPARAM(2, 2));
     platform::pumpMessages();
-    EXPECT_EQ(textOf(hwnd(u"Label2")), L"欢迎使用");
+    EXPECT_EQ(shown(u"Label2"), L"欢迎使用");
+
     SendMessageW(top(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(2, 2));
     SendMessageW(top(), WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
     EXPECT_EQ(form->height(), 900);
@@ -265,7 +288,7 @@ TEST_F(Win32ViewTest, FontsHaveTheGlyphs) {
     for (const auto& c : form->controls()) {
         // Frames and shapes show no text.
         if (c->kind() == ControlKind::Shape || c->kind() == ControlKind::Frame) continue;
-        HFONT font = HFONT(SendMessageW(HWND(view->controlWindow(*c)), WM_GETFONT, 0, 0));
+        HFONT font = HFONT(view->controlFont(*c));
         ASSERT_NE(font, nullptr) << vb::toUtf8(c->name());
         HGDIOBJ old = SelectObject(dc, font);
         WORD glyphs[4];
@@ -344,7 +367,7 @@ TEST_F(Win32ViewTest, ScreenShowsTheColoursAndText) {
     EXPECT_EQ(bands(heading.rows), 1);
     EXPECT_EQ(inkIn(shot, label3, rgb(232, 249, 255)).pixels, 0);
 
-    SendMessageW(hwnd(u"Frame7"), WM_MOUSEMOVE, 0, MAKELPARAM(3, 3));
+    moveOnto(u"Frame7", 3, 3);
     showOnTop();
     const Capture hovered = capture(top());
     hovered.save(resultsFolder() + "window_capture_hover.bmp");
@@ -361,37 +384,36 @@ TEST_F(Win32ViewTest, ScreenShowsTheColoursAndText) {
     EXPECT_TRUE(helpColour);
 }
 
-// Label2's paints and text writes, counted by a subclass over the view's own.
+// The window's paints that reach Label2's rectangle, counted by a subclass over the view's
+// own: Label2 is drawn by the window.
 WNDPROC countedBase = nullptr;
-int label2Paints = 0, label2Texts = 0;
+RECT label2Place;
+int label2Paints = 0;
 LRESULT CALLBACK countingProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
-    if (msg == WM_PAINT) ++label2Paints;
-    if (msg == WM_SETTEXT) ++label2Texts;
+    RECT update, both;
+    if (msg == WM_PAINT && GetUpdateRect(h, &update, FALSE) && IntersectRect(&both, &update, &label2Place))
+        ++label2Paints;
     return CallWindowProcW(countedBase, h, msg, wp, lp);
 }
 
 // The hover help writes "" and then the hint on every move; only the first of a thousand
-// moves over one control changes or repaints Label2.
+// moves over one control repaints Label2.
 TEST_F(Win32ViewTest, HoverRepaintsTheHelpOnlyWhenItChanges) {
     showOnTop();
-    countedBase = WNDPROC(SetWindowLongPtrW(hwnd(u"Label2"), GWLP_WNDPROC, LONG_PTR(countingProc)));
-    label2Paints = label2Texts = 0;
-    int afterFirst[2] = {0, 0};
+    label2Place = rectOf(u"Label2");
+    countedBase = WNDPROC(SetWindowLongPtrW(top(), GWLP_WNDPROC, LONG_PTR(countingProc)));
+    label2Paints = 0;
+    int afterFirst = 0;
     for (int i = 0; i < 1000; ++i) {
-        SendMessageW(hwnd(u"Frame9"), WM_MOUSEMOVE, 0, MAKELPARAM(3 + i % 5, 3));
+        moveOnto(u"Frame9", 3 + i % 5, 3);
         platform::pumpMessages();
         UpdateWindow(top());
-        if (i == 0) {
-            afterFirst[0] = label2Texts;
-            afterFirst[1] = label2Paints;
-        }
+        if (i == 0) afterFirst = label2Paints;
     }
-    SetWindowLongPtrW(hwnd(u"Label2"), GWLP_WNDPROC, LONG_PTR(countedBase));
-    EXPECT_EQ(afterFirst[0], 1);
-    EXPECT_GE(afterFirst[1], 1);
-    EXPECT_EQ(label2Texts, afterFirst[0]);
-    EXPECT_EQ(label2Paints, afterFirst[1]);
-    EXPECT_EQ(textOf(hwnd(u"Label2")).rfind(L"○ ", 0), 0u);
+    SetWindowLongPtrW(top(), GWLP_WNDPROC, LONG_PTR(countedBase));
+    EXPECT_GE(afterFirst, 1);
+    EXPECT_EQ(label2Paints, afterFirst);
+    EXPECT_EQ(shown(u"Label2").rfind(L"○ ", 0), 0u);
 }
 
 // The real input path: the cursor moved onto Label9 and a click there through SendInput
@@ -402,9 +424,9 @@ TEST_F(Win32ViewTest, SendInputReachesTheModel) {
     ctl(u"List3").setSelected(1, true);
     showOnTop();
 
-    RECT r;
-    GetWindowRect(hwnd(u"Label9"), &r);
-    const POINT centre{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    const RECT r = rectOf(u"Label9");
+    POINT centre{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    ClientToScreen(top(), &centre);
     ASSERT_TRUE(SetCursorPos(centre.x, centre.y));
     INPUT move{};
     move.type = INPUT_MOUSE;
@@ -422,7 +444,7 @@ TEST_F(Win32ViewTest, SendInputReachesTheModel) {
     EXPECT_TRUE(pumpUntil([&] { return !updated.empty(); }));
     EXPECT_EQ(updated, std::vector<std::u16string>{u"b.zip"});
     EXPECT_FALSE(ctl(u"List3").selected(1));
-    EXPECT_EQ(textOf(hwnd(u"Label9")), L"下载项目");
+    EXPECT_EQ(shown(u"Label9"), L"下载项目");
 }
 
 double millisecondsSince(const LARGE_INTEGER& start) {
@@ -488,7 +510,7 @@ TEST_F(Win32ViewTest, DISABLED_Timing) {
     LARGE_INTEGER start;
     QueryPerformanceCounter(&start);
     for (int i = 0; i < 1000; ++i) {
-        SendMessageW(hwnd(u"Frame9"), WM_MOUSEMOVE, 0, MAKELPARAM(3 + i % 5, 3));
+        moveOnto(u"Frame9", 3 + i % 5, 3);
         platform::pumpMessages();
         UpdateWindow(top());
     }
