@@ -17,6 +17,9 @@ using vb::String;
 using vb::Variant;
 using Ids = std::vector<uint32_t>;
 
+// The code ends this process last or spares it. The made-up ids of the tests that end
+// processes are no multiples of four, as every Windows process id is, so that under Wine this
+// process's own id is never one of them.
 const uint32_t kSelf = platform::currentProcessId();
 
 // A world where time passes only in sleeps: the end loop's waits take no time.
@@ -162,11 +165,11 @@ TEST_F(ProcessControl, ModesEightAndNineEndByIdAndSpareTheCaller) {
         int32_t mode, No;
         Ids ended;
     } rows[] = {
-        {u"chrome.exe", 1, 8, {31, 32, 33}},
-        {u"chrome.exe", 1, 9, {31, 32}},        // the last in listing order stays
+        {u"chrome.exe", 1, 8, {31, 30, 33}},
+        {u"chrome.exe", 1, 9, {31, 30}},        // the last in listing order stays
         {u"chromedriver.exe", 1, 9, {}},        // one entry: nothing
-        {u"chrome", 2, 8, {31, 32, 34, 33}},    // contained: the matches, by id
-        {u"qm_self.exe", 1, 8, {36}},           // the caller is never ended, its namesake is
+        {u"chrome", 2, 8, {31, 30, 34, 33}},    // contained: the matches, by id
+        {u"qm_self.exe", 1, 8, {38}},           // the caller is never ended, its namesake is
         {u"qm_self", 2, 9, {}},                 // the caller first, its namesake last
         {u"chrome.exe", 1, 0, {}},              // a list only
         {u"chrome.exe", 1, 7, {}},
@@ -180,10 +183,10 @@ TEST_F(ProcessControl, ModesEightAndNineEndByIdAndSpareTheCaller) {
         platform::ProcessWorld world;
         platform::ScopedProcessService scope(world);
         world.add({31, 1, u"chrome.exe", {}, std::nullopt});
-        world.add({32, 1, u"Chrome.exe", {}, std::nullopt});
+        world.add({30, 1, u"Chrome.exe", {}, std::nullopt});
         world.add({34, 1, u"chromedriver.exe", {}, std::nullopt});
         world.add({kSelf, 1, u"qm_self.exe", {}, std::nullopt});
-        world.add({36, 1, u"qm_self.exe", {}, std::nullopt});
+        world.add({38, 1, u"qm_self.exe", {}, std::nullopt});
         world.add({33, 1, u"CHROME.EXE", {}, std::nullopt});
         env_.get_Process进程(r.text, r.mode, 0, r.No);
         EXPECT_EQ(world.endedIds(), r.ended);
@@ -221,7 +224,7 @@ TEST_F(ProcessControl, EndByNameEndsWhatTheTestMatched) {
     } rows[] = {
         {u"chrome.exe", 1, {51, 53}},
         {u"CHROME.EXE", 1, {51, 53}},
-        {u"chrome", 2, {51, 52, 53}},  // contained: ended too, by id
+        {u"chrome", 2, {51, 50, 53}},  // contained: ended too, by id
         {u"rome.ex", 2, {51, 53}},
         {u"c%", 2, {}},
         {u"chrome.exe", 3, {}},  // another mode: not running
@@ -231,7 +234,7 @@ TEST_F(ProcessControl, EndByNameEndsWhatTheTestMatched) {
         platform::ProcessWorld world;
         platform::ScopedProcessService scope(world);
         world.add({51, 1, u"chrome.exe", {}, std::nullopt});
-        world.add({52, 1, u"chromedriver.exe", {}, std::nullopt});
+        world.add({50, 1, u"chromedriver.exe", {}, std::nullopt});
         world.add({53, 1, u"chrome.exe", {}, std::nullopt});
         world.add({54, 1, u"EXCEL.EXE", {}, std::nullopt});
         const uint64_t before = clock_.elapsedMs();
@@ -252,9 +255,9 @@ TEST_F(ProcessControl, EndByNameEndsWhatTheTestMatched) {
 TEST_F(ProcessControl, EndByNameEndsTheCallerLast) {
     world_.add({kSelf, 1, u"qmHelper.exe", {}, std::nullopt});
     world_.add({71, 1, u"qmHelper.exe", {}, std::nullopt});
-    world_.add({72, 1, u"qmhelper.exe", {}, std::nullopt});
+    world_.add({73, 1, u"qmhelper.exe", {}, std::nullopt});
     EXPECT_FALSE(env_.set_按进程名结束进程(u"qmHelper.exe", 0, 1, 1));
-    EXPECT_EQ(world_.endedIds(), (Ids{71, 72, kSelf}));
+    EXPECT_EQ(world_.endedIds(), (Ids{71, 73, kSelf}));
 }
 
 TEST_F(ProcessControl, AProcessThatRefusesLeavesTrueAfterTheDeadline) {
