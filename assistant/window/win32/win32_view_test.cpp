@@ -254,6 +254,32 @@ TEST_F(Win32ViewTest, ModelChangesReachTheWindow) {
     EXPECT_EQ(r.right - r.left, px(2400));
 }
 
+// A list is no child of its frame's window: it follows its frames when they move, go and
+// come back, and stays cut to them.
+TEST_F(Win32ViewTest, ListsFollowTheirFrames) {
+    Control& frame4 = ctl(u"Frame4");
+    frame4.move(frame4.left() + 300, frame4.top(), frame4.width(), frame4.height());
+    POINT origin{0, 0};
+    MapWindowPoints(hwnd(u"List1"), top(), &origin, 1);
+    EXPECT_EQ(origin.x, px(820) + px(100) + px(-10));
+    RECT list, shown;
+    GetWindowRect(hwnd(u"List1"), &list);
+    MapWindowPoints(nullptr, top(), reinterpret_cast<POINT*>(&list), 2);
+    ASSERT_EQ(GetWindowRgnBox(hwnd(u"List1"), &shown), SIMPLEREGION);
+    OffsetRect(&shown, list.left, list.top);
+    const RECT frame1 = rectOf(u"Frame1");
+    EXPECT_TRUE(EqualRect(&shown, &frame1));
+
+    frame4.setVisible(false);
+    EXPECT_FALSE(IsWindowVisible(hwnd(u"List3")));
+    ctl(u"Frame3").setVisible(false);
+    frame4.setVisible(true);
+    EXPECT_TRUE(IsWindowVisible(hwnd(u"List1")));
+    EXPECT_FALSE(IsWindowVisible(hwnd(u"List3"))) << "its own frame is still hidden";
+    ctl(u"Frame3").setVisible(true);
+    EXPECT_TRUE(IsWindowVisible(hwnd(u"List3")));
+}
+
 // View to model: the mouse messages a control receives become the model's events.
 TEST_F(Win32ViewTest, MouseMessagesDriveTheModel) {
     moveOnto(u"Frame7", 3, 3);
