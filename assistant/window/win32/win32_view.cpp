@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <climits>
 #include <map>
 #include <set>
 #include <unordered_map>
@@ -46,8 +47,9 @@ struct Win32View::Impl {
     std::unordered_map<HWND, WNDPROC> original;
     std::map<COLORREF, HBRUSH> brushes;
     std::vector<HFONT> fonts;  // by control index; none for a frame or a shape
-    // What a drawn control last put on the screen: its rectangle in the window and, for a
-    // label, its text. Both are what a change must wipe before the new state is drawn.
+    // What a drawn control last put on the screen: its rectangle in the window (set by each
+    // paint, since a frame's move carries what it holds) and, for a label, its text. Both are
+    // what a change must wipe before the new state is drawn.
     std::vector<RECT> places;
     std::vector<vb::String> shownTexts;
     std::set<Control*> pendingCaptions;
@@ -89,10 +91,10 @@ struct Win32View::Impl {
         }
         return {x, y, x + px(c.width()), y + px(c.height())};
     }
-    // The part of the window a control may show in: its frames clip it.
+    // The part of the window a control may show in: its frames clip it (the window's own
+    // edges clip every child anyway, also while the window is folded).
     RECT clipOf(const Control& c) const {
-        RECT clip;
-        GetClientRect(top, &clip);
+        RECT clip{INT_MIN / 2, INT_MIN / 2, INT_MAX / 2, INT_MAX / 2};
         for (const Control* f = c.container(); f; f = f->container()) {
             const RECT r = placeOf(*f);
             IntersectRect(&clip, &clip, &r);
@@ -435,7 +437,7 @@ struct Win32View::Impl {
         for (const auto& ref : form.controls()) {
             const Control& s = *ref;
             if (s.kind() != ControlKind::Shape || s.container() != container || !s.visible()) continue;
-            const RECT& sr = places[size_t(s.index())];
+            const RECT& sr = placeNow(s);
             if (!RectVisible(dc, &sr)) continue;
             if (s.backStyle() == 1) FillRect(dc, &sr, brush(colourOf(s.backColor())));
             FrameRect(dc, &sr, brush(colourOf(s.foreColor())));
@@ -447,7 +449,7 @@ struct Win32View::Impl {
         for (const auto& ref : form.controls()) {
             const Control& f = *ref;
             if (f.kind() != ControlKind::Frame || f.container() != container || !f.visible()) continue;
-            const RECT& fr = places[size_t(f.index())];
+            const RECT& fr = placeNow(f);
             if (!RectVisible(dc, &fr)) continue;
             const int saved = SaveDC(dc);
             IntersectClipRect(dc, fr.left, fr.top, fr.right, fr.bottom);
@@ -461,10 +463,13 @@ struct Win32View::Impl {
         }
     }
 
+    // Where a drawn control goes in this paint, kept as the place it was last drawn.
+    const RECT& placeNow(const Control& c) { return places[size_t(c.index())] = placeOf(c); }
+
     // A label as a static text control draws one: its back colour unless transparent, then
     // the text from the top left, broken at words and line feeds, clipped to its rectangle.
     void drawLabel(HDC dc, const Control& l) {
-        RECT r = places[size_t(l.index())];
+        RECT r = placeNow(l);
         if (!RectVisible(dc, &r)) return;
         if (l.backStyle() == 1) FillRect(dc, &r, brush(colourOf(l.backColor())));
         const vb::String& text = shownTexts[size_t(l.index())];

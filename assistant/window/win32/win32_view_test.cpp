@@ -254,32 +254,6 @@ TEST_F(Win32ViewTest, ModelChangesReachTheWindow) {
     EXPECT_EQ(r.right - r.left, px(2400));
 }
 
-// A list is no child of its frame's window: it follows its frames when they move, go and
-// come back, and stays cut to them.
-TEST_F(Win32ViewTest, ListsFollowTheirFrames) {
-    Control& frame4 = ctl(u"Frame4");
-    frame4.move(frame4.left() + 300, frame4.top(), frame4.width(), frame4.height());
-    POINT origin{0, 0};
-    MapWindowPoints(hwnd(u"List1"), top(), &origin, 1);
-    EXPECT_EQ(origin.x, px(820) + px(100) + px(-10));
-    RECT list, shown;
-    GetWindowRect(hwnd(u"List1"), &list);
-    MapWindowPoints(nullptr, top(), reinterpret_cast<POINT*>(&list), 2);
-    ASSERT_EQ(GetWindowRgnBox(hwnd(u"List1"), &shown), SIMPLEREGION);
-    OffsetRect(&shown, list.left, list.top);
-    const RECT frame1 = rectOf(u"Frame1");
-    EXPECT_TRUE(EqualRect(&shown, &frame1));
-
-    frame4.setVisible(false);
-    EXPECT_FALSE(IsWindowVisible(hwnd(u"List3")));
-    ctl(u"Frame3").setVisible(false);
-    frame4.setVisible(true);
-    EXPECT_TRUE(IsWindowVisible(hwnd(u"List1")));
-    EXPECT_FALSE(IsWindowVisible(hwnd(u"List3"))) << "its own frame is still hidden";
-    ctl(u"Frame3").setVisible(true);
-    EXPECT_TRUE(IsWindowVisible(hwnd(u"List3")));
-}
-
 // View to model: the mouse messages a control receives become the model's events.
 TEST_F(Win32ViewTest, MouseMessagesDriveTheModel) {
     moveOnto(u"Frame7", 3, 3);
@@ -408,6 +382,45 @@ TEST_F(Win32ViewTest, ScreenShowsTheColoursAndText) {
     for (int y = r.top; y < r.bottom && !helpColour; ++y)
         for (int x = r.left; x < r.right && !helpColour; ++x) helpColour = hovered.at(x, y) == COLORREF(rgb(74, 124, 144));
     EXPECT_TRUE(helpColour);
+}
+
+// Lists, frames and labels are no child windows of their frames: they go where their frames
+// move, go and come back, and the lists stay cut to them.
+TEST_F(Win32ViewTest, FramesCarryWhatTheyHold) {
+    Control& frame4 = ctl(u"Frame4");
+    frame4.move(frame4.left() + 300, frame4.top(), frame4.width(), frame4.height());
+    POINT origin{0, 0};
+    MapWindowPoints(hwnd(u"List1"), top(), &origin, 1);
+    EXPECT_EQ(origin.x, px(820) + px(100) + px(-10));
+    RECT list, shown;
+    GetWindowRect(hwnd(u"List1"), &list);
+    MapWindowPoints(nullptr, top(), reinterpret_cast<POINT*>(&list), 2);
+    ASSERT_EQ(GetWindowRgnBox(hwnd(u"List1"), &shown), SIMPLEREGION);
+    OffsetRect(&shown, list.left, list.top);
+    const RECT frame1 = rectOf(u"Frame1");
+    EXPECT_TRUE(EqualRect(&shown, &frame1));
+
+    frame4.setVisible(false);
+    EXPECT_FALSE(IsWindowVisible(hwnd(u"List3")));
+    ctl(u"Frame3").setVisible(false);
+    frame4.setVisible(true);
+    EXPECT_TRUE(IsWindowVisible(hwnd(u"List1")));
+    EXPECT_FALSE(IsWindowVisible(hwnd(u"List3"))) << "its own frame is still hidden";
+    ctl(u"Frame3").setVisible(true);
+    EXPECT_TRUE(IsWindowVisible(hwnd(u"List3")));
+
+    // The button frame and its label drawn where Frame5 took them, and Frame5's own colour
+    // where they were.
+    const POINT before = pointIn(u"Frame7", 2, 2);
+    Control& frame5 = ctl(u"Frame5");
+    frame5.move(frame5.left() + 300, frame5.top(), frame5.width(), frame5.height());
+    showOnTop();
+    const Capture shot = capture(top());
+    const POINT after = pointIn(u"Frame7", 2, 2);
+    EXPECT_EQ(shot.at(after.x, after.y), COLORREF(kButtonNormal));
+    EXPECT_EQ(shot.at(before.x, before.y), COLORREF(rgb(232, 249, 255))) << "Frame5's colour where the button was";
+    const RECT label7 = rectOf(u"Label7");
+    EXPECT_GT(inkIn(shot, label7, kButtonNormal).pixels, 20) << "the label's text moved with it";
 }
 
 // The window's paints that reach Label2's rectangle, counted by a subclass over the view's
