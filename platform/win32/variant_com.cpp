@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <vector>
 
 #include "runtime/convert.h"
@@ -301,23 +302,43 @@ public:
     HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID,
                                             DISPID* ids) override {
         if (!names || !ids || count == 0) return E_INVALIDARG;
-        std::lock_guard lock(mutex_);
-        vb::StringView name(reinterpret_cast<const char16_t*>(names[0]));
-        DISPID id = 0;
-        for (size_t i = 0; i < names_.size() && id == 0; ++i)
-            if (vb::equalsIgnoreCase(names_[i], name)) id = DISPID(i + 1);
-        if (id == 0) {
-            names_.emplace_back(name);
-            id = DISPID(names_.size());
-        }
-        ids[0] = id;
-        // Named arguments are not supported.
-        for (UINT i = 1; i < count; ++i) ids[i] = DISPID_UNKNOWN;
-        return count > 1 ? DISP_E_UNKNOWNNAME : S_OK;
+        return guarded([&] {
+            std::lock_guard lock(mutex_);
+            vb::StringView name(reinterpret_cast<const char16_t*>(names[0]));
+            DISPID id = 0;
+            for (size_t i = 0; i < names_.size() && id == 0; ++i)
+                if (vb::equalsIgnoreCase(names_[i], name)) id = DISPID(i + 1);
+            if (id == 0) {
+                names_.emplace_back(name);
+                id = DISPID(names_.size());
+            }
+            ids[0] = id;
+            // Named arguments are not supported.
+            for (UINT i = 1; i < count; ++i) ids[i] = DISPID_UNKNOWN;
+            return count > 1 ? DISP_E_UNKNOWNNAME : S_OK;
+        });
     }
 
     HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params,
                                      VARIANT* result, EXCEPINFO* excep, UINT* argErr) override {
+        return guarded([&] { return invoke(id, flags, params, result, excep, argErr); });
+    }
+
+private:
+    // The caller is COM code, which knows nothing of C++ exceptions: whatever is thrown on
+    // the way (memory running out included) comes back as an HRESULT.
+    template <class F>
+    static HRESULT guarded(F&& f) noexcept {
+        try {
+            return f();
+        } catch (const std::bad_alloc&) {
+            return E_OUTOFMEMORY;
+        } catch (...) {
+            return E_UNEXPECTED;
+        }
+    }
+
+    HRESULT invoke(DISPID id, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* excep, UINT* argErr) {
         vb::String name;
         {
             std::lock_guard lock(mutex_);
@@ -377,8 +398,12 @@ public:
             value = object_->invoke(name, kind, vb::Args(args));
         } catch (const vb::Error& e) {
             hr = hresultFromError(e, excep);
+        } catch (const std::bad_alloc&) {
+            hr = E_OUTOFMEMORY;
         } catch (const std::exception& e) {
             hr = hresultFromError(vb::Error(vb::err::AutomationError, vb::fromUtf8(e.what())), excep);
+        } catch (...) {
+            hr = hresultFromError(vb::Error(vb::err::AutomationError), excep);
         }
 
         // By-reference arguments see what the callee left in them, also after an error.
@@ -403,7 +428,6 @@ public:
         return S_OK;
     }
 
-private:
     ~ObjectDispatch() = default;
 
     std::atomic<ULONG> refs_{1};
