@@ -1,5 +1,6 @@
 #include "platform/win32/variant_com.h"
 
+#include <dispex.h>
 #include <ocidl.h>
 
 #include <atomic>
@@ -436,6 +437,18 @@ private:
     std::vector<vb::String> names_;  // DISPID n is names_[n - 1]
 };
 
+HRESULT dispIdThroughDispatchEx(IDispatch* dispatch, vb::StringView name, DISPID* id) {
+    BSTR text = toBstr(name);
+    HRESULT hr = E_NOTIMPL;
+    IDispatchEx* ex = nullptr;
+    if (SUCCEEDED(dispatch->QueryInterface(__uuidof(IDispatchEx), reinterpret_cast<void**>(&ex))) && ex) {
+        hr = ex->GetDispID(text, fdexNameCaseInsensitive, id);
+        ex->Release();
+    }
+    SysFreeString(text);
+    return hr;
+}
+
 vb::String documentationName(ITypeInfo* info) {
     BSTR name = nullptr;
     vb::String out;
@@ -637,7 +650,10 @@ DISPID ComObject::dispIdOf(vb::StringView name) {
     std::wstring w(name.begin(), name.end());
     LPOLESTR names[] = {w.data()};
     DISPID id = DISPID_UNKNOWN;
-    const HRESULT hr = dispatch_->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id);
+    HRESULT hr = dispatch_->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id);
+    // Wine's VBScript leaves GetIDsOfNames unimplemented on the objects of a script's own
+    // classes and answers names only through IDispatchEx, as script engines ask each other.
+    if (hr == E_NOTIMPL) hr = dispIdThroughDispatchEx(dispatch_, name, &id);
     if (FAILED(hr)) throw errorFromHresult(hr, nullptr);
     ids_.emplace(std::move(key), id);
     return id;
