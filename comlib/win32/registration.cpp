@@ -3,6 +3,7 @@
 #include <oleauto.h>
 #include <olectl.h>
 
+#include <new>
 #include <string>
 
 #include "comlib/member_table.h"
@@ -34,9 +35,20 @@ LSTATUS setValue(const std::wstring& key, const wchar_t* name, const std::wstrin
 
 SYSKIND ownSystemKind() { return sizeof(void*) == 8 ? SYS_WIN64 : SYS_WIN32; }
 
-}  // namespace
+// regsvr32 and installers call these through COM's entry points: a failure to build a key's
+// text (out of memory) must come back as an HRESULT, never as an exception.
+template <class F>
+HRESULT guarded(F&& f) noexcept {
+    try {
+        return f();
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    } catch (...) {
+        return E_UNEXPECTED;
+    }
+}
 
-HRESULT registerServer(HMODULE module) {
+HRESULT registerWith(HMODULE module) {
     wchar_t path[MAX_PATH];
     const DWORD n = GetModuleFileNameW(module, path, MAX_PATH);
     if (n == 0 || n >= MAX_PATH) return SELFREG_E_CLASS;
@@ -67,7 +79,7 @@ HRESULT registerServer(HMODULE module) {
     return S_OK;
 }
 
-HRESULT unregisterServer() {
+HRESULT unregisterAll() {
     // Gone already is fine: unregistering twice succeeds.
     UnRegisterTypeLib(guidOf(kLibraryId), kLibraryMajor, kLibraryMinor, 0, ownSystemKind());
     const std::wstring classKey = L"CLSID\\" + guidText(kClassId);
@@ -78,5 +90,13 @@ HRESULT unregisterServer() {
     if (b == ERROR_FILE_NOT_FOUND) b = ERROR_SUCCESS;
     return a == ERROR_SUCCESS && b == ERROR_SUCCESS ? S_OK : SELFREG_E_CLASS;
 }
+
+}  // namespace
+
+HRESULT registerServer(HMODULE module) noexcept {
+    return guarded([&] { return registerWith(module); });
+}
+
+HRESULT unregisterServer() noexcept { return guarded(unregisterAll); }
 
 }  // namespace qm::dll::com

@@ -290,6 +290,29 @@ WScript.Echo "preset " & css
 WScript.Echo "end"
 )";
 
+// The driver as a VBScript class of the macro's own: the page members reach its methods
+// (Wine's VBScript answers their names only through IDispatchEx). Selectors travel as the
+// script's argument, so its ExecuteScript takes two.
+const char16_t kVbScriptDriver[] = uR"(Class Driver
+  Public Function ExecuteScript(s, a)
+    WScript.Echo "script " & s & " " & a
+    If InStr(s, ".value;") > 0 Then ExecuteScript = "v1"
+  End Function
+  Public Sub SwitchToParentFrame()
+    WScript.Echo "parent"
+  End Sub
+  Public Sub SwitchToFrame(f)
+    WScript.Echo "frame " & f
+  End Sub
+End Class
+Dim o
+Set o = CreateObject("Veldra.MyDll")
+Set o.cd = New Driver
+WScript.Echo "value " & o.getEleCss("#a", 2)
+o.进入当前显示框架模块 "main"
+WScript.Echo "end"
+)";
+
 TEST_F(Server, PageMembersDriveTheCallersScriptObject) {
     const ChildRun js = runScript(writeScript(L"qm_veldra_driver.js", kJScriptDriver));
     ASSERT_TRUE(js.started && js.finished);
@@ -305,6 +328,18 @@ TEST_F(Server, PageMembersDriveTheCallersScriptObject) {
     ASSERT_TRUE(vbs.started && vbs.finished);
     EXPECT_EQ(linesOf(vbs), (std::vector<std::string>{"preset #menu_li > ul  a[class*=\"J_menuItem\"]", "end"}))
         << vb::toUtf8(vbs.output);
+
+    const ChildRun vbsDriver = runScript(writeScript(L"qm_veldra_vbs_driver.vbs", kVbScriptDriver));
+    ASSERT_TRUE(vbsDriver.started && vbsDriver.finished);
+    const std::vector<std::string> vbsExpected = {
+        "script return document.querySelector(arguments[0]).text; #a",
+        "script return document.querySelector(arguments[0]).value; #a",
+        "value v1",
+        "parent",
+        "frame main",
+        "end",
+    };
+    EXPECT_EQ(linesOf(vbsDriver), vbsExpected) << vb::toUtf8(vbsDriver.output);
 }
 
 // Members that write into the caller's variables and reach the database, from a script host

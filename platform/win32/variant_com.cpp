@@ -1,10 +1,12 @@
 #include "platform/win32/variant_com.h"
 
+#include <dispex.h>
 #include <ocidl.h>
 
 #include <atomic>
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <vector>
 
 #include "runtime/convert.h"
@@ -301,23 +303,43 @@ public:
     HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID,
                                             DISPID* ids) override {
         if (!names || !ids || count == 0) return E_INVALIDARG;
-        std::lock_guard lock(mutex_);
-        vb::StringView name(reinterpret_cast<const char16_t*>(names[0]));
-        DISPID id = 0;
-        for (size_t i = 0; i < names_.size() && id == 0; ++i)
-            if (vb::equalsIgnoreCase(names_[i], name)) id = DISPID(i + 1);
-        if (id == 0) {
-            names_.emplace_back(name);
-            id = DISPID(names_.size());
-        }
-        ids[0] = id;
-        // Named arguments are not supported.
-        for (UINT i = 1; i < count; ++i) ids[i] = DISPID_UNKNOWN;
-        return count > 1 ? DISP_E_UNKNOWNNAME : S_OK;
+        return guarded([&] {
+            std::lock_guard lock(mutex_);
+            vb::StringView name(reinterpret_cast<const char16_t*>(names[0]));
+            DISPID id = 0;
+            for (size_t i = 0; i < names_.size() && id == 0; ++i)
+                if (vb::equalsIgnoreCase(names_[i], name)) id = DISPID(i + 1);
+            if (id == 0) {
+                names_.emplace_back(name);
+                id = DISPID(names_.size());
+            }
+            ids[0] = id;
+            // Named arguments are not supported.
+            for (UINT i = 1; i < count; ++i) ids[i] = DISPID_UNKNOWN;
+            return count > 1 ? DISP_E_UNKNOWNNAME : S_OK;
+        });
     }
 
     HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params,
                                      VARIANT* result, EXCEPINFO* excep, UINT* argErr) override {
+        return guarded([&] { return invoke(id, flags, params, result, excep, argErr); });
+    }
+
+private:
+    // The caller is COM code, which knows nothing of C++ exceptions: whatever is thrown on
+    // the way (memory running out included) comes back as an HRESULT.
+    template <class F>
+    static HRESULT guarded(F&& f) noexcept {
+        try {
+            return f();
+        } catch (const std::bad_alloc&) {
+            return E_OUTOFMEMORY;
+        } catch (...) {
+            return E_UNEXPECTED;
+        }
+    }
+
+    HRESULT invoke(DISPID id, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* excep, UINT* argErr) {
         vb::String name;
         {
             std::lock_guard lock(mutex_);
@@ -377,8 +399,12 @@ public:
             value = object_->invoke(name, kind, vb::Args(args));
         } catch (const vb::Error& e) {
             hr = hresultFromError(e, excep);
+        } catch (const std::bad_alloc&) {
+            hr = E_OUTOFMEMORY;
         } catch (const std::exception& e) {
             hr = hresultFromError(vb::Error(vb::err::AutomationError, vb::fromUtf8(e.what())), excep);
+        } catch (...) {
+            hr = hresultFromError(vb::Error(vb::err::AutomationError), excep);
         }
 
         // By-reference arguments see what the callee left in them, also after an error.
@@ -403,7 +429,6 @@ public:
         return S_OK;
     }
 
-private:
     ~ObjectDispatch() = default;
 
     std::atomic<ULONG> refs_{1};
@@ -411,6 +436,18 @@ private:
     std::mutex mutex_;
     std::vector<vb::String> names_;  // DISPID n is names_[n - 1]
 };
+
+HRESULT dispIdThroughDispatchEx(IDispatch* dispatch, vb::StringView name, DISPID* id) {
+    BSTR text = toBstr(name);
+    HRESULT hr = E_NOTIMPL;
+    IDispatchEx* ex = nullptr;
+    if (SUCCEEDED(dispatch->QueryInterface(__uuidof(IDispatchEx), reinterpret_cast<void**>(&ex))) && ex) {
+        hr = ex->GetDispID(text, fdexNameCaseInsensitive, id);
+        ex->Release();
+    }
+    SysFreeString(text);
+    return hr;
+}
 
 vb::String documentationName(ITypeInfo* info) {
     BSTR name = nullptr;
@@ -613,7 +650,10 @@ DISPID ComObject::dispIdOf(vb::StringView name) {
     std::wstring w(name.begin(), name.end());
     LPOLESTR names[] = {w.data()};
     DISPID id = DISPID_UNKNOWN;
-    const HRESULT hr = dispatch_->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id);
+    HRESULT hr = dispatch_->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id);
+    // Wine's VBScript leaves GetIDsOfNames unimplemented on the objects of a script's own
+    // classes and answers names only through IDispatchEx, as script engines ask each other.
+    if (hr == E_NOTIMPL) hr = dispIdThroughDispatchEx(dispatch_, name, &id);
     if (FAILED(hr)) throw errorFromHresult(hr, nullptr);
     ids_.emplace(std::move(key), id);
     return id;

@@ -76,7 +76,8 @@ public:
     // Method and Get: DISPATCH_METHOD | DISPATCH_PROPERTYGET; Let: DISPATCH_PROPERTYPUT;
     // Set: DISPATCH_PROPERTYPUTREF, the value (last argument) as the named argument
     // DISPID_PROPERTYPUT. Arguments go by reference (VT_BYREF | VT_VARIANT), Missing as
-    // DISP_E_PARAMNOTFOUND; what the callee changes is written back into `args`.
+    // DISP_E_PARAMNOTFOUND; what the callee changes is written back into `args`. Names are
+    // looked up with GetIDsOfNames, or IDispatchEx::GetDispID where that is not implemented.
     vb::Variant invoke(vb::StringView name, vb::CallKind kind, vb::Args args) override;
 
     IDispatch* dispatch() const noexcept { return dispatch_; }

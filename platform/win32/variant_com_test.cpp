@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
+#include <stdexcept>
+
 #include "platform/com.h"
 #include "runtime/convert.h"
 #include "runtime/members.h"
@@ -175,6 +178,46 @@ TEST(ComVariant, OurObjectThroughRealIDispatch) {
     IDispatch* again = platform::com::dispatchFor(vb::ObjectRef(doubler));
     EXPECT_EQ(platform::com::objectFor(again).get(), doubler.get());
     again->Release();
+}
+
+// COM callers know nothing of C++ exceptions: whatever a member throws comes back as an
+// HRESULT, and what it wrote into a by-reference argument before reaches the caller.
+class Thrower : public vb::Object {
+public:
+    vb::String typeName() const override { return u"Thrower"; }
+    Variant invoke(vb::StringView name, vb::CallKind, vb::Args args) override {
+        args[0] = Variant(u"written");
+        if (name == u"Int") throw 42;
+        if (name == u"Memory") throw std::bad_alloc();
+        throw std::runtime_error("broken");
+    }
+};
+
+TEST(ComVariant, NothingAMemberThrowsCrossesTheBoundary) {
+    IDispatch* disp = platform::com::dispatchFor(vb::ObjectRef(vb::makeRef<Thrower>()));
+    const Variant w(vb::makeRef<platform::com::ComObject>(disp));
+    disp->Release();
+    struct Case {
+        const char16_t* member;
+        int32_t number;
+        const char16_t* description;
+    };
+    const Case cases[] = {
+        {u"Int", vb::err::AutomationError, nullptr},
+        {u"Memory", vb::err::OutOfMemory, nullptr},
+        {u"Runtime", vb::err::AutomationError, u"broken"},
+    };
+    for (const Case& c : cases) {
+        std::vector<Variant> args = {Variant(u"given")};
+        try {
+            vb::callByName(w, c.member, vb::CallKind::Method, vb::Args(args));
+            ADD_FAILURE() << vb::toUtf8(c.member) << ": no error";
+        } catch (const vb::Error& e) {
+            EXPECT_EQ(e.number(), c.number) << vb::toUtf8(c.member);
+            if (c.description) EXPECT_EQ(e.description(), c.description);
+        }
+        EXPECT_EQ(args[0], Variant(u"written")) << vb::toUtf8(c.member);
+    }
 }
 
 TEST(ComVariant, HresultsBecomeVbErrors) {
