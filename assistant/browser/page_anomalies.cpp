@@ -30,20 +30,6 @@ std::optional<int32_t> countOf(vb::StringView selector) {
 
 vb::String textOf(vb::StringView code) { return vb::TryCStr(inFrame(code)).value_or(vb::String()); }
 
-// The processing-trade pages' guarding cookies, deleted through the driver on the current
-// page's domain; a missing cookie or a failing driver is passed over. (The cookie routines'
-// own road, set_cookie自动删除 with mode 1, takes this place where it is built.)
-void deleteBlockingCookies() {
-    for (const char16_t* name : {u"CKvDhNH2GZibS", u"CKvDhNH2GZibT"}) {
-        try {
-            const vb::Variant manage = vb::callByName(cd(), u"Manage", vb::CallKind::Get, {});
-            const vb::Variant cookie = vb::callByName(manage, u"Cookies", vb::CallKind::Method, {vb::Variant(name)});
-            vb::callByName(cookie, u"Delete", vb::CallKind::Method, {});
-        } catch (const vb::Error&) {
-        }
-    }
-}
-
 // Set while the recovery runs: typing the PIN goes through the engine, whose polls would
 // otherwise run the recovery again inside itself, without end, while the PIN field is missing.
 bool recovering = false;
@@ -118,7 +104,7 @@ bool MyHTMLBrowser::jQ_页面加载异常判断处理(int16_t context, vb::Strin
     if (!any || *any <= 0) return false;
     if (countOf(u"#sub-frame-error").value_or(0) > 0) return true;
     if (countOf(u"body#t").value_or(0) > 0) {
-        deleteBlockingCookies();
+        set_cookie自动删除(1);
         return true;
     }
     if (countOf(u"input#verifyCode").value_or(0) > 0) {

@@ -5,6 +5,8 @@
 
 #include "assistant/browser/my_html_browser.h"
 #include "assistant/browser/page_test_support.h"
+#include "lib/environment/my_class_environment.h"
+#include "lib/environment/testing/fake_host.h"
 #include "lib/webdriver/testing/single_window_fixture.h"
 
 namespace qm {
@@ -88,12 +90,32 @@ TEST_F(Dialogs, RecoveryOfEachAnomaly) {
     w().open(u"top.html?f=anomalies.html%3Fa%3Derror");
     EXPECT_TRUE(recover());
 
-    w().open(u"top.html?f=anomalies.html%3Fa%3Dblocked");
-    EXPECT_TRUE(recover());
-    const vb::String cookies = vb::CStr(w().js(u"return document.cookie"));
-    EXPECT_EQ(cookies.find(u"CKvDhNH2GZibS"), vb::String::npos) << vb::toUtf8(cookies);
-    EXPECT_EQ(cookies.find(u"CKvDhNH2GZibT"), vb::String::npos) << vb::toUtf8(cookies);
-    EXPECT_NE(cookies.find(u"keep=k"), vb::String::npos) << vb::toUtf8(cookies);
+    // The blocking page: the cookie set that the active workbook's name chooses is deleted;
+    // without a host (no name) the processing-trade pages' pair.
+    struct Blocked {
+        const char16_t* workbook;  // nullptr: no spreadsheet host
+        const char* left;
+    } blocked[] = {
+        {nullptr, "WvY7XhIMu0fGS keep"},
+        {u"法规查询2024.xlsm", "CKvDhNH2GZibS CKvDhNH2GZibT keep"},
+        {u"PERSONAL.XLSB", "CKvDhNH2GZibT keep"},
+        {u"报关单.xlsx", "CKvDhNH2GZibS CKvDhNH2GZibT WvY7XhIMu0fGS keep"},
+    };
+    for (const Blocked& b : blocked) {
+        SCOPED_TRACE(vb::toUtf8(b.workbook ? b.workbook : u"no host"));
+        xlApp = Variant::nothing();
+        if (b.workbook) {
+            testing::FakeHostRef host = testing::FakeHost::excel();
+            host->activeWorkbook = Variant(host->addWorkbook(b.workbook));
+            xlApp = Variant(host);
+        }
+        w().open(u"top.html?f=anomalies.html%3Fa%3Dblocked");
+        EXPECT_TRUE(recover());
+        EXPECT_EQ(vb::toUtf8(vb::CStr(w().js(
+                      u"return document.cookie.split('; ').filter(Boolean).map(c => c.split('=')[0]).sort().join(' ')"))),
+                  b.left);
+        xlApp = Variant::nothing();
+    }
 
     // The PIN prompt of a single-window page: the PIN typed, the certificate check run once.
     w().open(u"top.html?f=anomalies.html%3Fa%3Dpin");

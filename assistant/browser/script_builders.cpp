@@ -203,9 +203,12 @@ vb::Variant QueryElementsByScript(vb::StringView selector, int16_t context, int1
 vb::Variant MyHTMLBrowser::ExecuteScript(vb::StringView code, const vb::Variant& argS, int16_t No, int16_t No2) {
     try {
         switch (No) {
-        case 1:
+        case 1: {
             QueryElementsByScript(u"", No2, 1, 1);
-            return vb::callByName(cd(), u"ExecuteScript", vb::CallKind::Method, {vb::Variant(code), argS});
+            // The caller takes the result with Set: a value that is no object would fail there.
+            vb::Variant result = vb::callByName(cd(), u"ExecuteScript", vb::CallKind::Method, {vb::Variant(code), argS});
+            return result.isObject() ? result : vb::Variant();
+        }
         case 2:
             return vb::callByName(cd(), u"ExecuteScript", vb::CallKind::Method,
                                   {vb::Variant(BuildLocatorScript(No2, u"", 1) + vb::String(code)), argS});

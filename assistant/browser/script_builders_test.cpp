@@ -213,6 +213,12 @@ TEST_F(Builders, ExecuteScriptModes) {
     ASSERT_NE(dynamic_cast<vb::List*>(boxes.objectPtr()), nullptr);
     EXPECT_EQ(dynamic_cast<vb::List*>(boxes.objectPtr())->count(), 2);
     EXPECT_EQ(ExecuteScriptAnyFrame(u"return 7", Variant(), 3, 1), Variant());
+    // A result of mode 1 that is no object is Empty, whatever its type.
+    for (const char16_t* code : {u"return 7", u"return 'text'", u"return true", u"return null", u"return undefined"}) {
+        SCOPED_TRACE(vb::toUtf8(code));
+        const Variant value = html.ExecuteScript(code, Variant(), 1, 1);
+        EXPECT_TRUE(value.isEmpty()) << vb::toUtf8(vb::TypeName(value));
+    }
     // Without a visible iframe the frame line fails in the page: Empty.
     w().open(u"layer.html");
     EXPECT_EQ(html.ExecuteScript(u"return 1", Variant(), 2, 1), Variant());

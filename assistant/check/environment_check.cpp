@@ -30,6 +30,7 @@
 #include "runtime/format.h"
 #include "runtime/object.h"
 #include "runtime/resume.h"
+#include "runtime/string.h"
 #include "runtime/text.h"
 
 namespace qm {
@@ -121,12 +122,35 @@ void closeDataWorkbooks() {
     }
 }
 
+// The entries of the main folder that `pattern` lists (list kind `listKind`) and that are
+// programs of the assistant: a user's "qmHelper使用说明.docx" beside them is none.
+std::vector<vb::String> assistantPrograms(const vb::String& mainFolder, const vb::String& pattern, int16_t listKind) {
+    vb::Variant listed;
+    vb::resume([&] { listed = kj::GetNewestFile(mainFolder, pattern, listKind, vb::Variant(int16_t(2)), false, 0); });
+    std::vector<vb::String> programs = names(listed);
+    std::erase_if(programs, [](const vb::String& name) {
+        return name.size() < 4 || !vb::equalsIgnoreCase(vb::StringView(name).substr(name.size() - 4), u".exe");
+    });
+    return programs;
+}
+
+// The newest program of the assistant by the date in the digits of its name; "" when the
+// main folder holds none.
+vb::String newestAssistant(const vb::String& mainFolder) {
+    const std::vector<vb::String> programs = assistantPrograms(mainFolder, u"qmHelper", 2);
+    if (programs.empty()) return {};
+    vb::String folder = mainFolder, newest;
+    vb::resume([&] {
+        newest = text(myFolder().get_文件名_按日期数字判断(folder, u"qmHelper", vb::Variant(int32_t(5)), 2, 2, true, 2, 1,
+                                                           vb::Variant(vb::Array::strings(programs)), 4));
+    });
+    return newest;
+}
+
 // Ends the running copies of the assistant but this one, then deletes the main folder's
 // older copies (files only; one in use stays).
 void removeOlderCopies(const vb::String& mainFolder, const vb::String& newest) {
-    vb::Variant listed;
-    vb::resume([&] { listed = kj::GetNewestFile(mainFolder, u"qmHelper;!" + newest, 1, vb::Variant(int16_t(2)), false, 0); });
-    const std::vector<vb::String> older = names(listed);
+    const std::vector<vb::String> older = assistantPrograms(mainFolder, u"qmHelper;!" + newest, 1);
     if (older.empty()) return;
     vb::resume([] { myClassEnvironment().get_Process进程(vb::String(u"qmHelper"), 2, 0, 8); });
     for (const vb::String& name : older) {
@@ -222,11 +246,9 @@ vb::Variant MyClassCheck::set_验证检测按钮功能(const vb::Variant& ele, i
 
     // 8-10: the assistant brought up to date; older copies ended and deleted.
     vb::resume([] { myPostGet().set_Tavrel软件更新(u"11", 1); });
-    vb::String newest;
-    vb::resume([&] { newest = text(kj::GetNewestFile(mainFolder, u"qmHelper", 1, vb::Variant(int16_t(2)), false, 5)); });
-    const vb::String newestPath = mainFolder + newest;
+    const vb::String newest = mainFolder.empty() ? vb::String() : newestAssistant(mainFolder);
     stepLog(ts, 1.3);
-    if (!mainFolder.empty()) removeOlderCopies(mainFolder, newest);
+    if (!newest.empty()) removeOlderCopies(mainFolder, newest);
     stepLog(ts, 1.4);
 
     // 11-13: the base data when newer; the library and the templates always; further files.
@@ -292,8 +314,8 @@ vb::Variant MyClassCheck::set_验证检测按钮功能(const vb::Variant& ele, i
         if (remedy.command.empty()) {
             if (inside) {
                 if (!remedy.link.empty()) vb::resume([&] { actions.openLink(remedy.link); });
-            } else {
-                vb::resume([&] { actions.startProgram(newestPath); });
+            } else if (!newest.empty()) {
+                vb::resume([&] { actions.startProgram(mainFolder + newest); });
             }
             stepLog(ts, 7.1);
         } else {

@@ -301,6 +301,52 @@ TEST_F(EnvironmentCheck, WhatAYesDoes) {
     }
 }
 
+// Only the assistant's programs are its copies: a user's document named like it, dated
+// later, is neither the newest copy (started by a Yes outside the window) nor deleted; with
+// no program in the main folder a Yes starts nothing.
+TEST_F(EnvironmentCheck, OnlyTheAssistantsProgramsAreItsCopies) {
+    fixture.removeObject(bucketHost, u"qmHelper_20250405.exe");  // no later copy to fetch
+    const String folder = testing::kMainFolder;
+    const String document = folder + u"qmHelper使用说明20250601.docx";
+    const struct {
+        const char* name;
+        bool programs, document;
+        std::vector<String> actions;
+    } cases[] = {
+        {"three versions and a later document", true, true, {u"start E:\\Tavrel软件\\qmHelper_20250101.exe"}},
+        {"the document alone", false, true, {}},
+        {"nothing named like the assistant", false, false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char16_t* copy : {u"qmHelper_20230101.exe", u"qmHelper_20240101.exe", u"qmHelper_20250101.exe"}) {
+            if (c.programs)
+                world.file(folder + copy, "MZ");
+            else
+                testing::PathWorld::remove(folder + copy);
+        }
+        if (c.document)
+            world.file(document, "PK");
+        else
+            testing::PathWorld::remove(document);
+        actions.clear();
+        const size_t ended = processes.endedIds().size();
+        platform::resetDialogs();
+        platform::setScriptedDialogs(true);
+        platform::queueMessageBoxAnswer(platform::vbYes);
+        setWindowReferences(Variant::nothing());
+        world.file(kLibraryFile, "MZ");
+        run(Variant::nothing());
+
+        EXPECT_EQ(actions, c.actions);
+        EXPECT_EQ(platform::fileExists(document), c.document);
+        EXPECT_EQ(platform::fileExists(folder + u"qmHelper_20250101.exe"), c.programs);
+        EXPECT_FALSE(platform::fileExists(folder + u"qmHelper_20230101.exe"));
+        EXPECT_FALSE(platform::fileExists(folder + u"qmHelper_20240101.exe"));
+        EXPECT_EQ(processes.endedIds().size() > ended, c.programs) << "running copies ended only for older programs";
+    }
+}
+
 // The library object through the seam's factory table: a class that cannot be created
 // gets its registration started; declined, the report names the remedy by the library
 // file: unregistered while it exists, missing otherwise.

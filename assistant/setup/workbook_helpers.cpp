@@ -93,11 +93,15 @@ vb::Variant MyClassCheck::get当前打开工作簿名(int16_t mode, vb::StringVi
         for (int32_t i = 1; i <= count; ++i)
             names.push_back(vb::CStr(member(member(books, u"Item", {vb::Variant(i)}), u"Name")));
     });
+    // No name at all (no workbook open, or no host) lists nothing; a list that only the
+    // exclusion emptied keeps one empty text.
+    const bool noneOpen = names.empty();
     if (!排除文本.empty())
         std::erase_if(names, [&](const vb::String& n) { return matches(n, 排除文本, 2); });
     switch (mode) {
     case 1:
-        return names.empty() ? oneEmptyText() : vb::Variant(vb::Array::strings(std::move(names)));
+        if (names.empty() && !noneOpen) return oneEmptyText();
+        return vb::Variant(vb::Array::strings(std::move(names)));
     case 2:
         for (const auto& n : names)
             if (matches(n, wb, No)) return vb::Variant(true);

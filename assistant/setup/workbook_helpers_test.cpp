@@ -98,6 +98,23 @@ TEST_F(WorkbookHelpers, OpenWorkbooksAreListedFilteredAndTested) {
     EXPECT_FALSE(vb::CBool(myClassCheck().get当前打开工作簿名(2, u"报关", 2)));
 }
 
+// With no name to list, mode 1 answers an empty list (UBound -1), not a list of one empty
+// text, whether the host has no workbook open or there is no host.
+TEST_F(WorkbookHelpers, NoOpenWorkbookListsNothing) {
+    auto emptyList = [](const vb::Variant& v) {
+        return v.isArray() && v.array().lbound() == 0 && v.array().ubound() == -1;
+    };
+    host->workbooks()->books.clear();
+    for (const char16_t* exclusion : {u"", u".xls"}) {
+        SCOPED_TRACE(vb::toUtf8(exclusion));
+        EXPECT_TRUE(emptyList(myClassCheck().get当前打开工作簿名(1, u"", 2, exclusion)));
+    }
+    xlApp = vb::Variant();
+    testing::HostRegistration noHost;  // neither running nor creatable
+    EXPECT_TRUE(emptyList(myClassCheck().get当前打开工作簿名(1)));
+    EXPECT_TRUE(xlApp.isEmpty() || xlApp.isNothing());
+}
+
 TEST_F(WorkbookHelpers, WaitsOpenOnceAndLeaveTheHostInNormalMode) {
     // A missing file: false at once, the host's mode untouched.
     vb::String path = u"D:\\books\\none.xlsx", wb;
