@@ -227,7 +227,7 @@ TEST_F(Downloader, AnObjectOverTheBoundFailsAnnouncedOrNot) {
         platform::writeFile(folder / u"o.bin", "the old file, kept");
         vb::String target = folder / u"o.bin";
         EXPECT_EQ(DownloadInChunks(u"https://" + host + u"/o.bin", target, u"", true, 2), vb::Variant(false));
-        EXPECT_EQ(platform::readFile(folder / u"o.bin"), "the old file, kept");
+        EXPECT_TRUE(platform::readFile(folder / u"o.bin") == "the old file, kept");
         EXPECT_TRUE(noPartLeft());
         EXPECT_EQ(rangesAsked(host).size(), c.gets);
         const auto shown = platform::shownDialogs();
