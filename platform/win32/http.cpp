@@ -138,8 +138,8 @@ public:
         WinHttpSetTimeouts(req.h, int(t.resolveMs), int(t.connectMs), int(t.sendMs), int(t.receiveMs));
         // The wait for the reply's headers has a time-out of its own (Wine applies only this
         // one there); it is the receive time-out too.
-        DWORD headersMs = t.receiveMs;
-        WinHttpSetOption(req.h, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &headersMs, sizeof headersMs);
+        DWORD responseMs = t.receiveMs;
+        WinHttpSetOption(req.h, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &responseMs, sizeof responseMs);
         DWORD features = WINHTTP_DISABLE_REDIRECTS | WINHTTP_DISABLE_COOKIES;
         WinHttpSetOption(req.h, WINHTTP_OPTION_DISABLE_FEATURE, &features, sizeof features);
 
@@ -151,11 +151,11 @@ public:
         // From the request to the end of the headers: the receive time-out, with the connect
         // time-out added (a slow connection is no fault of the reply) and the send time-out
         // while a body goes out.
-        const uint32_t headersMs =
+        const uint32_t boundMs =
             t.receiveMs == 0 ? 0 : t.receiveMs + t.connectMs + (request.body.empty() ? 0 : t.sendMs);
         DWORD error = 0;
         bool timedOut = false;
-        if (!HeaderWait::run(req, request.body, headersMs, error, timedOut)) {
+        if (!HeaderWait::run(req, request.body, boundMs, error, timedOut)) {
             if (!timedOut) return fail(error);
             // The connection stays with the abandoned request: the next one opens another.
             connect_.reset();
