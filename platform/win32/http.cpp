@@ -28,84 +28,6 @@ struct Handle {
 
 vb::String fromWide(const wchar_t* s, size_t n) { return vb::String(s, s + n); }
 
-// Sends a request and waits for its reply's headers, at most `ms` (0: without limit).
-// Wine's WinHTTP reads the whole header block inside the synchronous calls and restarts its
-// receive time-out at every line, and closing the handle does not end such a call; so the
-// calls run on a thread of their own, and past the bound the caller leaves them to finish
-// there. That thread then closes the request handle, and keeps the module loaded until it
-// has.
-class HeaderWait {
-public:
-    // False when the calls failed or ran past the bound (timedOut() tells which); with a
-    // request abandoned that way the handle is no longer the caller's: `request.h` is null.
-    static bool run(Handle& request, const std::string& body, uint32_t ms, DWORD& error, bool& timedOut) {
-        timedOut = false;
-        if (ms == 0) return sendAndReceive(request.h, body, error);
-        auto* w = new HeaderWait(request.h, body);
-        GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, reinterpret_cast<LPCWSTR>(&HeaderWait::work),
-                           &w->module_);
-        HANDLE thread = w->done_ ? CreateThread(nullptr, 0, &HeaderWait::work, w, 0, nullptr) : nullptr;
-        if (!thread) {
-            if (w->module_) FreeLibrary(w->module_);
-            w->module_ = nullptr;
-            w->refs_ = 1;
-            release(w);
-            return sendAndReceive(request.h, body, error);
-        }
-        CloseHandle(thread);
-        const bool finished = WaitForSingleObject(w->done_, ms) == WAIT_OBJECT_0;
-        bool ok = false;
-        if (finished) {
-            ok = w->ok_;
-            error = w->error_;
-        } else {
-            timedOut = true;
-            w->abandoned_ = true;
-            request.h = nullptr;
-        }
-        release(w);
-        return ok;
-    }
-
-private:
-    HeaderWait(HINTERNET request, const std::string& body)
-        : request_(request), body_(body), done_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
-    ~HeaderWait() {
-        if (abandoned_) WinHttpCloseHandle(request_);
-        if (done_) CloseHandle(done_);
-    }
-
-    static bool sendAndReceive(HINTERNET request, const std::string& body, DWORD& error) {
-        const DWORD size = DWORD(body.size());
-        const bool ok = WinHttpSendRequest(request, WINHTTP_NO_ADDITIONAL_HEADERS, 0,
-                                           size ? const_cast<char*>(body.data()) : WINHTTP_NO_REQUEST_DATA, size,
-                                           size, 0) &&
-                        WinHttpReceiveResponse(request, nullptr);
-        error = ok ? 0 : GetLastError();
-        return ok;
-    }
-    static DWORD WINAPI work(void* p) {
-        auto* w = static_cast<HeaderWait*>(p);
-        w->ok_ = sendAndReceive(w->request_, w->body_, w->error_);
-        const HMODULE module = w->module_;
-        SetEvent(w->done_);
-        release(w);
-        if (module) FreeLibraryAndExitThread(module, 0);
-        return 0;
-    }
-    static void release(HeaderWait* w) {
-        if (InterlockedDecrement(&w->refs_) == 0) delete w;
-    }
-
-    HINTERNET request_;
-    std::string body_;
-    HANDLE done_;
-    HMODULE module_ = nullptr;
-    LONG refs_ = 2;  // the caller and the thread
-    bool ok_ = false, abandoned_ = false;
-    DWORD error_ = 0;
-};
-
 class WinHttpConnection : public Connection {
 public:
     WinHttpConnection()
@@ -138,8 +60,8 @@ public:
         WinHttpSetTimeouts(req.h, int(t.resolveMs), int(t.connectMs), int(t.sendMs), int(t.receiveMs));
         // The wait for the reply's headers has a time-out of its own (Wine applies only this
         // one there); it is the receive time-out too.
-        DWORD responseMs = t.receiveMs;
-        WinHttpSetOption(req.h, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &responseMs, sizeof responseMs);
+        DWORD headersMs = t.receiveMs;
+        WinHttpSetOption(req.h, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &headersMs, sizeof headersMs);
         DWORD features = WINHTTP_DISABLE_REDIRECTS | WINHTTP_DISABLE_COOKIES;
         WinHttpSetOption(req.h, WINHTTP_OPTION_DISABLE_FEATURE, &features, sizeof features);
 
@@ -148,21 +70,17 @@ public:
             WinHttpAddRequestHeaders(req.h, line.c_str(), DWORD(line.size()),
                                      WINHTTP_ADDREQ_FLAG_ADD | WINHTTP_ADDREQ_FLAG_REPLACE);
         }
-        // From the request to the end of the headers: the receive time-out, with the connect
-        // time-out added (a slow connection is no fault of the reply) and the send time-out
-        // while a body goes out.
-        const uint32_t boundMs =
-            t.receiveMs == 0 ? 0 : t.receiveMs + t.connectMs + (request.body.empty() ? 0 : t.sendMs);
-        DWORD error = 0;
-        bool timedOut = false;
-        if (!HeaderWait::run(req, request.body, boundMs, error, timedOut)) {
-            if (!timedOut) return fail(error);
-            // The connection stays with the abandoned request: the next one opens another.
-            connect_.reset();
-            fail(ERROR_WINHTTP_TIMEOUT);
-            reply.errorText = u"回复的标头未在接收时限内收齐";
-            return reply;
-        }
+        // Wine's WinHTTP reads the whole header block inside these calls and restarts its
+        // receive time-out at every line; closing the handle from another thread does not end
+        // them, and running them on a thread of their own breaks its connection reuse
+        // (WSAENOTSOCK on later requests). A trickle of header lines is therefore bounded
+        // only by the block's size, checked below.
+        const DWORD bodySize = DWORD(request.body.size());
+        if (!WinHttpSendRequest(req.h, WINHTTP_NO_ADDITIONAL_HEADERS, 0,
+                                bodySize ? const_cast<char*>(request.body.data()) : WINHTTP_NO_REQUEST_DATA,
+                                bodySize, bodySize, 0))
+            return fail(GetLastError());
+        if (!WinHttpReceiveResponse(req.h, nullptr)) return fail(GetLastError());
 
         DWORD size = 0;
         WinHttpQueryHeaders(req.h, WINHTTP_QUERY_RAW_HEADERS_CRLF, WINHTTP_HEADER_NAME_BY_INDEX, nullptr, &size,
