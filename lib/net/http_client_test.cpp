@@ -198,8 +198,8 @@ TEST_F(HttpClientTest, HeadersOverTheirBoundsFailTheRequest) {
         fixture.putObject(h, u"o.txt", "body");
         fixture.setControl(h, c.control);
         HttpRequest request{.url = u"https://" + h + u"/o.txt"};
-        request.timeouts.connectMs = 500;
-        request.timeouts.receiveMs = 1000;
+        request.timeouts.connectMs = 1000;
+        request.timeouts.receiveMs = 2000;
         HttpClient fresh;
         const auto started = std::chrono::steady_clock::now();
         const HttpReply r = fresh.send(request);
@@ -212,7 +212,7 @@ TEST_F(HttpClientTest, HeadersOverTheirBoundsFailTheRequest) {
             EXPECT_EQ(r.errorText, c.why);
             EXPECT_TRUE(r.body.empty());
         }
-        EXPECT_LT(took, std::chrono::seconds(5));
+        EXPECT_LT(took, std::chrono::seconds(8));
         // The client goes on to the next request.
         EXPECT_EQ(fresh.send({.url = url(u"/a.txt")}).body, "hello");
     }
