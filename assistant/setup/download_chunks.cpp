@@ -67,7 +67,10 @@ void failChain(bool showMessages, const String& why) {
     ReleaseDownloadObjects();
 }
 
-bool tooLarge(uint64_t total) { return total > kDownloadMaxBytes; }
+// The bound in force is the request routines' (a test may lower it); kDownloadMaxBytes is
+// its value.
+bool tooLarge(uint64_t total) { return total > net::maxBodyBytes(); }
+String tooLargeText() { return u"文件超过 " + decimal(net::maxBodyBytes()) + u" 字节，无法分段下载"; }
 
 // Saves the part as the target; false when that fails.
 bool complete(Download& d, bool showMessages) {
@@ -97,6 +100,8 @@ public:
     bool take(std::string_view piece) {
         received_ += piece.size();
         if (expected_ && received_ > *expected_) return refuse(u"回复的内容超过所请求的范围");
+        // A whole object of unannounced length is bounded as it comes.
+        if (!expected_ && tooLarge(received_)) return refuse(tooLargeText());
         return true;
     }
     // After the exchange: the body had the length the headers promised.
@@ -126,7 +131,7 @@ private:
                 return refuse(u"Content-Range 的总长度 " + decimal(*range->total) + u" 与文件长度 " + decimal(*d_.total) +
                               u" 不符");
             if (!d_.total) {
-                if (tooLarge(*range->total)) return refuse(u"文件超过 " + decimal(kDownloadMaxBytes) + u" 字节，无法分段下载");
+                if (tooLarge(*range->total)) return refuse(tooLargeText());
                 d_.total = range->total;
             }
             const uint64_t wantLast = std::min(askedLast_, *d_.total - 1);
@@ -140,7 +145,7 @@ private:
             if (length && d_.total && *length != *d_.total)
                 return refuse(u"回复的长度 " + decimal(*length) + u" 与文件长度 " + decimal(*d_.total) + u" 不符");
             if (!d_.total && length) {
-                if (tooLarge(*length)) return refuse(u"文件超过 " + decimal(kDownloadMaxBytes) + u" 字节，无法分段下载");
+                if (tooLarge(*length)) return refuse(tooLargeText());
                 d_.total = length;
             }
             expected_ = d_.total;
@@ -203,7 +208,7 @@ Variant DownloadInChunks(StringView url, String& target, StringView fileName, bo
         const platform::HttpReply reply = d.client->send(head);
         if (reply.succeeded()) d.total = reply.contentLength();
         if (d.total && tooLarge(*d.total))
-            failChain(showMessages, u"文件超过 " + decimal(kDownloadMaxBytes) + u" 字节，无法分段下载");
+            failChain(showMessages, tooLargeText());
         else if (d.total == 0u)
             complete(d, showMessages);
         else

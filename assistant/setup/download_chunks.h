@@ -18,14 +18,17 @@
 
 #include <cstdint>
 
+#include "lib/net/post_get.h"
 #include "runtime/string.h"
 #include "runtime/variant.h"
 
 namespace qm::kj {
 
 inline constexpr uint64_t kDownloadRangeBytes = 3145728;
-// 682 ranges: the largest object whose range ends still fit a 32-bit signed number.
-inline constexpr uint64_t kDownloadMaxBytes = 2145386496;
+// 682 ranges: the largest object whose range ends still fit a 32-bit signed number. An
+// object announced larger is refused at once, one of unannounced length as soon as more
+// bytes than this have come; either way the part file goes.
+inline constexpr uint64_t kDownloadMaxBytes = net::kMaxBodyBytes;
 
 // Downloads `url` to `target` (with an empty `fileName`, the file's full path; otherwise a
 // folder, given one trailing backslash in the caller's variable too, and the file is

@@ -197,6 +197,53 @@ TEST_F(Downloader, AFailureKeepsTheTargetAsItWasAndSaysWhy) {
     }
 }
 
+// The size bound holds whether the server announces the length or not: a body without one
+// is counted as it comes and stopped past the bound, with the outcome an announced length
+// over it gives. The test lowers the bound rather than stream two gigabytes.
+TEST_F(Downloader, AnObjectOverTheBoundFailsAnnouncedOrNot) {
+    struct Bound {
+        Bound() { net::setMaxBodyBytesForTests(5000000); }
+        ~Bound() { net::setMaxBodyBytesForTests(0); }
+    } bound;
+    struct Case {
+        const char* name;
+        const char* control;
+        size_t gets;
+    };
+    const Case cases[] = {
+        {"HEAD announces the length", "{}", 0},
+        {"the first Content-Range announces it", "{\"head_no_length\": true}", 1},
+        {"the whole object with its length", "{\"head_no_length\": true, \"ignore_range\": true}", 1},
+        {"the whole object without a length",
+         "{\"head_no_length\": true, \"ignore_range\": true, \"no_content_length\": true}", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::resetDialogs();
+        platform::setScriptedDialogs(true);
+        const vb::String host = newHost();
+        fixture.putObject(host, u"o.bin", objectBytes(7000000, 5));
+        fixture.setControl(host, c.control);
+        platform::writeFile(folder / u"o.bin", "the old file, kept");
+        vb::String target = folder / u"o.bin";
+        EXPECT_EQ(DownloadInChunks(u"https://" + host + u"/o.bin", target, u"", true, 2), vb::Variant(false));
+        EXPECT_TRUE(platform::readFile(folder / u"o.bin") == "the old file, kept");
+        EXPECT_TRUE(noPartLeft());
+        EXPECT_EQ(rangesAsked(host).size(), c.gets);
+        const auto shown = platform::shownDialogs();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].prompt, u"下载出错: 文件超过 5000000 字节，无法分段下载");
+    }
+    // At the bound itself the object arrives.
+    net::setMaxBodyBytesForTests(7000000);
+    const vb::String host = newHost();
+    fixture.putObject(host, u"o.bin", objectBytes(7000000, 6));
+    fixture.setControl(host, "{\"head_no_length\": true, \"ignore_range\": true, \"no_content_length\": true}");
+    vb::String target = folder / u"o.bin";
+    EXPECT_EQ(DownloadInChunks(u"https://" + host + u"/o.bin", target), vb::Variant(true));
+    EXPECT_TRUE(platform::readFile(target) == objectBytes(7000000, 6));
+}
+
 TEST_F(Downloader, ASecondDownloadDuringTheFirstIsRefusedAndTouchesNothing) {
     testing::ScopedFakeWindow window;
     const vb::String host = newHost();

@@ -1,4 +1,6 @@
 // The file host's share page: MyHTMLSetup::lzy_蓝奏云外链下载页面.
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "assistant/browser/cd.h"
@@ -11,6 +13,7 @@
 #include "lib/condition/my_class_condition.h"
 #include "lib/environment/my_class_environment.h"
 #include "lib/files/my_folder.h"
+#include "platform/clock.h"
 #include "runtime/array.h"
 #include "runtime/convert.h"
 #include "runtime/error.h"
@@ -80,6 +83,23 @@ int16_t downloadWait(const Variant& name) {
     return kOtherWait;
 }
 
+// Waits up to `seconds` for the browser to finish saving `file` into `folder`. Chrome
+// writes "<file>.crdownload" while the bytes come (and may put an empty file of the final
+// name beside it from the start), so the file counts only once it is there and its partial
+// is gone.
+bool downloadArrived(String& folder, const String& file, int16_t seconds) {
+    platform::WaitClock& clock = platform::waitClock();
+    const auto wholeSeconds = [&] { return std::llround(clock.now().days * 86400.0); };
+    const int64_t deadline = wholeSeconds() + seconds;
+    const Variant found = myFolder().wait_文件或文件夹存在(folder, Variant(file), seconds);
+    if (!found.isArray() || !vb::CBool(found.array().get(1))) return false;
+    // The wait left the folder ending in "\".
+    const String partial = file + u".crdownload";
+    const int64_t left = std::clamp<int64_t>(deadline - wholeSeconds(), 0, seconds);
+    myFolder().wait_单文件或文件夹存在(folder, partial, int16_t(left), 2);
+    return myFolder().isFile(folder + file) && !myFolder().isTrue(folder + partial);
+}
+
 }  // namespace
 
 Variant MyHTMLSetup::lzy_蓝奏云外链下载页面(vb::StringView Url, int16_t mode) {
@@ -121,8 +141,7 @@ Variant MyHTMLSetup::lzy_蓝奏云外链下载页面(vb::StringView Url, int16_t
         // a name with a path in it would look outside the folder. Neither is a download.
         if (isPlainFileName(file) && !folder.empty()) {
             try {
-                const Variant found = myFolder().wait_文件或文件夹存在(folder, Variant(file), downloadWait(name));
-                arrived = found.isArray() && vb::CBool(found.array().get(1));
+                arrived = downloadArrived(folder, file, downloadWait(name));
             } catch (const vb::Error&) {
             }
         }

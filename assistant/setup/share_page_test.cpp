@@ -172,6 +172,58 @@ TEST_F(SharePage, ModeTwoWaitsForTheDownloadedFile) {
     EXPECT_TRUE(downloaded(u"chrome_installer.exe"));
 }
 
+// While the browser still writes the partial "<name>.crdownload", the file has not arrived:
+// the server holds the download after its first bytes, and the wait (on a clock of its own)
+// ends with the partial still there. Once the server lets go, the same read answers true;
+// and a plain file that is simply there is found at once.
+TEST_F(SharePage, ModeTwoTakesOnlyAWholeFile) {
+    const String name = u"held_tool.zip";
+    const String release = u"release-" + pages.host();
+    const std::string control = R"({"map": {)" + std::string(webdriver::testing::PageFixture::kJQueryMapEntry) +
+                                R"(}, "attachment": {"/files/held_tool.zip": true},)"
+                                R"( "hold_body": {"/files/held_tool.zip": [4096, ")" +
+                                vb::toUtf8(release) + R"("]}})";
+    pages.server().setControl(pages.host(), control);
+    pages.put(u"files/" + name, std::string(300000, 'h'));
+    const auto partialThere = [&] {
+        for (const auto& e : platform::listFolder(downloads.forProgram()))
+            if (e.name.ends_with(u".crdownload")) return true;
+        return false;
+    };
+    const String page = url({name.c_str(), u"大小：0.3 M", u"d", name.c_str()});
+    {
+        platform::FakeWaitClock clock;
+        platform::ScopedWaitClock scoped(clock);
+        // Once the browser has asked for the file, the wait goes on only when its partial is
+        // in the folder.
+        bool partialSeen = false;
+        clock.onSleep([&](uint64_t) {
+            if (partialSeen || !fileAsked(name)) return;
+            for (int i = 0; i < 200 && !partialThere(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            partialSeen = partialThere();
+        });
+        const Variant held = read(page, 2);
+        ASSERT_TRUE(held.isArray());
+        EXPECT_TRUE(partialSeen);
+        EXPECT_EQ(at(held, 6), Variant(false));
+        EXPECT_TRUE(partialThere());
+    }
+    pages.server().release(release);
+    for (int i = 0; i < 200 && partialThere(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(partialThere());
+    const Variant released = read(page, 2);
+    ASSERT_TRUE(released.isArray());
+    EXPECT_EQ(at(released, 6), Variant(true));
+    EXPECT_EQ(platform::readFile(downloads.forProgram() + u"\\" + name), std::string(300000, 'h'));
+
+    // A file that is there without a download.
+    platform::writeFile(downloads.forProgram() + u"\\notes.txt", "plain");
+    platform::FakeWaitClock clock;
+    platform::ScopedWaitClock scoped(clock);
+    EXPECT_EQ(at(read(url({u"notes.txt", u"大小：1 M", u"d", nullptr}), 2), 6), Variant(true));
+    EXPECT_LT(clock.elapsedMs(), 20000u);  // not the name's 30 s
+}
+
 // Without a link nothing comes: the wait takes its name's full time and answers false. A
 // page without a name, or with a name that reaches out of the folder, has nothing to wait for.
 TEST_F(SharePage, WithoutALinkTheWaitTakesItsNamesTime) {

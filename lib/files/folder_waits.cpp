@@ -17,6 +17,20 @@ namespace {
 // moves in them.
 int64_t secondsOf(vb::Date d) { return std::llround(d.days * 86400.0); }
 
+// The first entry of a pattern listing that is not a browser's partial download: Chrome
+// writes "<name>.crdownload" while the file is coming, and that name contains the name
+// awaited.
+vb::String firstArrived(const vb::Variant& list) {
+    if (!list.isArray()) return {};
+    const vb::Array& a = list.array();
+    for (int32_t i = a.lbound(); i <= a.ubound(); ++i) {
+        const vb::String entry = vb::TextOf(a.get(i));
+        if (entry.empty()) return {};
+        if (!vb::LCase(vb::Right(entry, 11)).ends_with(u".crdownload")) return entry;
+    }
+    return {};
+}
+
 }  // namespace
 
 bool MyFolder::wait_单文件或文件夹存在(vb::String& path, vb::StringView str_name, int16_t wait_time,
@@ -114,7 +128,7 @@ vb::Variant MyFolder::wait_文件或文件夹存在(vb::String& path, const vb::
             }
             const vb::Variant list = get_Filelist(path, 1, u"DateCreated", vb::Variant(name), vb::Variant(int16_t(2)),
                                                   false, false, false, true);
-            const vb::String first = list.isArray() ? vb::TextOf(list.array().get(0)) : vb::String();
+            const vb::String first = firstArrived(list);
             if (!first.empty()) {
                 result.set(1, vb::Variant(true));
                 result.set(2, vb::Variant(first));

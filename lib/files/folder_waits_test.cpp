@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "lib/files/my_folder.h"
 #include "platform/clock.h"
 #include "platform/testing/test_folder.h"
@@ -116,6 +118,35 @@ TEST_F(Waits, AnyNameExactOrAsAPattern) {
     table.set(2, 1, vb::Variant(u"chrome-win64.zip"));
     check(vb::Variant(table), true, u"chrome-win64.zip", true);
     check(vb::Variant(u"nothing"), false, u"", false);
+}
+
+// A browser's partial download contains the name awaited but is not the file: the pattern
+// passes over it, the exact name still finds it, and the file itself is found once there.
+TEST_F(Waits, APartialDownloadIsNotTheFile) {
+    struct Case {
+        std::vector<const char16_t*> files;
+        const char16_t* name;
+        bool found;
+        const char16_t* entry;
+    };
+    const Case cases[] = {
+        {{u"setup.exe.crdownload"}, u"setup", false, u""},
+        {{u"setup.exe.crdownload"}, u"setup.exe", false, u""},
+        {{u"SETUP.EXE.CRDOWNLOAD"}, u"setup", false, u""},
+        {{u"setup.exe.crdownload"}, u"setup.exe.crdownload", true, u"setup.exe.crdownload"},
+        {{u"setup.exe.crdownload", u"setup-old.exe"}, u"setup", true, u"setup-old.exe"},
+        {{u"setup.exe"}, u"setup", true, u"setup.exe"},
+        {{u"setup.exe.crdownloaded"}, u"setup", true, u"setup.exe.crdownloaded"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(vb::toUtf8(c.name));
+        platform::TestFolder f;
+        for (const char16_t* file : c.files) f.file(file);
+        vb::String p = f.path();
+        const vb::Variant r = myFolder().wait_文件或文件夹存在(p, vb::Variant(c.name), 0);
+        EXPECT_EQ(r.array().get(1), vb::Variant(c.found));
+        EXPECT_EQ(r.array().get(2), vb::Variant(c.entry));
+    }
 }
 
 }  // namespace

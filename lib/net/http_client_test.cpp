@@ -2,6 +2,7 @@
 // the same cases on both backends.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <thread>
 
 #include "lib/net/testing/http_fixture.h"
@@ -170,6 +171,51 @@ TEST_F(HttpClientTest, BrokenRepliesFailAndTheBodyCanStream) {
     EXPECT_FALSE(r.sent);
     // The client still works after a stopped transfer.
     EXPECT_EQ(client.send({.url = url(u"/a.txt")}).body, "hello");
+}
+
+// A header block is bounded in size and in time: a server that floods header lines or
+// trickles them, each line in time for the receive time-out, is cut off at the bound.
+TEST_F(HttpClientTest, HeadersOverTheirBoundsFailTheRequest) {
+    struct Case {
+        const char* control;
+        bool sent;
+        const char16_t* why = u"";
+    };
+    const Case cases[] = {
+        {"{\"header_flood\": 40000}", true},
+        {"{\"header_flood\": 70000}", false, u"回复的标头超过 65536 字节"},
+        {"{\"header_flood\": 200000}", false, u"回复的标头超过 65536 字节"},
+        {"{\"header_drip\": [8, 50]}", true},
+#ifndef _WIN32
+        // Wine's WinHTTP restarts its time-out at each line and cannot be interrupted: under
+        // Wine this reply takes its ten seconds (platform/win32/http.cpp).
+        {"{\"header_drip\": [400, 25]}", false, u"回复的标头未在接收时限内收齐"},
+#endif
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control);
+        const vb::String h = u"h." + HttpFixture::uniqueDomain();
+        fixture.putObject(h, u"o.txt", "body");
+        fixture.setControl(h, c.control);
+        HttpRequest request{.url = u"https://" + h + u"/o.txt"};
+        request.timeouts.connectMs = 1000;
+        request.timeouts.receiveMs = 2000;
+        HttpClient fresh;
+        const auto started = std::chrono::steady_clock::now();
+        const HttpReply r = fresh.send(request);
+        const auto took = std::chrono::steady_clock::now() - started;
+        EXPECT_EQ(r.sent, c.sent);
+        if (c.sent) {
+            EXPECT_EQ(r.body, "body");
+        } else {
+            EXPECT_NE(r.errorCode, 0u);
+            EXPECT_EQ(r.errorText, c.why);
+            EXPECT_TRUE(r.body.empty());
+        }
+        EXPECT_LT(took, std::chrono::seconds(8));
+        // The client goes on to the next request.
+        EXPECT_EQ(fresh.send({.url = url(u"/a.txt")}).body, "hello");
+    }
 }
 
 TEST_F(HttpClientTest, EachThreadUsesAClientOfItsOwn) {

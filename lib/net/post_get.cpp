@@ -1,5 +1,6 @@
 #include "lib/net/post_get.h"
 
+#include <atomic>
 #include <cmath>
 
 #include "lib/files/kj_text.h"
@@ -21,6 +22,23 @@ constexpr StringView kUserAgent =
     u"Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/83.0.4103.97 "
     u"Safari/537.36";
 
+std::atomic<uint64_t> bodyBoundForTests{0};
+
+// One exchange whose body is kept in memory up to maxBodyBytes(); a longer one, announced or
+// arriving, stops the transfer, which then fails.
+platform::HttpReply sendBounded(platform::HttpClient& client, const platform::HttpRequest& request) {
+    const uint64_t bound = maxBodyBytes();
+    std::string body;
+    platform::HttpReply reply = client.send(request, [&](const platform::HttpReply& head, std::string_view piece) {
+        const std::optional<uint64_t> announced = head.contentLength();
+        if ((announced && *announced > bound) || piece.size() > bound - body.size()) return false;
+        body.append(piece);
+        return true;
+    });
+    reply.body = std::move(body);
+    return reply;
+}
+
 // Whole seconds of a clock reading, as VB's Now gives them.
 int64_t seconds(vb::Date d) { return std::llround(d.days * 86400.0); }
 
@@ -41,7 +59,7 @@ std::optional<platform::HttpReply> exchange(StringView url, int16_t post1_get2, 
         return platform::HttpReply{};  // opened nothing: nothing goes out
     }
     platform::HttpClient client;
-    return client.send(request);
+    return sendBounded(client, request);
 }
 
 // Reads the status until it is 200 or five whole seconds of the clock have passed; the
@@ -65,6 +83,12 @@ int32_t kindOf(const Variant& v) {
 platform::HttpTimeouts kindOneTimeouts() { return {60000, 60000, 60000, 3000}; }
 platform::HttpTimeouts defaultTimeouts() { return {0, 60000, 30000, 30000}; }
 
+uint64_t maxBodyBytes() {
+    const uint64_t lowered = bodyBoundForTests.load();
+    return lowered ? lowered : kMaxBodyBytes;
+}
+void setMaxBodyBytesForTests(uint64_t bytes) { bodyBoundForTests.store(bytes); }
+
 Variant a_POST_GET(StringView Url, int16_t post1_get2, int16_t 返ResponseText1返ResponseBody2,
                    const Variant& WinHttp1XmlHttp2, StringView cookie) {
     const auto reply = exchange(Url, post1_get2, kindOf(WinHttp1XmlHttp2), cookie);
@@ -82,7 +106,7 @@ Variant get_下载文件(StringView Url, StringView pathname, int16_t Binary1_ad
     std::optional<platform::HttpReply> reply;
     if (mode == 3) {
         platform::HttpClient client;
-        reply = client.send({.url = String(Url), .timeouts = defaultTimeouts()});
+        reply = sendBounded(client, {.url = String(Url), .timeouts = defaultTimeouts()});
     } else {
         reply = exchange(Url, 2, 1, u"");
         statusWait(reply);

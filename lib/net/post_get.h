@@ -17,12 +17,22 @@ namespace qm::net {
 platform::HttpTimeouts kindOneTimeouts();
 platform::HttpTimeouts defaultTimeouts();
 
+// The most bytes of a reply body a request routine takes, announced or not: the chunked
+// downloader's bound (the largest object whose range ends fit a 32-bit signed number), and
+// the same for a body kept whole in memory. A body over it fails as a cut connection does.
+inline constexpr uint64_t kMaxBodyBytes = 2145386496;
+// The bound in force: kMaxBodyBytes unless a test lowered it.
+uint64_t maxBodyBytes();
+// For tests: a lower bound for the rest of the process (0 gives kMaxBodyBytes back), so
+// that a test need not stream gigabytes.
+void setMaxBodyBytesForTests(uint64_t bytes);
+
 // One request. `post1_get2` 1 POST (User-Agent, Content-type JSON, and Cookie when `cookie`
 // is not empty; no body), 2 GET (no headers). Client kind `WinHttp1XmlHttp2` 1 or 2 (1 with
 // the short receive time-out); any other kind sends nothing. Then the status is read until
 // it is 200 or 5 seconds on waitClock() have passed. The result: the reply's text (1) or its
 // bytes as a Byte() (2), whatever the status; Empty for other kinds or when no whole reply
-// came. Never raises.
+// came (a body over maxBodyBytes() included). Never raises.
 vb::Variant a_POST_GET(vb::StringView Url, int16_t post1_get2, int16_t 返ResponseText1返ResponseBody2,
                        const vb::Variant& WinHttp1XmlHttp2, vb::StringView cookie);
 

@@ -137,6 +137,43 @@ TEST_F(PostGet, DownloadsWriteOnlyAWholeGoodReply) {
     EXPECT_FALSE(platform::fileExists(folder / u"m4.txt"));
 }
 
+// A body kept in memory has the bound of every request routine, whether the server
+// announces its length or lets the connection's end mark it; the test lowers the bound.
+TEST_F(PostGet, ABodyOverTheBoundIsNoReply) {
+    struct Bound {
+        Bound() { setMaxBodyBytesForTests(1000); }
+        ~Bound() { setMaxBodyBytesForTests(0); }
+    } bound;
+    struct Case {
+        const char* control;
+        size_t size;
+        bool whole;
+    };
+    const Case cases[] = {
+        {"{}", 1000, true},
+        {"{}", 1001, false},
+        {"{\"no_content_length\": true}", 1000, true},
+        {"{\"no_content_length\": true}", 1001, false},
+        {"{\"no_content_length\": true}", 300000, false},
+    };
+    const vb::String target = folder / u"big.bin";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.control) + " " + std::to_string(c.size));
+        const vb::String h = u"big." + HttpFixture::uniqueDomain();
+        const std::string bytes(c.size, 'z');
+        fixture.putObject(h, u"big.bin", bytes);
+        fixture.setControl(h, c.control);
+        const vb::String address = u"https://" + h + u"/big.bin";
+        const Variant got = a_POST_GET(address, 2, 2, Variant(int16_t(2)), u"");
+        EXPECT_EQ(bytesText(got), c.whole ? bytes : "<no bytes>");
+        for (int16_t mode : {1, 3}) {
+            platform::writeFile(target, "keep");
+            get_下载文件(address, target, mode);
+            EXPECT_EQ(platform::readFile(target), c.whole ? bytes : "keep") << "mode " << mode;
+        }
+    }
+}
+
 TEST_F(PostGet, AListOfDownloadsGoesOnPastAFailure) {
     vb::String path = folder.path();
     Variant urls(vb::Array::vector({Variant(url(u"/img/1.bin")), Variant(url(u"/img/none.bin")),

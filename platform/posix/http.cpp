@@ -1,6 +1,7 @@
 // http_backend.h on Linux: libcurl calls only; redirects, addresses and the test transport stay in http.cpp.
 #include <curl/curl.h>
 
+#include <chrono>
 #include <cmath>
 #include <mutex>
 
@@ -15,19 +16,39 @@ void globalSetUp() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+constexpr const char16_t* kHeadersTooSlow = u"回复的标头未在接收时限内收齐";
+
 struct Transfer {
-    HttpReply* reply;
-    const HttpBodySink* sink;
+    HttpReply* reply = nullptr;
+    const HttpBodySink* sink = nullptr;
     std::string headerBlock;
     bool headersDone = false;
     bool sinkStopped = false;
+    // The bounds of the headers: their bytes (interim blocks counted too) and the time
+    // from the start of the request to their end.
+    size_t headerBytes = 0;
+    std::chrono::steady_clock::time_point started{};
+    uint32_t headersMs = 0;  // 0: no time bound
+    CURLcode headerFailure = CURLE_OK;
+    vb::String headerFailureText;
 };
 
 // Each header line as libcurl hands it; a new status line (after a 100 Continue) starts the
-// block again.
+// block again. Returning less than the line stops the transfer.
 size_t onHeader(char* data, size_t size, size_t count, void* user) {
     Transfer& t = *static_cast<Transfer*>(user);
     const std::string_view line(data, size * count);
+    t.headerBytes += line.size();
+    if (t.headerBytes > kMaxHeaderBytes) {
+        t.headerFailure = CURLE_RECV_ERROR;
+        t.headerFailureText = u"回复的标头超过 " + vb::fromUtf8(std::to_string(kMaxHeaderBytes)) + u" 字节";
+        return 0;
+    }
+    if (t.headersMs > 0 && std::chrono::steady_clock::now() - t.started > std::chrono::milliseconds(t.headersMs)) {
+        t.headerFailure = CURLE_OPERATION_TIMEDOUT;
+        t.headerFailureText = kHeadersTooSlow;
+        return 0;
+    }
     if (line.starts_with("HTTP/")) {
         t.headerBlock.clear();
         t.headersDone = false;
@@ -76,7 +97,16 @@ public:
         }
         // A reset keeps the handle's live connections.
         curl_easy_reset(handle_);
-        Transfer transfer{&reply, &sink, {}, false, false};
+        Transfer transfer;
+        transfer.reply = &reply;
+        transfer.sink = &sink;
+        // From the request to the end of the headers: the receive time-out, with the connect
+        // time-out added (a slow connection is no fault of the reply) and the send time-out
+        // while a body goes out.
+        const HttpTimeouts& bounds = request.timeouts;
+        transfer.headersMs =
+            bounds.receiveMs == 0 ? 0
+                                  : bounds.receiveMs + bounds.connectMs + (request.body.empty() ? 0 : bounds.sendMs);
         char detail[CURL_ERROR_SIZE] = {};
         const std::string url = vb::toUtf8(urlText);
         curl_easy_setopt(handle_, CURLOPT_URL, url.c_str());
@@ -125,6 +155,7 @@ public:
             curl_easy_setopt(handle_, CURLOPT_LOW_SPEED_TIME, long(std::ceil(quiet / 1000.0)));
         }
 
+        transfer.started = std::chrono::steady_clock::now();
         const CURLcode result = curl_easy_perform(handle_);
         curl_slist_free_all(headers);
         long status = 0;
@@ -132,6 +163,13 @@ public:
         if (status > 0) reply.status = int32_t(status);
         if (result == CURLE_OK) {
             reply.sent = true;
+        } else if (transfer.headerFailure != CURLE_OK) {
+            reply.errorCode = uint32_t(transfer.headerFailure);
+            reply.errorText = transfer.headerFailureText;
+        } else if (result == CURLE_OPERATION_TIMEDOUT && status > 0 && !transfer.headersDone) {
+            // libcurl's speed check counts no header bytes: a trickle of lines ends there.
+            reply.errorCode = uint32_t(result);
+            reply.errorText = kHeadersTooSlow;
         } else {
             reply.errorCode = uint32_t(result);
             reply.errorText = transfer.sinkStopped ? vb::String(u"接收方停止了传输")

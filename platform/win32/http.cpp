@@ -3,6 +3,7 @@
 #include <winhttp.h>
 
 #include <algorithm>
+#include <string>
 
 #include "platform/http_backend.h"
 
@@ -69,6 +70,11 @@ public:
             WinHttpAddRequestHeaders(req.h, line.c_str(), DWORD(line.size()),
                                      WINHTTP_ADDREQ_FLAG_ADD | WINHTTP_ADDREQ_FLAG_REPLACE);
         }
+        // Wine's WinHTTP reads the whole header block inside these calls and restarts its
+        // receive time-out at every line; closing the handle from another thread does not end
+        // them, and running them on a thread of their own breaks its connection reuse
+        // (WSAENOTSOCK on later requests). A trickle of header lines is therefore bounded
+        // only by the block's size, checked below.
         const DWORD bodySize = DWORD(request.body.size());
         if (!WinHttpSendRequest(req.h, WINHTTP_NO_ADDITIONAL_HEADERS, 0,
                                 bodySize ? const_cast<char*>(request.body.data()) : WINHTTP_NO_REQUEST_DATA,
@@ -79,6 +85,13 @@ public:
         DWORD size = 0;
         WinHttpQueryHeaders(req.h, WINHTTP_QUERY_RAW_HEADERS_CRLF, WINHTTP_HEADER_NAME_BY_INDEX, nullptr, &size,
                             WINHTTP_NO_HEADER_INDEX);
+        // Windows stops a larger block itself; Wine's WinHTTP takes any size, so the block is
+        // measured once it is there (in characters, one per byte received).
+        if (size / sizeof(wchar_t) > kMaxHeaderBytes) {
+            fail(ERROR_WINHTTP_HEADER_SIZE_OVERFLOW);
+            reply.errorText = u"回复的标头超过 " + vb::fromUtf8(std::to_string(kMaxHeaderBytes)) + u" 字节";
+            return reply;
+        }
         std::wstring raw(size / sizeof(wchar_t) + 1, L'\0');
         if (WinHttpQueryHeaders(req.h, WINHTTP_QUERY_RAW_HEADERS_CRLF, WINHTTP_HEADER_NAME_BY_INDEX, raw.data(),
                                 &size, WINHTTP_NO_HEADER_INDEX)) {

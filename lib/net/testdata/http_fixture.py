@@ -36,6 +36,12 @@ be left out; "paths" are the part after the host, with or without the query):
   last_modified: {key: iso}      a key's LastModified (default: the file's time)
   redirect: {path: [code, location]}
   hold: {path: name}             hold the reply until STATE/<name> exists (at most 120 s)
+  hold_body: {path: [n, name]}   send an object's headers and its first n bytes, then hold the
+                                 rest until STATE/<name> exists (at most 120 s)
+  header_flood: {path: n}        put header lines of about n bytes in all before the reply's own
+  header_drip: {path: [lines, ms]}
+                                 send that many short header lines one by one, ms apart, before
+                                 the reply's own (the drip ends when the client goes away)
   delay_ms: ms | {path: ms}      wait before replying
   map: {path: file}              serve a file from elsewhere (pages, scripts; relative to STATE)
   content_type: {path: text}     the Content-Type of a reply
@@ -105,6 +111,13 @@ def iso_time(seconds):
     return time.strftime("%Y-%m-%dT%H:%M:%S.000Z", time.gmtime(seconds))
 
 
+def wait_for_release(name):
+    release = os.path.join(state_dir, os.path.basename(str(name)))
+    deadline = time.time() + 120
+    while not os.path.exists(release) and time.time() < deadline:
+        time.sleep(0.02)
+
+
 def host_folder(host):
     if not host or host.startswith(".") or "/" in host or "\\" in host:
         return None
@@ -162,6 +175,28 @@ class Handler(http.server.BaseHTTPRequestHandler):
         return self.rfile.read(length) if length > 0 else b""
 
     # ---- replies --------------------------------------------------------------------------
+    def send_response(self, code, message=None):
+        super().send_response(code, message)
+        extra = getattr(self, "extra_headers", None)
+        if not extra:
+            return
+        self.extra_headers = None
+        kind, amount = extra
+        if kind == "flood":
+            line = "X-Flood: " + "f" * 990 + "\r\n"
+            count = max(1, int(amount) // len(line))
+            self._headers_buffer.append((line * count).encode("latin-1"))
+            return
+        lines, pause = amount
+        self.flush_headers()  # the status line goes first, then each line on its own
+        try:
+            for i in range(int(lines)):
+                self.wfile.write(b"X-Drip-%d: d\r\n" % i)
+                self.wfile.flush()
+                time.sleep(float(pause) / 1000)
+        except OSError:
+            self.close_connection = True
+
     def send_text(self, status, text, content_type="text/plain; charset=utf-8", extra=()):
         data = text.encode("utf-8") if isinstance(text, str) else text
         self.send_response(status)
@@ -179,16 +214,20 @@ class Handler(http.server.BaseHTTPRequestHandler):
         body = self.read_body()
         self.log_request_line(host, folder, body)
         control, control_text = self.control(folder) if folder else ({}, "")
+        self.extra_headers = None
+        flood = by_path(control.get("header_flood", {}), rest, full)
+        drip = by_path(control.get("header_drip", {}), rest, full)
+        if flood:
+            self.extra_headers = ("flood", flood)
+        elif drip:
+            self.extra_headers = ("drip", drip)
 
         delay = by_path(control.get("delay_ms", 0), rest, full) or 0
         if delay:
             time.sleep(float(delay) / 1000)
         hold = by_path(control.get("hold", {}), rest, full)
         if hold:
-            release = os.path.join(state_dir, os.path.basename(str(hold)))
-            deadline = time.time() + 120
-            while not os.path.exists(release) and time.time() < deadline:
-                time.sleep(0.02)
+            wait_for_release(hold)
 
         status = control.get("status")
         status = by_path(status, rest, full) if status is not None else None
@@ -322,6 +361,13 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if short:
             count = max(0, count - short)
             self.close_connection = True
+        held = by_path(control.get("hold_body", {}), rest, full) if self.command == "GET" else None
+        if held and count > 0:
+            early = min(count, int(held[0]))
+            with open(path, "rb") as f:
+                self.connection.sendfile(f, first, early)
+            wait_for_release(held[1])
+            first, count = first + early, count - early
         if count > 0:
             with open(path, "rb") as f:
                 self.connection.sendfile(f, first, count)
