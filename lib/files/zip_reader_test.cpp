@@ -175,7 +175,7 @@ std::string storedArchive(const std::vector<std::pair<std::string, std::string>>
         body += name + data;
         le(directory, 0x02014b50, 4), le(directory, 20, 2), le(directory, 20, 2), le(directory, 0, 2),
             le(directory, 0, 2), le(directory, 0, 4), le(directory, crc, 4), le(directory, data.size(), 4),
-            le(directory, data.size(), 4), le(directory, name.size(), 2), le(directory, 0, 6), le(directory, 0, 4),
+            le(directory, data.size(), 4), le(directory, name.size(), 2), le(directory, 0, 6), le(directory, 0, 6),
             le(directory, offset, 4);
         directory += name;
     }
