@@ -8,6 +8,9 @@ namespace platform {
 
 namespace {
 
+ListingRefusalForTests listingRefusal = nullptr;
+FreeSpaceForTests freeSpaceAnswer = nullptr;
+
 bool isForbidden(char16_t c) {
     return c < 32 || c == u'<' || c == u'>' || c == u'"' || c == u'|' || c == u'?' || c == u'*';
 }
@@ -47,7 +50,11 @@ vb::String withoutTrailingSlash(vb::StringView path) {
 
 namespace fsbackend {
 
-std::vector<DirEntry> list(vb::StringView folder) {
+std::vector<DirEntry> list(vb::StringView folder, bool* unreadable) {
+    if (listingRefusal && listingRefusal(folder)) {
+        if (unreadable) *unreadable = true;
+        return {};
+    }
     return list(
         folder,
         [](const std::vector<DirEntry>& all) {
@@ -55,7 +62,7 @@ std::vector<DirEntry> list(vb::StringView folder) {
             for (size_t i = 0; i < order.size(); ++i) order[i] = i;
             return order;
         },
-        true);
+        true, unreadable);
 }
 
 }  // namespace fsbackend
@@ -254,14 +261,46 @@ bool deleteFolder(vb::StringView path) {
     return removeTree(p);
 }
 
+namespace {
+
+// The files' total below an existing folder; `unreadable` is set when a folder on the way
+// could not be listed (its part counts as 0).
+uint64_t sizeBelow(const vb::String& folder, bool& unreadable) {
+    bool refused = false;
+    uint64_t total = 0;
+    for (const DirEntry& e : fsbackend::list(folder, &refused))
+        total += e.folder ? sizeBelow(folder + u"\\" + e.name, unreadable) : e.size;
+    if (refused) unreadable = true;
+    return total;
+}
+
+}  // namespace
+
 uint64_t folderSize(vb::StringView path) {
     const vb::String p = withoutTrailingSlash(path);
     if (!folderExists(p)) return 0;
-    uint64_t total = 0;
-    for (const DirEntry& e : fsbackend::list(p))
-        total += e.folder ? folderSize(p + u"\\" + e.name) : e.size;
+    bool unreadable = false;
+    return sizeBelow(p, unreadable);
+}
+
+std::optional<uint64_t> readableFolderSize(vb::StringView path) {
+    const vb::String p = withoutTrailingSlash(path);
+    if (!folderExists(p)) return 0;
+    bool unreadable = false;
+    const uint64_t total = sizeBelow(p, unreadable);
+    if (unreadable) return std::nullopt;
     return total;
 }
+
+std::optional<uint64_t> freeSpace(vb::StringView path) {
+    if (freeSpaceAnswer) return freeSpaceAnswer(path);
+    if (!isUsablePath(path)) return std::nullopt;
+    return fsbackend::freeSpace(path);
+}
+
+void setListingRefusalForTests(ListingRefusalForTests refuses) { listingRefusal = refuses; }
+
+void setFreeSpaceForTests(FreeSpaceForTests answer) { freeSpaceAnswer = answer; }
 
 bool setReadOnly(vb::StringView path, bool on) {
     return isUsablePath(path) && fsbackend::setAttribute(path, kAttrReadOnly, on);

@@ -136,8 +136,16 @@ bool deleteFile(vb::StringView path);
 // nothing is deleted.
 bool deleteFolder(vb::StringView path);
 
-// The total size of the files below a folder (all levels); 0 when it is missing.
+// The total size of the files below a folder (all levels); 0 when it is missing. A folder
+// below it that cannot be listed counts as empty.
 uint64_t folderSize(vb::StringView path);
+// The same total, or nullopt when the folder or any folder below it is there but cannot be
+// listed (access denied and the like): for a caller to whom "unknown" is not "empty".
+std::optional<uint64_t> readableFolderSize(vb::StringView path);
+
+// The bytes this user may still write on the drive that holds `path` (an existing folder);
+// nullopt when the system gives no answer.
+std::optional<uint64_t> freeSpace(vb::StringView path);
 
 // Sets or clears the read-only attribute.
 bool setReadOnly(vb::StringView path, bool readOnly);
@@ -149,6 +157,14 @@ vb::String shortPath(vb::StringView path);
 // The type description the shell shows ("文本文档", "文件夹"; Linux: the extension in
 // capitals and " 文件", "文件" without an extension, "文件夹" for a folder).
 vb::String typeText(vb::StringView path);
+
+// Tests: stand-ins for what only a real system shows. While installed, a folder for which
+// the first answers true cannot be listed (the tests run as root, which a permission bit does
+// not stop), and the second answers freeSpace. nullptr: the system again.
+using ListingRefusalForTests = bool (*)(vb::StringView folder);
+void setListingRefusalForTests(ListingRefusalForTests refuses);
+using FreeSpaceForTests = std::optional<uint64_t> (*)(vb::StringView path);
+void setFreeSpaceForTests(FreeSpaceForTests answer);
 
 // Whether a path is one the file system could hold: no forbidden character, shorter than
 // 260 characters, not empty.

@@ -15,14 +15,17 @@ namespace platform::fsbackend {
 enum class Kind { None, File, Folder };
 Kind kindOf(vb::StringView path);
 std::optional<DirEntry> stat(vb::StringView path);
-// Unsorted; "." and ".." left out.
-std::vector<DirEntry> list(vb::StringView folder);
+// Unsorted; "." and ".." left out. `unreadable`, when given, is set to whether the folder is
+// there but could not be listed.
+std::vector<DirEntry> list(vb::StringView folder, bool* unreadable = nullptr);
 // Which entries of a listing are wanted, in the order wanted, by their positions in `all`.
 using ChooseEntries = std::function<std::vector<size_t>(const std::vector<DirEntry>& all)>;
 // The entries `choose` picks, in its order. `choose` sees each entry's name, kind and
 // hidden and system bits only; with `details` the entries returned have their sizes, times
 // and attributes as well, read for the chosen ones alone (on Linux a stat per entry).
-std::vector<DirEntry> list(vb::StringView folder, const ChooseEntries& choose, bool details);
+std::vector<DirEntry> list(vb::StringView folder, const ChooseEntries& choose, bool details,
+                           bool* unreadable = nullptr);
+std::optional<uint64_t> freeSpace(vb::StringView path);
 std::optional<std::string> readAll(vb::StringView path);
 // Writes `bytes` under a temporary name in the folder of `path` and renames it over `path`.
 bool writeReplace(vb::StringView path, std::string_view bytes);

@@ -253,6 +253,9 @@ TEST_F(ConditionEvaluator, RepeatStopsAtTheLengthOfACell) {
     // longer spends the regular-expression budget on its run of "@".
     EXPECT_EQ(eval(u">rept(@,1111)"), Variant(u">" + vb::String(1111, u'@')));
     EXPECT_EQ(eval(u">\x16rept(@,4D06,\x01)\x08"), Variant(u">\x16\x08"));
+    // An empty text repeated any number of times, alone or nested, is empty.
+    EXPECT_EQ(eval(u"rept(,2147483647)"), Variant(u""));
+    EXPECT_EQ(eval(u"len(rept(rept(,2147483647),2147483647))"), Variant(u"0"));
 }
 
 TEST_F(ConditionEvaluator, KindTwelveInTheMatcher) {

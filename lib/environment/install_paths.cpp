@@ -74,7 +74,8 @@ String registeredWpsProgram() {
 
 namespace {
 
-// The main-folder scan: the first candidate folder whose files hold any bytes; "" when none.
+// The main-folder scan: the first candidate folder whose files hold any bytes, or whose size
+// cannot be read; "" when none.
 String findMainFolder() {
     std::vector<String> candidates;
     for (const char16_t letter : {u'D', u'E', u'F', u'G', u'H', u'C'}) {
@@ -86,7 +87,10 @@ String findMainFolder() {
         candidates.push_back(myFolder().get_path尾_斜杠处理(String(desktop), 1) + String(kMainFolderName));
     for (const String& candidate : candidates) {
         if (!myFolder().isFolder(candidate)) continue;
-        if (platform::folderSize(candidate) > 0) return candidate;
+        // A folder that cannot be read in full may hold the user's files: it is the main
+        // folder, and never deleted.
+        const std::optional<uint64_t> size = platform::readableFolderSize(candidate);
+        if (!size || *size > 0) return candidate;
         // Empty (nothing but empty folders and files of 0 bytes): it would be taken for a
         // main folder by the next look, so it goes. Not forced: a read-only item keeps it.
         platform::deleteFolder(candidate);

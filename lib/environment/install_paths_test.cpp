@@ -15,6 +15,7 @@
 #include "platform/testing/registry_fixture.h"
 #include "platform/testing/test_child.h"
 #include "runtime/convert.h"
+#include "runtime/string.h"
 
 namespace {
 
@@ -72,6 +73,35 @@ TEST_F(InstallPaths, MainFolderScanKeepsAnEmptyCandidateWithAReadOnlyItem) {
 
     EXPECT_EQ(lookup(4), u"E:\\Tavrel软件\\");
     EXPECT_TRUE(platform::fileExists(u"D:\\Tavrel软件\\locked.txt")) << "deletion is not forced";
+}
+
+// The folder the listing refuses for a test, as one the user may not open would be.
+String refusedFolder;
+bool refusesListing(vb::StringView folder) { return vb::equalsIgnoreCase(folder, refusedFolder); }
+
+TEST_F(InstallPaths, MainFolderScanTakesAndKeepsACandidateWhoseSizeCannotBeRead) {
+    struct Case {
+        const char* name;
+        const char16_t* refused;
+    };
+    const Case cases[] = {
+        {"the candidate itself", u"D:\\Tavrel软件"},
+        {"a folder below it", u"D:\\Tavrel软件\\program\\locked"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        world.folder(u"D:\\Tavrel软件\\program\\locked");
+        world.file(u"E:\\Tavrel软件\\a.txt", "x");
+        refusedFolder = c.refused;
+        platform::setListingRefusalForTests(refusesListing);
+        EXPECT_EQ(lookup(4), u"D:\\Tavrel软件\\");
+        EXPECT_EQ(lookup(41), u"D:\\");
+        platform::setListingRefusalForTests(nullptr);
+        EXPECT_TRUE(isFolder(u"D:\\Tavrel软件\\program\\locked")) << "never deleted";
+        // Readable again, it is empty and goes.
+        EXPECT_EQ(lookup(4), u"E:\\Tavrel软件\\");
+        EXPECT_FALSE(isFolder(u"D:\\Tavrel软件"));
+    }
 }
 
 TEST_F(InstallPaths, MainFolderOnTheDesktopCountsOnlyAfterEveryDrive) {

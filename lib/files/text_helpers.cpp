@@ -227,7 +227,9 @@ Variant MyClassFiles::myRept(Variant& text, int32_t num, int16_t ByVal1ByRef2) {
     const std::optional<String> s = textFormOf(text);
     String out;
     // A repetition longer than a text can be is a failing step: nothing is built.
-    if (s && num >= 1 && uint64_t(s->size()) * uint64_t(num) <= uint64_t(INT32_MAX)) {
+    // An empty text repeated any number of times is empty; looping up to two billion
+    // times to learn that would stall a condition for seconds.
+    if (s && !s->empty() && num >= 1 && uint64_t(s->size()) * uint64_t(num) <= uint64_t(INT32_MAX)) {
         out.reserve(s->size() * size_t(num));
         for (int32_t i = 0; i < num; ++i) out += *s;
     }

@@ -1,3 +1,4 @@
+#include <chrono>
 #include <gtest/gtest.h>
 
 #include "lib/files/my_class_files.h"
@@ -198,6 +199,19 @@ TEST(MyRept, Copies) {
     EXPECT_EQ(text, Variant("中中中"));
     // Too long for a text: nothing is built.
     EXPECT_EQ(mc().myRept(Variant("abcd"), INT32_MAX), Variant(""));
+}
+
+// An empty text gives the empty text for any count, at once: two billion rounds of
+// appending nothing took seconds.
+TEST(MyRept, EmptyTextAnswersAtOnce) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int32_t count : {1, 2, 32767, INT32_MAX}) {
+        EXPECT_EQ(mc().myRept(Variant(""), count), Variant("")) << count;
+        Variant text("");
+        EXPECT_EQ(mc().myRept(text, count, 2), Variant()) << count;
+        EXPECT_EQ(text, Variant("")) << count;
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
 }
 
 }  // namespace

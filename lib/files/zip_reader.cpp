@@ -239,8 +239,14 @@ std::optional<std::string> Archive::read(const Entry& e) {
 }
 
 bool Archive::extractAll(Sink& sink) {
+    // The declared sizes are binding (an entry that inflates past its own is refused), so
+    // their sum bounds what the archive can write.
+    uint64_t total = 0;
+    for (const Entry& e : entries_) total = e.size > UINT64_MAX - total ? UINT64_MAX : total + e.size;
+    if (!sink.hasRoomFor(total)) return false;
     bool ok = true;
     for (const Entry& e : entries_) ok = extractOne(e, sink) && ok;
+    if (!ok) sink.discardCreated();
     return ok;
 }
 
@@ -338,7 +344,10 @@ public:
             if (j == vb::String::npos) j = relative.size();
             path += u'\\';
             path += relative.substr(i, j - i);
-            if (!platform::folderExists(path) && !platform::createFolder(path)) return false;
+            if (!platform::folderExists(path)) {
+                if (!platform::createFolder(path)) return false;
+                createdFolders_.push_back(path);
+            }
             i = j + 1;
         }
         return true;
@@ -346,6 +355,7 @@ public:
     bool beginFile(const vb::String& relative) override {
         final_ = target_ + u"\\" + relative;
         if (platform::folderExists(final_)) return false;
+        isNew_ = !platform::fileExists(final_);
         temp_ = final_ + u".~qm" + vb::fromUtf8(std::to_string(counter++)) + u".tmp";
         out_.open(platform::toNative(temp_), std::ios::binary | std::ios::trunc);
         return bool(out_);
@@ -358,11 +368,28 @@ public:
         out_.close();
         const bool ok = complete && !out_.fail() && platform::replaceFile(temp_, final_);
         if (!ok) platform::deleteFile(temp_);
+        if (ok && isNew_) createdFiles_.push_back(final_);
         return ok;
+    }
+    bool hasRoomFor(uint64_t bytes) override {
+        const std::optional<uint64_t> free = platform::freeSpace(target_);
+        // Without an answer the entries' own bounds still hold.
+        if (!free) return true;
+        return *free >= kFreeSpaceReserve && bytes <= *free - kFreeSpaceReserve;
+    }
+    void discardCreated() override {
+        for (const vb::String& file : createdFiles_) platform::deleteFile(file);
+        createdFiles_.clear();
+        // Deepest first; a folder that holds anything (a file it did not create) stays.
+        for (auto it = createdFolders_.rbegin(); it != createdFolders_.rend(); ++it)
+            if (platform::listFolder(*it, 1).empty()) platform::deleteFolder(*it);
+        createdFolders_.clear();
     }
 
 private:
     vb::String target_, final_, temp_;
+    bool isNew_ = false;
+    std::vector<vb::String> createdFiles_, createdFolders_;
     std::ofstream out_;
     static inline std::atomic<unsigned> counter{0};
 };

@@ -54,12 +54,20 @@ public:
     virtual bool beginFile(const vb::String& relative) = 0;
     virtual bool write(const char* data, size_t n) = 0;
     virtual bool endFile(bool complete) = 0;
+    // Whether `bytes` more may be written here; asked once, before anything is written.
+    virtual bool hasRoomFor(uint64_t /*bytes*/) { return true; }
+    // After a failed extraction: removes what this sink created (files and folders that were
+    // not there before); a file it replaced stays as written.
+    virtual void discardCreated() {}
 };
 
 // A sink writing under a folder (which must exist): files are written under a temporary
 // name and renamed over their names once complete and CRC-checked; existing files are
-// replaced unless read-only. Folders on the way are created.
+// replaced unless read-only. Folders on the way are created. It has room for what leaves
+// kFreeSpaceReserve free on the folder's drive (when the system says how much is free).
 std::unique_ptr<Sink> folderSink(vb::StringView targetFolder);
+// What an extraction leaves free on the target's drive, for the system and the workbooks.
+inline constexpr uint64_t kFreeSpaceReserve = uint64_t(1) << 30;
 
 class Archive {
 public:
@@ -68,7 +76,9 @@ public:
 
     const std::vector<Entry>& entries() const { return entries_; }
     // Extracts every entry into the sink, in the directory's order; true when all arrived.
-    // An entry that fails (bad data, CRC, size) is dropped and the others go on.
+    // Nothing is written when the entries' declared sizes together exceed the sink's room
+    // (an entry is held to its declared size). An entry that fails (bad data, CRC, size) is
+    // dropped and the others go on; then what the extraction created is removed again.
     bool extractAll(Sink& sink);
     // The content of one entry; nullopt when it cannot be read or fails its check.
     std::optional<std::string> read(const Entry& e);

@@ -138,7 +138,8 @@ TEST(ZipReader, ABadCrcDropsThatEntryAndKeepsTheFileThere) {
     auto sink = folderSink(t.path());
     EXPECT_FALSE(a->extractAll(*sink));
     EXPECT_EQ(platform::readFile(t / u"a.txt"), "before");
-    EXPECT_TRUE(platform::fileExists(t / u"b.bin"));  // the others arrive
+    // The others arrived, but the failed extraction takes back the files it created.
+    EXPECT_FALSE(platform::fileExists(t / u"b.bin"));
     // No temporary file is left behind.
     for (const auto& e : platform::listFolder(t.path())) EXPECT_EQ(e.name.find(u".tmp"), vb::String::npos);
 }
@@ -155,6 +156,97 @@ TEST(ZipReader, ExistingFilesAreReplacedButNotReadOnlyOnes) {
     EXPECT_FALSE(a->extractAll(*sink));
     EXPECT_EQ(platform::readFile(t / u"a.txt")->size(), 500u);
     EXPECT_EQ(platform::readFile(t / u"b.bin"), "old");
+}
+
+// A stored archive of the given entries (a name ending in "/" is a folder); `badCrc` names
+// one whose checksum is wrong.
+std::string storedArchive(const std::vector<std::pair<std::string, std::string>>& entries,
+                          const std::string& badCrc = {}) {
+    auto le = [](std::string& out, uint64_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) out += char((v >> (8 * i)) & 0xFF);
+    };
+    std::string body, directory;
+    for (const auto& [name, data] : entries) {
+        uint32_t crc = uint32_t(crc32(0, reinterpret_cast<const Bytef*>(data.data()), uInt(data.size())));
+        if (name == badCrc) crc ^= 1;
+        const uint64_t offset = body.size();
+        le(body, 0x04034b50, 4), le(body, 20, 2), le(body, 0, 2), le(body, 0, 2), le(body, 0, 4);
+        le(body, crc, 4), le(body, data.size(), 4), le(body, data.size(), 4), le(body, name.size(), 2), le(body, 0, 2);
+        body += name + data;
+        le(directory, 0x02014b50, 4), le(directory, 20, 2), le(directory, 20, 2), le(directory, 0, 2),
+            le(directory, 0, 2), le(directory, 0, 4), le(directory, crc, 4), le(directory, data.size(), 4),
+            le(directory, data.size(), 4), le(directory, name.size(), 2), le(directory, 0, 6), le(directory, 0, 6),
+            le(directory, offset, 4);
+        directory += name;
+    }
+    std::string out = body + directory;
+    le(out, 0x06054b50, 4), le(out, 0, 4), le(out, entries.size(), 2), le(out, entries.size(), 2);
+    le(out, directory.size(), 4), le(out, body.size(), 4), le(out, 0, 2);
+    return out;
+}
+
+// The free space the test's drive claims.
+uint64_t claimedFree = 0;
+std::optional<uint64_t> claimFree(vb::StringView) { return claimedFree; }
+
+// The whole archive must fit in the target drive's free space less the reserve: asked before
+// anything is written, from the sizes the directory declares.
+TEST(ZipReader, AnArchiveLargerThanTheFreeSpaceLessTheReserveWritesNothing) {
+    const std::string bytes = storedArchive({{"sub/", ""}, {"sub/a.txt", std::string(600, 'a')}, {"b.txt", std::string(400, 'b')}});
+    struct Case {
+        const char* name;
+        uint64_t free;
+        bool extracted;
+    };
+    const Case cases[] = {
+        {"exactly room", kFreeSpaceReserve + 1000, true},
+        {"one byte short", kFreeSpaceReserve + 999, false},
+        {"less than the reserve", kFreeSpaceReserve / 2, false},
+        {"nothing free", 0, false},
+    };
+    platform::setFreeSpaceForTests(claimFree);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::TestFolder t;
+        t.file(u"b.txt", "old");
+        claimedFree = c.free;
+        auto a = Archive::open(memorySource(bytes));
+        ASSERT_TRUE(a);
+        auto sink = folderSink(t.path());
+        EXPECT_EQ(a->extractAll(*sink), c.extracted);
+        EXPECT_EQ(platform::folderExists(t / u"sub"), c.extracted);
+        EXPECT_EQ(platform::readFile(t / u"b.txt"), c.extracted ? std::string(400, 'b') : "old");
+    }
+    platform::setFreeSpaceForTests(nullptr);
+    // The system's own answer for a real folder.
+    platform::TestFolder t;
+    EXPECT_GT(platform::freeSpace(t.path()).value_or(0), 0u);
+}
+
+// A failure part-way takes back the files and folders the extraction created; a file it
+// replaced stays as written, and what was there before stays.
+TEST(ZipReader, AFailedExtractionRemovesWhatItCreated) {
+    platform::TestFolder t;
+    t.file(u"old.txt", "old");
+    t.folder(u"kept");
+    t.file(u"kept\\mine.txt", "mine");
+    const std::string bytes = storedArchive({{"new.txt", "new"},
+                                             {"deep/er/new.txt", "new"},
+                                             {"kept/theirs.txt", "theirs"},
+                                             {"old.txt", "replaced"},
+                                             {"bad.txt", "bad"},
+                                             {"late.txt", "late"}},
+                                            "bad.txt");
+    auto a = Archive::open(memorySource(bytes));
+    ASSERT_TRUE(a);
+    auto sink = folderSink(t.path());
+    EXPECT_FALSE(a->extractAll(*sink));
+    EXPECT_EQ(platform::readFile(t / u"old.txt"), "replaced");
+    EXPECT_EQ(platform::readFile(t / u"kept\\mine.txt"), "mine");
+    std::vector<vb::String> left;
+    for (const vb::String& folder : {t.path(), t / u"kept"})
+        for (const auto& e : platform::listFolder(folder)) left.push_back(e.name);
+    EXPECT_EQ(left, (std::vector<vb::String>{u"kept", u"old.txt", u"mine.txt"}));
 }
 
 TEST(ZipReader, GarbageIsNoArchive) {

@@ -57,10 +57,16 @@ std::optional<String> cleanText(std::string_view bytes) {
     return text;
 }
 
+// "PROTECTED:" is the same sealed form: a value in any case of the prefix is never a secret
+// in clear.
+bool hasProtectedPrefix(StringView value) {
+    return value.size() >= kProtectedPrefix.size() &&
+           vb::equalsIgnoreCase(value.substr(0, kProtectedPrefix.size()), kProtectedPrefix);
+}
+
 // The secret a protected form holds, when this user's seal opens it and it is UTF-8.
 std::optional<String> unprotect(StringView value) {
-    if (value.size() <= kProtectedPrefix.size() || !vb::equalsIgnoreCase(value.substr(0, kProtectedPrefix.size()), kProtectedPrefix))
-        return std::nullopt;
+    if (value.size() <= kProtectedPrefix.size() || !hasProtectedPrefix(value)) return std::nullopt;
     const vb::Variant bytes = myClassFiles().Base64Decode(String(value.substr(kProtectedPrefix.size())));
     if (!bytes.isArray()) return std::nullopt;
     const auto data = bytes.array().byteData();
@@ -122,7 +128,7 @@ std::vector<std::optional<String>> readSettingsText(std::string_view bytes, std:
             if (table[i].secret) {
                 if (platform::sealsSecrets())
                     value = unprotect(*value);
-                else if (!ownerOnly || value->starts_with(kProtectedPrefix))
+                else if (!ownerOnly || hasProtectedPrefix(*value))
                     value.reset();  // nothing here opens a sealed form
             }
             if (value) values[i] = std::move(value);

@@ -1,6 +1,15 @@
 #include "lib/settings/settings.h"
 
+#include <chrono>
+#include <filesystem>
+#include <future>
+
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #include "lib/files/kj_text.h"
 #include "lib/settings/testing/settings_testing.h"
@@ -93,6 +102,27 @@ TEST_F(Settings, WithoutAReadableFileTheBuiltInsHold) {
     platform::unsetEnv(kSettingsVariable);
 }
 
+#ifndef _WIN32
+// A named pipe as the settings file: opening it must not wait for a writer, and nothing but a
+// regular file is read.
+TEST_F(Settings, ANamedPipeLeavesTheBuiltInsWithoutWaiting) {
+    const std::filesystem::path fifo = platform::toNative(folder / u"pipe");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    platform::setEnv(kSettingsVariable, fifo.u16string());
+    resetSettingsForTests();
+    auto read = std::async(std::launch::async, [] { return setting(kStorageEndpointHost); });
+    if (read.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+        // Release the waiting reader so that the test ends.
+        const int writer = ::open(fifo.c_str(), O_WRONLY);
+        if (writer >= 0) ::close(writer);
+        read.wait();
+        ADD_FAILURE() << "reading the settings waited on the pipe";
+    }
+    EXPECT_EQ(read.get(), u"obs.example.com");
+    platform::unsetEnv(kSettingsVariable);
+}
+#endif
+
 TEST_F(Settings, AnUnknownNameRaisesWithoutAValue) {
     ScopedSettingsFile file(folder / u"s.txt", "TestPassword=" + vb::toUtf8(storedSecretForm(u"s3cr3t-pw")) + "\n");
     try {
@@ -143,6 +173,8 @@ TEST_F(Settings, SecretsInAnyOtherFormLeaveTheBuiltIn) {
         {"altered or unopenable sealed form", "TestPassword=" + vb::toUtf8(altered)},
         {"not Base64", "TestPassword=protected:%%%%"},
         {"an empty sealed form", "TestPassword=protected:"},
+        {"the prefix in capitals", "TestPassword=PROTECTED:" + vb::toUtf8(altered.substr(kProtectedPrefix.size()))},
+        {"the prefix in mixed case", "TestPassword=Protected:" + vb::toUtf8(altered.substr(kProtectedPrefix.size()))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -2,6 +2,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -94,9 +95,10 @@ std::optional<DirEntry> stat(vb::StringView path) {
     return statNative(p.c_str(), vb::fromUtf8(p.filename().string()));
 }
 
-std::vector<DirEntry> list(vb::StringView folder, const ChooseEntries& choose, bool details) {
+std::vector<DirEntry> list(vb::StringView folder, const ChooseEntries& choose, bool details, bool* unreadable) {
     std::vector<DirEntry> out;
     DIR* dir = ::opendir(posix::resolveNative(folder).path.c_str());
+    if (unreadable) *unreadable = !dir && errno != ENOENT && errno != ENOTDIR;
     if (!dir) return out;
     const int fd = ::dirfd(dir);
     std::vector<DirEntry> all;
@@ -131,6 +133,12 @@ std::vector<DirEntry> list(vb::StringView folder, const ChooseEntries& choose, b
     }
     ::closedir(dir);
     return out;
+}
+
+std::optional<uint64_t> freeSpace(vb::StringView path) {
+    struct statvfs st {};
+    if (::statvfs(posix::resolveNative(path).path.c_str(), &st) != 0) return std::nullopt;
+    return uint64_t(st.f_bavail) * uint64_t(st.f_frsize);
 }
 
 std::optional<std::string> readAll(vb::StringView path) {

@@ -17,9 +17,11 @@ std::optional<std::string> sealForUser(std::string_view) { return std::nullopt; 
 std::optional<std::string> unsealForUser(std::string_view) { return std::nullopt; }
 
 std::optional<OwnedFileRead> readFileNotingOwner(vb::StringView path, size_t maxBytes) {
-    const int fd = ::open(posix::resolveNative(path).path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Opening a named pipe waits for a writer; without waiting, the check below refuses it.
+    const int fd = ::open(posix::resolveNative(path).path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return std::nullopt;
-    // The checks look at the file opened, so a file swapped in after them is not read.
+    // The checks look at the file opened, so a file swapped in after them is not read; only a
+    // regular file is read.
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || uint64_t(st.st_size) > maxBytes) {
         ::close(fd);

@@ -81,7 +81,7 @@ std::optional<DirEntry> stat(vb::StringView path) {
     return e;
 }
 
-std::vector<DirEntry> list(vb::StringView folder, const ChooseEntries& choose, bool details) {
+std::vector<DirEntry> list(vb::StringView folder, const ChooseEntries& choose, bool details, bool* unreadable) {
     std::vector<DirEntry> out;
     std::wstring pattern = wide(folder);
     if (!pattern.empty() && pattern.back() != L'\\' && pattern.back() != L'/') pattern += L'\\';
@@ -89,7 +89,15 @@ std::vector<DirEntry> list(vb::StringView folder, const ChooseEntries& choose, b
     WIN32_FIND_DATAW fd;
     HANDLE h = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &fd, FindExSearchNameMatch,
                                 nullptr, FIND_FIRST_EX_LARGE_FETCH);
-    if (h == INVALID_HANDLE_VALUE) return out;
+    if (h == INVALID_HANDLE_VALUE) {
+        // A drive's root has no "." entry, so an empty one answers "no file": that is no refusal.
+        const DWORD error = GetLastError();
+        if (unreadable)
+            *unreadable = error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND &&
+                          error != ERROR_NO_MORE_FILES && error != ERROR_DIRECTORY;
+        return out;
+    }
+    if (unreadable) *unreadable = false;
     // The enumeration brings everything; only turning the times into local dates costs, and
     // that is done for the chosen entries alone.
     struct Times {
@@ -110,6 +118,14 @@ std::vector<DirEntry> list(vb::StringView folder, const ChooseEntries& choose, b
         out.push_back(std::move(all[i]));
     }
     return out;
+}
+
+std::optional<uint64_t> freeSpace(vb::StringView path) {
+    std::wstring folder = wide(path);
+    if (!folder.empty() && folder.back() != L'\\') folder += L'\\';
+    ULARGE_INTEGER toCaller{};
+    if (!GetDiskFreeSpaceExW(folder.c_str(), &toCaller, nullptr, nullptr)) return std::nullopt;
+    return uint64_t(toCaller.QuadPart);
 }
 
 std::optional<std::string> readAll(vb::StringView path) {

@@ -44,8 +44,12 @@ std::optional<OwnedFileRead> readFileNotingOwner(vb::StringView path, size_t max
     HANDLE h = CreateFileW(wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) return std::nullopt;
+    // Only a file on a disk is read: a pipe or a device (NUL, CON, COM1) can wait or never end.
+    BY_HANDLE_FILE_INFORMATION info{};
     LARGE_INTEGER size{};
-    if (!GetFileSizeEx(h, &size) || uint64_t(size.QuadPart) > maxBytes) {
+    if (GetFileType(h) != FILE_TYPE_DISK || !GetFileInformationByHandle(h, &info) ||
+        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || !GetFileSizeEx(h, &size) ||
+        uint64_t(size.QuadPart) > maxBytes) {
         CloseHandle(h);
         return std::nullopt;
     }
