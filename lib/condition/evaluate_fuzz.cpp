@@ -26,6 +26,15 @@ bool holdsToken(vb::StringView s) {
     return false;
 }
 
+// The caller's own "|" and "~1" can meet once what stood between them is gone ("|x()~1" gives
+// "|~1"): such a result is the caller's text, not a token of ours that leaked.
+bool canFormTokens(vb::StringView s) {
+    if (s.find(u'|') == vb::StringView::npos) return false;
+    for (size_t i = 0; i + 1 < s.size(); ++i)
+        if (s[i] == u'~' && s[i + 1] >= u'1' && s[i + 1] <= u'8') return true;
+    return false;
+}
+
 void check(bool ok, const char* what) {
     if (!ok) {
         std::fprintf(stderr, "evaluate fuzz: %s\n", what);
@@ -49,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const vb::String expression = input.substr(0, a);
     const vb::String value = a == vb::String::npos ? vb::String() : input.substr(a + 1, b == vb::String::npos ? b : b - a - 1);
     const vb::String index = b == vb::String::npos ? vb::String(u"1") : input.substr(b + 1);
-    const bool hadTokens = holdsToken(input);
+    const bool hadTokens = holdsToken(input) || canFormTokens(input);
 
     static qm::testing::HostRegistration* hosts = new qm::testing::HostRegistration();
     qm::testing::FakeHostRef host = qm::testing::FakeHost::excel();
