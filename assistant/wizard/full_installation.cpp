@@ -77,7 +77,7 @@ void MyClassWizard::完整安装运行环境(const vb::String& mainPath) {
 
     // The library object.
     world_.pause(200);
-    libraryMissing = !vb::valueOr([&] { return world_.set_Tavrel验证操作(u"", 3, u"chrome.exe", true); }, false);
+    libraryMissing = !vb::valueOr([&] { return world_.ensureLibraryObject(); }, false);
 
     // The browser.
     if (vb::valueOr([&] { return world_.FileExists(mainPath + u"program\\chrome-win64\\chrome.exe"); }, false)) {

@@ -108,10 +108,10 @@ public:
         return myPostGet().set_Tavrel软件更新(No, No2, save, ts);
     }
 
-    bool set_Tavrel验证操作(vb::StringView tag, int16_t mode, vb::StringView processName, bool browser) override {
+    void set_Tavrel验证操作(vb::StringView tag, int16_t mode, vb::StringView processName, bool browser) override {
         myClassCheck().set_Tavrel验证操作(tag, mode, processName, browser);
-        return isLibraryObject(dllObject);
     }
+    bool ensureLibraryObject() override { return EnsureComLibraryObject(); }
     vb::Variant is_ChromeForTesting(int32_t mode) override { return myClassEnvironment().is_ChromeForTesting(mode); }
     vb::Variant get_chrome版本号_cd(int16_t mode) override { return myHTMLSetup().get_chrome版本号_cd(mode); }
     void set_chrome快捷方式(vb::StringView startPath) override { myClassSetup().set_chrome快捷方式(vb::String(startPath)); }

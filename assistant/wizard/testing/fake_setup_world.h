@@ -238,8 +238,11 @@ public:
     }
 
     // ---- The library and the browser ----
-    bool set_Tavrel验证操作(vb::StringView, int16_t mode, vb::StringView, bool) override {
+    void set_Tavrel验证操作(vb::StringView, int16_t mode, vb::StringView, bool) override {
         log("library check " + std::to_string(mode));
+    }
+    bool ensureLibraryObject() override {
+        log("library check 3");
         return libraryMade;
     }
     vb::Variant is_ChromeForTesting(int32_t) override { return vb::Variant(forTesting); }
