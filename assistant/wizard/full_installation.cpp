@@ -14,7 +14,6 @@ void MyClassWizard::完整安装运行环境(const vb::String& mainPath) {
     // What could not be put in place, the packages in the order of their steps and the
     // library last: the closing message must not call an installation complete that is not.
     std::vector<vb::String> failed;
-    bool libraryMissing = false;
     const auto install = [&](int16_t package, vb::StringView label) {
         if (!I(package)) failed.emplace_back(label);
     };
@@ -77,7 +76,7 @@ void MyClassWizard::完整安装运行环境(const vb::String& mainPath) {
 
     // The library object.
     world_.pause(200);
-    libraryMissing = !vb::valueOr([&] { return world_.ensureLibraryObject(); }, false);
+    const bool libraryMissing = !vb::valueOr([&] { return world_.ensureLibraryObject(); }, false);
 
     // The browser.
     if (vb::valueOr([&] { return world_.FileExists(mainPath + u"program\\chrome-win64\\chrome.exe"); }, false)) {
