@@ -170,6 +170,8 @@ void runMain(String startString) {
     // wizard through the wizard binding.
     bindListRoutines();
     bindSetupWizard();
+    // The help panel's text over the window's background, where no control has a hint.
+    myClassWindow().welcomeText = [] { return WelcomeText(); };
     vb::resume([] { myClassStartup().get_qmHelper初始参数(); });
     if (!startString.empty()) {
         vb::resume([&] { myClassStartup().set_启动参数控制qmHelper(startString); });
@@ -191,6 +193,7 @@ void resetMainRoadForTests() {
     road().window = nullptr;
     setWindowReferences(Variant::nothing());
     windowOpener() = nullptr;
+    myClassWindow().welcomeText = nullptr;
     wizardBinding().form_列表框点击处理qmHelper = nullptr;
     wizardBinding().form_列表框点击处理qmHelper_2 = nullptr;
     wizardBinding().set_Tavrel软件安装向导 = nullptr;

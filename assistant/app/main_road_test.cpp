@@ -113,6 +113,19 @@ TEST_F(StartUp, TheWindowIsUpWhileTheListingIsHeldAndAReadWaitsForItsRows) {
     EXPECT_TRUE(platform::shownDialogs().empty());
 }
 
+// The help panel as the user meets it: a button's hint, then the welcome text again once
+// the mouse is over the window's background.
+TEST_F(StartUp, TheBackgroundBringsBackTheWelcomeText) {
+    runMain(u"");
+    ASSERT_NE(theWindow(), nullptr);
+    ASSERT_FALSE(WelcomeText().empty());
+    window::环境配置& form = *theWindow();
+    form.input({window::InputKind::Move, &form.ctl(u"Frame7")});
+    ASSERT_NE(list(u"Label2").caption(), WelcomeText()) << "the button's hint";
+    form.input({window::InputKind::Move, nullptr});
+    EXPECT_EQ(list(u"Label2").caption(), WelcomeText());
+}
+
 TEST_F(StartUp, TheReplyFillsTheListAtAPumpWithoutARead) {
     runMain(u"");
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);

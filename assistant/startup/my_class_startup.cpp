@@ -21,8 +21,9 @@ bool MyClassStartup::openURL(vb::StringView Url, int16_t chrome优先1系统默�
         const vb::String chrome = vb::TextOf(myClassEnvironment().get_常用App安装路径(1, u"", u"", 1, 1, 1, false, false));
         if (!chrome.empty()) {
             // The path found is the one started: a bare "chrome.exe" would miss a browser
-            // that only lives in the base folder.
-            platform::LaunchRequest request{chrome, {u"--remote-debugging-port=9222", vb::String(Url)},
+            // that only lives in the base folder. "--" ends the browser's switches, so an
+            // address that begins with "-" is opened as an address, never taken as a switch.
+            platform::LaunchRequest request{chrome, {u"--remote-debugging-port=9222", u"--", vb::String(Url)},
                                             platform::kWindowNormal, false};
             if (platform::launch(request).started) return true;
         }

@@ -61,7 +61,8 @@ TEST_F(OpenApplication, OtherModesStartNothingAndStillPause) {
 }
 
 // The address reaches the browser found on the computer as one argument after the port
-// switch; without a browser, or when it does not start, and in mode 2, the system opens it.
+// switch and the end of the switches; without a browser, or when it does not start, and in
+// mode 2, the system opens it.
 TEST(OpenUrl, TheBrowserFoundOrTheSystemsHandler) {
     qm::testing::PathWorld world;
     ASSERT_TRUE(world.ready());
@@ -78,8 +79,8 @@ TEST(OpenUrl, TheBrowserFoundOrTheSystemsHandler) {
 
     const vb::String chrome = world.appData() + u"Local\\Google\\Chrome\\Application\\chrome.exe";
     world.file(chrome, "MZ");
-    const platform::LaunchRequest inChrome{chrome, V{u"--remote-debugging-port=9222", url}, platform::kWindowNormal,
-                                           false};
+    const platform::LaunchRequest inChrome{chrome, V{u"--remote-debugging-port=9222", u"--", url},
+                                           platform::kWindowNormal, false};
     launcher.requests.clear();
     EXPECT_TRUE(myClassStartup().openURL(url, 1));
     EXPECT_EQ(launcher.requests, std::vector<platform::LaunchRequest>{inChrome});
@@ -97,6 +98,28 @@ TEST(OpenUrl, TheBrowserFoundOrTheSystemsHandler) {
     launcher.requests.clear();
     for (int16_t mode : {0, 3, -1}) EXPECT_FALSE(myClassStartup().openURL(url, mode));
     EXPECT_TRUE(launcher.requests.empty());
+}
+
+// An address that looks like a switch comes after the end of the browser's switches, so
+// Chrome opens it as an address and never runs headless or with another profile.
+TEST(OpenUrl, AnAddressNeverBecomesABrowserSwitch) {
+    qm::testing::PathWorld world;
+    ASSERT_TRUE(world.ready());
+    platform::MemoryRegistry registry;
+    platform::ScopedRegistry scopedRegistry(registry);
+    platform::RecordingLauncher launcher;
+    platform::ScopedLauncher scope(launcher);
+    world.file(world.appData() + u"Local\\Google\\Chrome\\Application\\chrome.exe", "MZ");
+    for (const vb::String address : {u"--headless", u"--user-data-dir=X"}) {
+        SCOPED_TRACE(vb::toUtf8(address));
+        launcher.requests.clear();
+        EXPECT_TRUE(myClassStartup().openURL(address, 1));
+        ASSERT_EQ(launcher.requests.size(), 1u);
+        const std::vector<vb::String>& args = launcher.requests[0].arguments;
+        ASSERT_GE(args.size(), 2u);
+        EXPECT_EQ(args[args.size() - 2], u"--");
+        EXPECT_EQ(args.back(), address);
+    }
 }
 
 TEST(OpenApplicationReal, AWaitedStartOfARealProgram) {

@@ -205,7 +205,7 @@ TEST_F(ListDispatchTest, OpenLocationTranscripts) {
     ASSERT_EQ(launcher.requests.size(), 1u);
     const auto& start = launcher.requests[0];
     EXPECT_TRUE(start.program == settings::makerSiteAddress() ||
-                (start.arguments.size() == 2 && start.arguments[1] == settings::makerSiteAddress()))
+                (!start.arguments.empty() && start.arguments.back() == settings::makerSiteAddress()))
         << vb::toUtf8(start.program);
 }
 

@@ -11,6 +11,13 @@
 namespace qm {
 
 void MyClassWizard::完整安装运行环境(const vb::String& mainPath) {
+    // What could not be put in place, the packages in the order of their steps and the
+    // library last: the closing message must not call an installation complete that is not.
+    std::vector<vb::String> failed;
+    const auto install = [&](int16_t package, vb::StringView label) {
+        if (!I(package)) failed.emplace_back(label);
+    };
+
     // Programs to close.
     std::vector<vb::String> labels;
     if (running(1)) labels.push_back(u"Chrome浏览器");
@@ -47,20 +54,21 @@ void MyClassWizard::完整安装运行环境(const vb::String& mainPath) {
 
     // The runtime packages the inventory lacks.
     if (!installed(u"Visual C++ 2015")) {
-        I(5);
+        install(5, u"Visual C++ 2015");
         world_.pause(300);
     }
     if (!installed(u"mysql connector")) {
         if (!Q(u"基础文件更新已完成，将安装“mysql-connector”应用，是否继续？")) return;
-        I(3);
+        install(3, u"mysql-connector");
     }
     if (!installed(u"Selenium")) {
         if (!Q(u"将安装“SeleniumBasic”应用，是否继续？")) return;
-        I(2);
+        install(2, u"SeleniumBasic");
     }
-    if (!installed(u"visual basic for application 7")) {
+    // The plug-in registers as "…Visual Basic for Applications 7.1 (x86)" and the like.
+    if (!installed(u"visual basic for application 7,visual basic for applications 7")) {
         if (!Q(u"将安装wps宏插件，是否继续？")) return;
-        I(4);
+        install(4, u"wps宏插件");
     }
     if (!vb::valueOr([&] { return world_.FolderExists(u"C:\\.zolv"); }, false)) {
         if (!Q(u"请先人工复制“.zolv”文件夹至C盘根目录，再确定继续！\n是否继续？")) return;
@@ -68,12 +76,12 @@ void MyClassWizard::完整安装运行环境(const vb::String& mainPath) {
 
     // The library object.
     world_.pause(200);
-    vb::resume([&] { world_.set_Tavrel验证操作(u"", 3, u"chrome.exe", true); });
+    const bool libraryMissing = !vb::valueOr([&] { return world_.ensureLibraryObject(); }, false);
 
     // The browser.
     if (vb::valueOr([&] { return world_.FileExists(mainPath + u"program\\chrome-win64\\chrome.exe"); }, false)) {
         if (!Q(u"将安装官方 Chrome for Testing 新版浏览器，是否继续？")) return;
-        I(1);
+        install(1, u"chrome浏览器");
     } else {
         const int16_t major = chromeMajor();
         if (major > kBrowserBaseline) {
@@ -82,7 +90,7 @@ void MyClassWizard::完整安装运行环境(const vb::String& mainPath) {
         }
         if (major != kBrowserBaseline) {
             if (!Q(u"将安装标准版chrome浏览器，是否继续？")) return;
-            I(1);
+            install(1, u"chrome浏览器");
         }
     }
 
@@ -109,10 +117,14 @@ void MyClassWizard::完整安装运行环境(const vb::String& mainPath) {
         vb::resume([&] { world_.set_初始化chrome浏览器(u"D:\\Chrome下载", false, 1); });
     }
 
+    if (libraryMissing) failed.emplace_back(u"Veldra.dll");
+    const vb::String head = failed.empty() ? vb::String(u"已完成安装！请人工完成后续设置：")
+                                           : u"安装未完成！以下项目未能安装：\n" + vb::Join(vb::Array::strings(failed), u"、");
     world_.messageBox(
-        u"已完成安装！请人工完成后续设置：\n\n"
-        u"1、打开任意程序工作簿，设置宏安全性为“中”或者“低”，然后点开程序窗体；\n"
-        u"2、打开chrome浏览器，人工登录单一窗口任意模块，在程序窗体点击“验证检测”，返回结果为正常，即可开始通关功能使用！\n",
+        head +
+            u"\n\n"
+            u"1、打开任意程序工作簿，设置宏安全性为“中”或者“低”，然后点开程序窗体；\n"
+            u"2、打开chrome浏览器，人工登录单一窗口任意模块，在程序窗体点击“验证检测”，返回结果为正常，即可开始通关功能使用！\n",
         platform::vbOKOnly, kWizardTitle);
 }
 

@@ -205,8 +205,8 @@ void MyClassWizard::E(vb::StringView name) {
     vb::resume([&] { world_.set_按进程名结束进程(name, 1, 1, 1); });
 }
 
-void MyClassWizard::I(int16_t package) {
-    vb::resume([&] { world_.appSetup(u"", 1, package, true); });
+bool MyClassWizard::I(int16_t package) {
+    return vb::valueOr([&] { return world_.appSetup(u"", 1, package, true); }, false);
 }
 
 bool MyClassWizard::installed(vb::StringView name) {

@@ -44,8 +44,9 @@ private:
     void L(vb::StringView pattern, int32_t item);
     // E: ends every process of the name.
     void E(vb::StringView name);
-    // I: runs the package, the 109 versions on old Windows.
-    void I(int16_t package);
+    // I: runs the package, the 109 versions on old Windows; the installer's answer (false
+    // when it could not be asked).
+    bool I(int16_t package);
     // Whether the installed software lists a program whose name contains `name`.
     bool installed(vb::StringView name);
     // Whether ProcessCode `code` (1 chrome, 2 Excel, 3 WPS) runs.

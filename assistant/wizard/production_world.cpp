@@ -1,5 +1,6 @@
 // The wizard's world in the running program: each call goes to the process-wide instance of
 // the neighbouring part that owns the routine.
+#include "assistant/setup/library_object.h"
 #include "assistant/setup/main_folder.h"
 #include "assistant/setup/my_class_setup.h"
 #include "assistant/setup/my_html_setup.h"
@@ -110,6 +111,7 @@ public:
     void set_Tavrel验证操作(vb::StringView tag, int16_t mode, vb::StringView processName, bool browser) override {
         myClassCheck().set_Tavrel验证操作(tag, mode, processName, browser);
     }
+    bool ensureLibraryObject() override { return EnsureComLibraryObject(); }
     vb::Variant is_ChromeForTesting(int32_t mode) override { return myClassEnvironment().is_ChromeForTesting(mode); }
     vb::Variant get_chrome版本号_cd(int16_t mode) override { return myHTMLSetup().get_chrome版本号_cd(mode); }
     void set_chrome快捷方式(vb::StringView startPath) override { myClassSetup().set_chrome快捷方式(vb::String(startPath)); }

@@ -80,6 +80,10 @@ public:
 
     // ---- The library and the browser ----
     virtual void set_Tavrel验证操作(vb::StringView tag, int16_t mode, vb::StringView processName, bool browser) = 0;
+    // The library check of the full installation: set_Tavrel验证操作 mode 3 where the object
+    // cannot be made yet, waiting for a registration it started (the user is answering the
+    // elevation prompt); whether the library object is held afterwards.
+    virtual bool ensureLibraryObject() = 0;
     virtual vb::Variant is_ChromeForTesting(int32_t mode) = 0;
     virtual vb::Variant get_chrome版本号_cd(int16_t mode) = 0;
     virtual void set_chrome快捷方式(vb::StringView startPath) = 0;

@@ -40,6 +40,14 @@ const std::string kClosing =
     "1、打开任意程序工作簿，设置宏安全性为“中”或者“低”，然后点开程序窗体；\n"
     "2、打开chrome浏览器，人工登录单一窗口任意模块，在程序窗体点击“验证检测”，返回结果为正常，即可开始通关功能使用！\n"
     " -> OK";
+// The closing box of a run that left something out.
+std::string failureBox(const std::string& labels) {
+    return "box OK [Orsanto - 安装向导] 安装未完成！以下项目未能安装：\n" + labels +
+           "\n\n"
+           "1、打开任意程序工作簿，设置宏安全性为“中”或者“低”，然后点开程序窗体；\n"
+           "2、打开chrome浏览器，人工登录单一窗口任意模块，在程序窗体点击“验证检测”，返回结果为正常，即可开始通关功能使用！\n"
+           " -> OK";
+}
 const Lines kStandardChrome = {"end wps.exe", "end EXCEL.exe", "install 6", "shortcut ", "update lock",
                                "preferences D:\\Chrome下载 ask=0 mode=1"};
 
@@ -344,6 +352,37 @@ TEST_F(WizardScenarios, FullInstallation) {
          {N}, item(u"完整安装运行环境"),
          kPre + Lines{copyWorkbook, "install 5", "pause 300", "pause 200", "library check 3",
                       "box YesNo [Orsanto - 安装向导] 将关闭Excel工作簿，是否继续？ -> No"}},
+        {"the plug-in listed under its registered name: not asked for",
+         [](FakeSetupWorld& w, PathWorld&) {
+             w.inventory[3].name = u"Microsoft Visual Basic for Applications 7.1 (x86) 简体中文";
+         },
+         {}, item(u"完整安装运行环境"), untilLibrary + kStandardChrome + Lines{kClosing}},
+        {"offline: every installer answers False and no library object: each one named, in the steps' order",
+         [](FakeSetupWorld& w, PathWorld&) {
+             w.inventory.clear(), w.chromeMajor = 0;
+             w.failingInstalls = {1, 2, 3, 4, 5};
+             w.libraryMade = false;
+         },
+         {Y, Y, Y, Y}, item(u"完整安装运行环境"),
+         kPre + Lines{copyWorkbook, "install 5", "pause 300",
+                      "box YesNo [Orsanto - 安装向导] 基础文件更新已完成，将安装“mysql-connector”应用，是否继续？ -> Yes",
+                      "install 3", "box YesNo [Orsanto - 安装向导] 将安装“SeleniumBasic”应用，是否继续？ -> Yes", "install 2",
+                      "box YesNo [Orsanto - 安装向导] 将安装wps宏插件，是否继续？ -> Yes", "install 4", "pause 200",
+                      "library check 3", "box YesNo [Orsanto - 安装向导] 将安装标准版chrome浏览器，是否继续？ -> Yes",
+                      "install 1",
+                      failureBox("Visual C++ 2015、mysql-connector、SeleniumBasic、wps宏插件、chrome浏览器、Veldra.dll")}},
+        {"one installer answers False: only its package is named",
+         [](FakeSetupWorld& w, PathWorld&) {
+             w.inventory.erase(w.inventory.begin() + 2);
+             w.failingInstalls = {2};
+         },
+         {Y}, item(u"完整安装运行环境"),
+         kPre + Lines{copyWorkbook, "box YesNo [Orsanto - 安装向导] 将安装“SeleniumBasic”应用，是否继续？ -> Yes",
+                      "install 2", "pause 200", "library check 3"} +
+             kStandardChrome + Lines{failureBox("SeleniumBasic")}},
+        {"every package in place but no library object",
+         [](FakeSetupWorld& w, PathWorld&) { w.libraryMade = false; }, {}, item(u"完整安装运行环境"),
+         untilLibrary + kStandardChrome + Lines{failureBox("Veldra.dll")}},
         {"Excel and WPS started during the run, accepted: both named, then the set-up",
          [](FakeSetupWorld& w, PathWorld&) {
              w.inventory.erase(w.inventory.begin());

@@ -29,11 +29,12 @@ namespace {
 
 std::atomic<InstallPathLookup> installPathLookup{nullptr};
 
-// InstalledItemNo 1 to 6.
+// InstalledItemNo 1 to 6. The WPS macro plug-in registers as "Microsoft Visual Basic for
+// Applications 7.1 (x86)" and the like, so its name is matched with or without the "s".
 constexpr StringView kItemNames[] = {u"Google chrome",
                                      u"Selenium",
                                      u"mysql connector",
-                                     u"visual basic for application 7",
+                                     u"visual basic for application 7,visual basic for applications 7",
                                      u"Visual C++ 2015",
                                      u"wps office"};
 

@@ -173,6 +173,19 @@ TEST_F(InventoryFixture, ResultModes) {
     for (int32_t mode : {0, 6, -1}) EXPECT_EQ(inventory(u"QmInv Alpha", mode), Variant()) << mode;
 }
 
+// The WPS macro plug-in is found under the names it registers as, in both views.
+TEST_F(InventoryFixture, TheMacroPlugInUnderItsRegisteredNames) {
+    const Variant table = inventory({}, 1, 0, u"", 2, 4);
+    ASSERT_TRUE(table.isArray());
+    std::vector<std::string> names;
+    for (const auto& row : rowsOf(table, folder_.path(), u"Microsoft Visual Basic")) names.push_back(row[0]);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Microsoft Visual Basic for Applications 7.1 (x64)",
+                                               "Microsoft Visual Basic for Applications 7.1 (x86)",
+                                               "Microsoft Visual Basic for Applications 7.1 (x86) 简体中文"}));
+    EXPECT_EQ(inventory({}, 2, 0, u"", 2, 4), Variant(true));
+}
+
 TEST_F(InventoryFixture, SixHundredEntriesAllListed) {
     std::string reg = "Windows Registry Editor Version 5.00\r\n\r\n";
     for (int i = 0; i < 600; ++i) {
@@ -258,7 +271,7 @@ TEST_F(InventoryInMemory, ItemNamesAndTheirMatches) {
     } cases[] = {{1, u"Google chrome", false},
                  {2, u"Selenium", false},
                  {3, u"mysql connector", true},
-                 {4, u"visual basic for application 7", false},
+                 {4, u"visual basic for application 7,visual basic for applications 7", false},
                  {5, u"Visual C++ 2015", true},
                  {6, u"wps office", false},
                  {7, u"given", false},

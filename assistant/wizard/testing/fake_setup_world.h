@@ -50,6 +50,10 @@ public:
     // Catalogue item -> the file a fetch or update of it puts in place.
     std::map<int32_t, vb::String> bucket;
     bool libraryHeldOpen = false;
+    // Packages whose installer answers False (and installs nothing), as offline.
+    std::set<int16_t> failingInstalls;
+    // Whether the library check leaves a library object.
+    bool libraryMade = true;
     // A program that starts once the package of that number has been installed.
     std::map<int16_t, std::vector<std::string>> startsAfterInstall;
     // The main folder's check makes the folder (the user accepted its download offer).
@@ -170,12 +174,21 @@ public:
         for (const App& app : inventory) {
             const std::string n = lowerAscii(vb::toUtf8(app.name)), v = vb::toUtf8(app.version);
             bool ok;
-            if (matchType == 3)
+            if (matchType == 3) {
                 ok = std::regex_search(n, std::regex(wanted, std::regex::icase)) &&
                      (versionPattern.empty() || std::regex_search(v, std::regex(versionPattern)));
-            else
-                ok = n.find(wanted) != std::string::npos &&
+            } else {
+                // A name of several pieces, separated by ",", is matched by any one of them.
+                bool named = false;
+                for (size_t from = 0;;) {
+                    const size_t comma = wanted.find(',', from);
+                    named = named || n.find(wanted.substr(from, comma - from)) != std::string::npos;
+                    if (comma == std::string::npos) break;
+                    from = comma + 1;
+                }
+                ok = named &&
                      (versionPattern.empty() || (versionPattern == "!" ? !v.empty() : v.find(versionPattern) != std::string::npos));
+            }
             if (ok) rows.push_back(&app);
         }
         if (mode == 2) return vb::Variant(!rows.empty());
@@ -192,6 +205,7 @@ public:
     // ---- Installs, downloads and updates ----
     bool appSetup(vb::StringView, int16_t, int16_t no, bool old) override {
         log("install " + std::to_string(no) + (old ? "" : " (no 109 on old Windows)"));
+        if (failingInstalls.count(no)) return false;
         static const std::map<int16_t, App> kRows = {
             {2, {u"SeleniumBasic", u"2.0.9.0", u""}},
             {3, {u"MySQL Connector/ODBC 8.0", u"8.0.33", u""}},
@@ -226,6 +240,10 @@ public:
     // ---- The library and the browser ----
     void set_Tavrel验证操作(vb::StringView, int16_t mode, vb::StringView, bool) override {
         log("library check " + std::to_string(mode));
+    }
+    bool ensureLibraryObject() override {
+        log("library check 3");
+        return libraryMade;
     }
     vb::Variant is_ChromeForTesting(int32_t) override { return vb::Variant(forTesting); }
     vb::Variant get_chrome版本号_cd(int16_t) override {
