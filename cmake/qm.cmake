@@ -10,6 +10,7 @@
 #                          reachable as "testdata/..." because tests run in the folder)
 
 include_guard(GLOBAL)
+include(unity)
 
 if(WIN32)
   set(QM_PLATFORM_SUBDIR win32)
@@ -95,6 +96,7 @@ function(qm_library target dirs)
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${target} PUBLIC ${ARG_DEPS})
     qm_code_options(${target})
+    qm_unity(${target} ${sources})
   else()
     add_library(${target} INTERFACE)
     target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR})

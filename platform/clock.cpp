@@ -70,14 +70,17 @@ uint32_t tickCount() { return backend::systemTickCount() + tickOffset.load(std::
 
 void setTickOffset(uint32_t offset) { tickOffset.store(offset, std::memory_order_relaxed); }
 
+// Through waitClock(), like the other waits, so that a test's fake clock decides exactly how
+// many slices (and pumps) a wait takes.
 void waitFor(uint32_t ms, uint32_t sliceMs) {
+    WaitClock& clock = waitClock();
     const uint32_t slice = std::max(sliceMs, kWaitSliceMs);
-    const uint32_t start = tickCount();
+    const uint32_t start = clock.tick();
     for (;;) {
-        const uint32_t done = elapsedSince(start);
+        const uint32_t done = elapsed(start, clock.tick());
         if (done >= ms) break;
-        sleep(std::min(slice, ms - done));
-        pumpMessages();
+        clock.sleep(std::min(slice, ms - done));
+        clock.pumpMessages();
     }
 }
 

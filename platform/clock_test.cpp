@@ -76,11 +76,19 @@ TEST(Clock, PumpHookRunsAtEveryPump) {
     EXPECT_EQ(runs, 2);
     EXPECT_EQ(nested, 2);
 
-    // Slices of at most 50 ms, each followed by a pump: three on time, fewer when a
-    // loaded machine wakes the wait late, never none.
-    platform::waitFor(120);
-    EXPECT_GE(runs, 3);
-    EXPECT_LE(runs, 5);
+    // A wait sleeps slices of at most 50 ms, each followed by a pump: 50 + 50 + 20 on a
+    // clock that only moves when slept on.
+    {
+        platform::FakeWaitClock fake;
+        std::vector<uint64_t> slept;
+        fake.onSleep([&](uint64_t elapsedMs) { slept.push_back(elapsedMs); });
+        fake.onPump([](uint64_t) { platform::pumpMessages(); });
+        platform::ScopedWaitClock use(fake);
+        platform::waitFor(120);
+        EXPECT_EQ(slept, (std::vector<uint64_t>{50, 100, 120}));
+        EXPECT_EQ(fake.pumps(), 3u);
+        EXPECT_EQ(runs, 5);
+    }
 
     const int before = runs;
     platform::setPumpHook(nullptr);

@@ -30,7 +30,11 @@ TEST(OutputCapture, ReadsTheOutputAndExitCodeOfAHiddenProgram) {
     const vb::String program = copyTestChild(folder / u"driver 版本", u"chromedriver.exe",
                                              u"log \"" + log + u"\"\nprint ChromeDriver 139.0.7258.66 (a1b2)\nexit 3");
     ASSERT_FALSE(program.empty());
-    const auto r = captureOutput({program, {u"--version", u"two words"}});
+    // A limit the program never meets: under Wine on a loaded machine a start alone can take
+    // longer than the default limit, which is not what this test is about.
+    CaptureRequest request{program, {u"--version", u"two words"}};
+    request.timeoutMs = 120000;
+    const auto r = captureOutput(request);
     EXPECT_EQ(r.status, CaptureStatus::Ended);
     EXPECT_EQ(r.exitCode, 3);
     EXPECT_NE(r.processId, 0u);
@@ -56,22 +60,29 @@ TEST(OutputCapture, KeepsAtMostTheLimitWithoutBlockingTheProgram) {
     EXPECT_EQ(r.output.substr(0, 4), "xxxx");
 }
 
-// A program that hangs is ended at the limit, with what it wrote by then.
+// A program that hangs is ended at the limit, with what it wrote by then. How long it takes
+// to start is the machine's (seconds under Wine on a loaded machine): a limit that came before
+// the program wrote anything is tried again, twice as long.
 TEST(OutputCapture, EndsAProgramStillRunningAtTheLimit) {
     TestFolder folder;
     const vb::String program = copyTestChild(folder.path(), u"hangs.exe", u"print started\nsleep");
     ASSERT_FALSE(program.empty());
-    CaptureRequest request{program, {}};
-    request.timeoutMs = 1500;
-    const auto begin = std::chrono::steady_clock::now();
-    const auto r = captureOutput(request);
-    const auto took = std::chrono::steady_clock::now() - begin;
-    EXPECT_EQ(r.status, CaptureStatus::TimedOut);
+    CaptureResult r;
+    for (uint32_t limit = 1500; limit <= 24000; limit *= 2) {
+        SCOPED_TRACE(limit);
+        CaptureRequest request{program, {}};
+        request.timeoutMs = limit;
+        const auto begin = std::chrono::steady_clock::now();
+        r = captureOutput(request);
+        const auto took = std::chrono::steady_clock::now() - begin;
+        EXPECT_EQ(r.status, CaptureStatus::TimedOut);
+        EXPECT_GE(took, std::chrono::milliseconds(limit - 100));
+        EXPECT_LT(took, std::chrono::milliseconds(limit) + std::chrono::milliseconds(8500));
+        ASSERT_NE(r.processId, 0u);
+        EXPECT_TRUE(waitUntil([&] { return !running(r.processId); }, 5000));
+        if (!r.output.empty()) break;
+    }
     EXPECT_EQ(lines(r.output), "started\n");
-    EXPECT_GE(took, std::chrono::milliseconds(1400));
-    EXPECT_LT(took, std::chrono::seconds(10));
-    ASSERT_NE(r.processId, 0u);
-    EXPECT_TRUE(waitUntil([&] { return !running(r.processId); }, 5000));
 }
 
 TEST(OutputCapture, AMissingProgramIsNotFound) {

@@ -32,6 +32,22 @@ trap qm_wine_stop EXIT
 qm_wine_start || exit 1
 wine_locale=("${qm_wine_locale[@]}")
 
+# The desktop's process (explorer.exe) would otherwise be started by the first test program
+# that asks for the desktop, with that program's error stream: ctest, reading it through a
+# pipe, would see that program end only when the desktop closes (at the 600 s bound when
+# the suite's other programs keep it open). The holder starts it with no streams and keeps
+# it for the run; it says when the desktop is up.
+desktop_holder=$build/qm_wine_desktop.exe
+if [[ -f $desktop_holder ]]; then
+    if ! read -r -t 120 _ < <("${wine_locale[@]}" wine "$desktop_holder" 2>/dev/null </dev/null); then
+        echo "wine-test: the prefix's desktop did not start" >&2
+        exit 1
+    fi
+else
+    echo "wine-test: $desktop_holder is missing (target qm_wine_desktop): a test program may be" \
+         "seen to end only when the desktop closes" >&2
+fi
+
 rm -rf "$build/test-results"
 status=0
 "${wine_locale[@]}" ctest --test-dir "$build" --output-on-failure -j"$(nproc)" "$@" </dev/null ||

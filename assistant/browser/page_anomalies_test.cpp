@@ -40,9 +40,9 @@ TEST_F(Dialogs, WaitsClicksClosesAndReads) {
         Variant want;
         int32_t left;  // dialogs afterwards
     } cases[] = {
-        {u"openAfter(200, 't1', 'c1')", 1, 3, u"", u"", Variant(u"True"), 1},
-        {u"openAfter(200, 't2', 'c2')", 1, 3, u"", u"", Variant(u"True"), 2},     // from 1 to 2
-        {u"closeFirstAfter(200)", 11, 3, u"", u"", Variant(u"True"), 1},
+        {u"openAfterLook('t1', 'c1')", 1, 3, u"", u"", Variant(u"True"), 1},
+        {u"openAfterLook('t2', 'c2')", 1, 3, u"", u"", Variant(u"True"), 2},     // from 1 to 2
+        {u"closeFirstAfterLook()", 11, 3, u"", u"", Variant(u"True"), 1},
         {u"0", 11, 0, u"", u"", Variant(u"False"), 1},                            // one test, no change
         {u"0", 4, 0, u"", u"", Variant(u"layui-layer2"), 1},
         {u"0", 5, 0, u"", u"", Variant(u"t2"), 1},

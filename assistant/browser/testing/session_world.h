@@ -21,6 +21,7 @@
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/loopback.h"
+#include "platform/output_capture.h"
 #include "platform/registry.h"
 #include "platform/testing/test_child.h"
 #include "runtime/convert.h"
@@ -48,6 +49,24 @@ inline const std::string& testBrowserMajor() {
 }
 
 inline vb::String decimalText(uint32_t n) { return vb::fromUtf8(std::to_string(n)); }
+
+// chromedriver.exe's answer to --version, given here rather than by a started program: on a
+// loaded machine a start can take longer than the version query's limit (seconds under
+// Wine), and the session would then find no version to match the browser's. Every other
+// capture is the system's.
+class DriverVersionCapture final : public platform::OutputCapture {
+public:
+    explicit DriverVersionCapture(vb::String driverPath) : driverPath_(std::move(driverPath)) {}
+    platform::CaptureResult capture(const platform::CaptureRequest& request) override {
+        if (!vb::equalsIgnoreCase(request.program, driverPath_) || request.arguments != std::vector<vb::String>{u"--version"})
+            return platform::systemOutputCapture().capture(request);
+        return {platform::CaptureStatus::Ended, 0, 4242, 0, "ChromeDriver " + major + ".0.1.2 (test)\r\n"};
+    }
+    std::string major;
+
+private:
+    vb::String driverPath_;
+};
 
 // The library's object as the assistant sees it: only its class name is asked.
 class LibraryObjectDouble final : public vb::Object {
@@ -114,10 +133,12 @@ public:
     const std::string& failure() const { return failure_; }
     const std::string& major() const { return major_; }
     static vb::String chromePath() { return vb::String(kChromeFolder) + u"chrome.exe"; }
+    static vb::String driverPath() { return vb::String(kDriverFolder) + u"chromedriver.exe"; }
 
     // chromedriver.exe in the SeleniumBasic folder answers --version with `major`.
     void driverSays(const std::string& major) {
         myClassSetup().resetDriverVersionForTests();
+        driverVersion_.major = major;
         paths.folder(kDriverFolder);  // made through the world, so that it goes at the end
         platform::deleteFile(vb::String(kDriverFolder) + u"chromedriver.exe");
         const vb::String instructions = u"print ChromeDriver " + vb::fromUtf8(major) + u".0.1.2 (test)";
@@ -144,6 +165,8 @@ public:
 
 private:
     std::string failure_, major_;
+    DriverVersionCapture driverVersion_{driverPath()};
+    platform::ScopedOutputCapture scopedCapture_{driverVersion_};
 };
 
 // The session id of the driver in `cd` ("" when it has none).

@@ -39,12 +39,17 @@ TEST(ChromeDownload, TheBrowserSavesIntoTheFolderTheEditorSet) {
 
     const platform::LaunchResult started = platform::launch(
         {u"Z:\\usr\\bin\\chromium",
-         {u"--headless=new", u"--no-sandbox", u"--disable-gpu", u"--no-first-run",
+         // The test world's switches: a browser that starts without its background work
+         // (component updates, sync, the network's) saves sooner on a loaded machine.
+         {u"--headless=new", u"--no-sandbox", u"--disable-gpu", u"--no-first-run", u"--no-default-browser-check",
+          u"--disable-background-networking", u"--disable-component-update", u"--disable-sync",
           u"--user-data-dir=" + vb::fromUtf8(platform::toNative(userData).string()), vb::fromUtf8(url)},
          platform::kWindowHidden,
          false});
     ASSERT_TRUE(started.started);
-    const bool saved = platform::waitUntil([&] { return platform::fileExists(u"E:\\下载\\报关单.pdf"); }, 30000);
+    // Saved: the whole file under its name, not only the name.
+    const bool saved =
+        platform::waitUntil([&] { return platform::readFile(u"E:\\下载\\报关单.pdf").value_or("") == pdf; }, 30000);
     platform::endProcess(started.processId, u"chromium");
     EXPECT_TRUE(saved) << "not saved into " << downloads;
     EXPECT_EQ(platform::readFile(u"E:\\下载\\报关单.pdf").value_or(""), pdf);
