@@ -31,9 +31,13 @@ TEST(Win32CommandLines, BothReadsAgree) {
     ASSERT_NE(id, 0u);
     HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, id);
     ASSERT_NE(process, nullptr);
-    // The child may not have written its parameters yet when the start returns.
+    // The child may not have written its parameters yet when the start returns: until then
+    // its block reads as no command line, or as an empty one.
     std::optional<vb::String> fromPeb;
-    EXPECT_TRUE(platform::waitUntil([&] { return (fromPeb = platform::win32::commandLineFromPeb(process)).has_value(); }));
+    EXPECT_TRUE(platform::waitUntil([&] {
+        fromPeb = platform::win32::commandLineFromPeb(process);
+        return fromPeb.has_value() && !fromPeb->empty();
+    }));
     const auto byClass = platform::win32::commandLineByInfoClass(process);
     CloseHandle(process);
     ASSERT_TRUE(fromPeb.has_value());
