@@ -3,11 +3,11 @@
 #include <oleauto.h>
 #include <olectl.h>
 
-#include <new>
 #include <string>
 
 #include "comlib/member_table.h"
 #include "comlib/win32/guid.h"
+#include "platform/win32/variant_com.h"
 
 namespace qm::dll::com {
 
@@ -35,18 +35,6 @@ LSTATUS setValue(const std::wstring& key, const wchar_t* name, const std::wstrin
 
 SYSKIND ownSystemKind() { return sizeof(void*) == 8 ? SYS_WIN64 : SYS_WIN32; }
 
-// regsvr32 and installers call these through COM's entry points: a failure to build a key's
-// text (out of memory) must come back as an HRESULT, never as an exception.
-template <class F>
-HRESULT guarded(F&& f) noexcept {
-    try {
-        return f();
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    } catch (...) {
-        return E_UNEXPECTED;
-    }
-}
 
 HRESULT registerWith(HMODULE module) {
     wchar_t path[MAX_PATH];
@@ -93,10 +81,12 @@ HRESULT unregisterAll() {
 
 }  // namespace
 
+// regsvr32 and installers call these through COM's entry points: a failure to build a key's
+// text (out of memory) comes back as an HRESULT, never as an exception.
 HRESULT registerServer(HMODULE module) noexcept {
-    return guarded([&] { return registerWith(module); });
+    return platform::com::guardedHResult([&] { return registerWith(module); });
 }
 
-HRESULT unregisterServer() noexcept { return guarded(unregisterAll); }
+HRESULT unregisterServer() noexcept { return platform::com::guardedHResult(unregisterAll); }
 
 }  // namespace qm::dll::com

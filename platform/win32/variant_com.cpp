@@ -303,7 +303,7 @@ public:
     HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID,
                                             DISPID* ids) override {
         if (!names || !ids || count == 0) return E_INVALIDARG;
-        return guarded([&] {
+        return guardedHResult([&] {
             std::lock_guard lock(mutex_);
             vb::StringView name(reinterpret_cast<const char16_t*>(names[0]));
             DISPID id = 0;
@@ -322,23 +322,10 @@ public:
 
     HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params,
                                      VARIANT* result, EXCEPINFO* excep, UINT* argErr) override {
-        return guarded([&] { return invoke(id, flags, params, result, excep, argErr); });
+        return guardedHResult([&] { return invoke(id, flags, params, result, excep, argErr); });
     }
 
 private:
-    // The caller is COM code, which knows nothing of C++ exceptions: whatever is thrown on
-    // the way (memory running out included) comes back as an HRESULT.
-    template <class F>
-    static HRESULT guarded(F&& f) noexcept {
-        try {
-            return f();
-        } catch (const std::bad_alloc&) {
-            return E_OUTOFMEMORY;
-        } catch (...) {
-            return E_UNEXPECTED;
-        }
-    }
-
     HRESULT invoke(DISPID id, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* excep, UINT* argErr) {
         vb::String name;
         {

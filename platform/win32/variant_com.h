@@ -7,6 +7,7 @@
 #include <windows.h>
 #include <oaidl.h>
 
+#include <new>
 #include <string>
 #include <unordered_map>
 
@@ -15,6 +16,20 @@
 #include "runtime/variant.h"
 
 namespace platform::com {
+
+// Runs `f`, which returns an HRESULT, for a caller that is COM code and knows nothing of C++
+// exceptions: whatever is thrown on the way (memory running out included) comes back as an
+// HRESULT instead.
+template <class F>
+HRESULT guardedHResult(F&& f) noexcept {
+    try {
+        return f();
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    } catch (...) {
+        return E_UNEXPECTED;
+    }
+}
 
 // Initialises COM for the calling thread once (apartment-threaded, as VB's threads are);
 // a thread already in the multithreaded apartment is left as it is.
