@@ -134,6 +134,34 @@ function(_qm_test_environment out_var abs)
   set(${out_var} "${env}" PARENT_SCOPE)
 endfunction()
 
+# The test programs' own sources are mostly googletest's macros around calls into the
+# libraries: in an optimised build (Windows, Release) they compile at -O1, in a fraction of
+# the -O3 time, while the code under test keeps the build's optimisation.
+function(_qm_test_compile_options target)
+  if(CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo|MinSizeRel)$")
+    target_compile_options(${target} PRIVATE -O1)
+  endif()
+endfunction()
+
+# One precompiled header of googletest and the standard headers the tests use most, made
+# once and taken by every test program: parsing googletest is a third of a test source's
+# compile time. The compiler checks that a program's options match the header's and
+# otherwise reads the headers as usual, so a mismatch costs time, never correctness.
+function(_qm_test_pch)
+  if(TARGET qm_test_pch)
+    return()
+  endif()
+  add_library(qm_test_pch OBJECT ${PROJECT_SOURCE_DIR}/cmake/test_pch.cpp)
+  target_link_libraries(qm_test_pch PRIVATE qm::gtest_main)
+  target_include_directories(qm_test_pch PRIVATE ${PROJECT_SOURCE_DIR})
+  qm_code_options(qm_test_pch)
+  _qm_test_compile_options(qm_test_pch)
+  target_precompile_headers(qm_test_pch PRIVATE
+    <gtest/gtest.h> <gmock/gmock.h>
+    <algorithm> <cstdint> <filesystem> <functional> <map> <memory> <optional> <set>
+    <string> <string_view> <utility> <vector>)
+endfunction()
+
 # qm_tests(<target> <dir> [DEPS <targets>...] [LOCKS <resources>...])
 #
 # One test program of all <dir>/*_test.cpp (and those of the current platform's subfolder),
@@ -163,6 +191,9 @@ function(qm_tests target dir)
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} qm::gtest_main)
   qm_code_options(${target})
+  _qm_test_compile_options(${target})
+  _qm_test_pch()
+  target_precompile_headers(${target} REUSE_FROM qm_test_pch)
   if(TARGET qm_test_child)
     add_dependencies(${target} qm_test_child)
   endif()

@@ -55,23 +55,44 @@ if [[ ${QM_SKIP_APT:-0} != 1 ]]; then
     fi
 fi
 
-# Configure output goes to a log and is shown only when configuring fails.
-for preset in native windows windows-x86 native-release fuzz; do
-    echo "== build $preset"
-    # The Windows tests also check the 32-bit Veldra.dll, built by the next preset, as a file
-    # (it cannot run here).
-    options=()
-    if [[ $preset == windows ]]; then
+# configure PRESET: its output goes to a log and is shown only when configuring fails.
+configure() {
+    local options=()
+    # The Windows tests also check the 32-bit Veldra.dll, built before them, as a file (it
+    # cannot run here).
+    if [[ $1 == windows ]]; then
         options=(-DQM_VELDRA_X86_DLL="$root/build/windows-x86/comlib/Veldra.dll")
     fi
-    if ! cmake --preset "$preset" "${options[@]}" >"build/logs/configure-$preset.log" 2>&1; then
-        cat "build/logs/configure-$preset.log"
-        echo "configuring $preset failed" >&2
-        exit 1
+    if ! cmake --preset "$1" "${options[@]}" >"build/logs/configure-$1.log" 2>&1; then
+        cat "build/logs/configure-$1.log"
+        echo "configuring $1 failed" >&2
+        return 1
     fi
+}
+
+for preset in native windows-x86 windows; do
+    echo "== build $preset"
+    configure "$preset"
     cmake --build --preset "$preset"
     phase_end "build $preset"
 done
+
+# The presets that run no test (the benchmarks' release build, the fuzz programs) build
+# while the tests run, at the lowest priority: the test phases mostly wait (on Wine, the
+# browser, fixtures), so the builds take the idle processor time and the tests barely feel
+# them. Their output goes to logs, shown when a build fails.
+background_presets=(native-release fuzz)
+rm -f build/logs/background-*.status
+(
+    for preset in "${background_presets[@]}"; do
+        begun=$SECONDS
+        status=0
+        { configure "$preset" && nice -n 19 cmake --build --preset "$preset"; } \
+            >"build/logs/build-$preset.log" 2>&1 </dev/null || status=$?
+        echo "$status $((SECONDS - begun))" >"build/logs/background-$preset.status"
+    done
+) &
+background_pid=$!
 
 # gtest writes one XML file per test program into <build>/test-results; the totals below are
 # counted from them, so that the summary counts test cases rather than programs.
@@ -88,6 +109,20 @@ rm -rf build/windows/test-results
 suite_status[windows]=0
 bash tools/wine-test.sh build/windows --no-tests=error || suite_status[windows]=$?
 phase_end "test windows"
+
+echo "== waiting for the builds beside the tests"
+wait "$background_pid" || true
+phase_end "builds after the tests"
+background_failed=0
+for preset in "${background_presets[@]}"; do
+    read -r status took <"build/logs/background-$preset.status" 2>/dev/null || { status=1 took=0; }
+    phase_names+=("build $preset (beside)") phase_seconds+=("$took")
+    if [[ $status -ne 0 ]]; then
+        tail -n 60 "build/logs/build-$preset.log"
+        echo "build $preset failed (log: build/logs/build-$preset.log)" >&2
+        background_failed=1
+    fi
+done
 
 # xml_count FILE ATTRIBUTE: an attribute of the file's <testsuites> element.
 xml_count() {
@@ -136,4 +171,5 @@ for i in "${!phase_names[@]}"; do
 done
 echo "== finished in $((SECONDS - started)) s"
 echo "total: $total_passed passed, $total_failed failed, $total_skipped skipped"
-[[ ${suite_status[native]} -eq 0 && ${suite_status[windows]} -eq 0 && $total_failed -eq 0 ]]
+[[ ${suite_status[native]} -eq 0 && ${suite_status[windows]} -eq 0 && $total_failed -eq 0 &&
+   $background_failed -eq 0 ]]
