@@ -1,7 +1,7 @@
-# Unity builds for a preset that runs no test (windows-x86): its libraries compile in
-# batches of sources, each batch one compiler run, which saves most of the headers' cost per
-# source. The test builds stay one source per unit, so that a source that misses an include
-# of its own still fails there.
+# Unity builds for the presets that run no test (windows-x86, native-release, fuzz): their
+# libraries compile in batches of sources, each batch one compiler run, which saves most of
+# the headers' cost per source. The test builds stay one source per unit, so that a source
+# that misses an include of its own still fails there.
 #
 # Sources are left out of the batches where one unit would break them:
 # - the platform backends (win32/, posix/): <windows.h>'s macros (min, max, small, ...)
