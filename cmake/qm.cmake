@@ -143,9 +143,10 @@ function(_qm_test_compile_options target)
   endif()
 endfunction()
 
-# One precompiled header of googletest and the standard headers the tests use most, made
-# once and taken by every test program: parsing googletest is a third of a test source's
-# compile time. The compiler checks that a program's options match the header's and
+# One precompiled header of googletest (which brings most standard headers) and the few
+# others the tests use most, made once and taken by every test program: parsing googletest
+# is a third of a test source's compile time. Kept small, because every source loads it
+# whole. The compiler checks that a program's options match the header's and
 # otherwise reads the headers as usual, so a mismatch costs time, never correctness.
 function(_qm_test_pch)
   if(TARGET qm_test_pch)
@@ -156,10 +157,7 @@ function(_qm_test_pch)
   target_include_directories(qm_test_pch PRIVATE ${PROJECT_SOURCE_DIR})
   qm_code_options(qm_test_pch)
   _qm_test_compile_options(qm_test_pch)
-  target_precompile_headers(qm_test_pch PRIVATE
-    <gtest/gtest.h> <gmock/gmock.h>
-    <algorithm> <cstdint> <filesystem> <functional> <map> <memory> <optional> <set>
-    <string> <string_view> <utility> <vector>)
+  target_precompile_headers(qm_test_pch PRIVATE <gtest/gtest.h> <algorithm> <optional> <string_view>)
 endfunction()
 
 # qm_tests(<target> <dir> [DEPS <targets>...] [LOCKS <resources>...])
