@@ -37,6 +37,10 @@ vb::String fromWide(const wchar_t* s, size_t n) { return vb::String(s, s + n); }
 // reads into.
 class Pending {
 public:
+    // The operation a completion belongs to: a notification of another one (late, after a
+    // wait that gave up, or doubled) must neither end the current wait nor set its result.
+    enum class Step : LONG { none, send, receive, query, read };
+
     Pending() : done_(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {}
     bool ready() const { return done_ != nullptr; }
 
@@ -52,17 +56,22 @@ public:
     }
 
     // Starts an operation (false: it failed at once, GetLastError tells why) and waits for its
-    // completion, at most `ms`. False with `timedOut` set when it did not complete in time.
+    // completion, at most `ms`. False with `timedOut` set when it did not complete in time;
+    // the caller then closes the request.
     template <typename Start>
-    bool run(Start start, DWORD ms, DWORD& error, bool& timedOut) {
+    bool run(Step step, Start start, DWORD ms, DWORD& error, bool& timedOut) {
         timedOut = false;
         error_ = 0;
         bytes_ = 0;
+        ResetEvent(done_);
+        InterlockedExchange(&step_, LONG(step));
         if (!start()) {
             error = GetLastError();
+            InterlockedExchange(&step_, LONG(Step::none));
             return false;
         }
         if (WaitForSingleObject(done_, ms) != WAIT_OBJECT_0) {
+            InterlockedExchange(&step_, LONG(Step::none));
             timedOut = true;
             error = ERROR_WINHTTP_TIMEOUT;
             return false;
@@ -78,27 +87,47 @@ public:
     static void CALLBACK notify(HINTERNET, DWORD_PTR context, DWORD status, void* info, DWORD length) {
         auto* p = reinterpret_cast<Pending*>(context);
         if (!p) return;
-        switch (status) {
-        case WINHTTP_CALLBACK_STATUS_SENDREQUEST_COMPLETE:
-        case WINHTTP_CALLBACK_STATUS_HEADERS_AVAILABLE:
-            break;
-        case WINHTTP_CALLBACK_STATUS_DATA_AVAILABLE:
-            p->bytes_ = info ? *static_cast<DWORD*>(info) : 0;
-            break;
-        case WINHTTP_CALLBACK_STATUS_READ_COMPLETE:
-            p->bytes_ = length;
-            break;
-        case WINHTTP_CALLBACK_STATUS_REQUEST_ERROR: {
-            const DWORD error = info ? static_cast<WINHTTP_ASYNC_RESULT*>(info)->dwError : 0;
-            p->error_ = error ? error : ERROR_WINHTTP_INTERNAL_ERROR;
-            break;
-        }
-        case WINHTTP_CALLBACK_STATUS_HANDLE_CLOSING:
+        if (status == WINHTTP_CALLBACK_STATUS_HANDLE_CLOSING) {
             p->release();
             return;
+        }
+        DWORD error = 0, bytes = 0;
+        Step step = Step::none;
+        switch (status) {
+        case WINHTTP_CALLBACK_STATUS_SENDREQUEST_COMPLETE:
+            step = Step::send;
+            break;
+        case WINHTTP_CALLBACK_STATUS_HEADERS_AVAILABLE:
+            step = Step::receive;
+            break;
+        case WINHTTP_CALLBACK_STATUS_DATA_AVAILABLE:
+            step = Step::query;
+            bytes = info ? *static_cast<DWORD*>(info) : 0;
+            break;
+        case WINHTTP_CALLBACK_STATUS_READ_COMPLETE:
+            step = Step::read;
+            bytes = length;
+            break;
+        case WINHTTP_CALLBACK_STATUS_REQUEST_ERROR: {
+            const auto* result = static_cast<WINHTTP_ASYNC_RESULT*>(info);
+            if (!result) return;
+            switch (result->dwResult) {
+            case API_SEND_REQUEST: step = Step::send; break;
+            case API_RECEIVE_RESPONSE: step = Step::receive; break;
+            case API_QUERY_DATA_AVAILABLE: step = Step::query; break;
+            case API_READ_DATA: step = Step::read; break;
+            default: return;
+            }
+            error = result->dwError ? result->dwError : ERROR_WINHTTP_INTERNAL_ERROR;
+            break;
+        }
         default:
             return;
         }
+        // Only the step being waited for, and only once.
+        if (InterlockedCompareExchange(&p->step_, LONG(Step::none), LONG(step)) != LONG(step)) return;
+        p->error_ = error;
+        p->bytes_ = bytes;
         SetEvent(p->done_);
     }
 
@@ -109,6 +138,7 @@ private:
 
     HANDLE done_;
     LONG refs_ = 1;  // the caller's
+    LONG step_ = LONG(Step::none);
     DWORD error_ = 0;
     DWORD bytes_ = 0;
 };
@@ -199,13 +229,15 @@ public:
         const DWORD bodySize = DWORD(pending.body.size());
         const bool headed =
             pending.run(
+                Pending::Step::send,
                 [&] {
                     return WinHttpSendRequest(h, WINHTTP_NO_ADDITIONAL_HEADERS, 0,
                                               bodySize ? pending.body.data() : WINHTTP_NO_REQUEST_DATA, bodySize,
                                               bodySize, reinterpret_cast<DWORD_PTR>(&pending));
                 },
                 remaining(), error, timedOut) &&
-            pending.run([&] { return WinHttpReceiveResponse(h, nullptr); }, remaining(), error, timedOut);
+            pending.run(Pending::Step::receive, [&] { return WinHttpReceiveResponse(h, nullptr); }, remaining(), error,
+                        timedOut);
         if (!headed) {
             if (!timedOut) return fail(error);
             fail(ERROR_WINHTTP_TIMEOUT);
@@ -244,15 +276,20 @@ public:
         uint64_t received = 0;
         std::string& buffer = pending.buffer;
         if (!noBody) {
+            // WinHTTP's receive time-out ends each of these steps; ours, a little later, stands
+            // in should a completion never come, so that no wait outlasts the time-out.
+            const DWORD stepMs =
+                t.receiveMs == 0 ? INFINITE : DWORD(std::min<uint64_t>(uint64_t(t.receiveMs) + 5000, INFINITE - 1));
             for (;;) {
-                // WinHTTP's receive time-out bounds each of these waits.
-                if (!pending.run([&] { return WinHttpQueryDataAvailable(h, nullptr); }, INFINITE, error, timedOut))
+                if (!pending.run(Pending::Step::query, [&] { return WinHttpQueryDataAvailable(h, nullptr); }, stepMs,
+                                 error, timedOut))
                     return fail(error);
                 const DWORD available = pending.bytes();
                 if (available == 0) break;
                 buffer.resize(std::max<DWORD>(available, 65536));
-                if (!pending.run([&] { return WinHttpReadData(h, buffer.data(), DWORD(buffer.size()), nullptr); },
-                                 INFINITE, error, timedOut))
+                if (!pending.run(Pending::Step::read,
+                                 [&] { return WinHttpReadData(h, buffer.data(), DWORD(buffer.size()), nullptr); },
+                                 stepMs, error, timedOut))
                     return fail(error);
                 const DWORD read = pending.bytes();
                 if (read == 0) break;
