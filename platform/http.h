@@ -46,11 +46,10 @@ inline constexpr size_t kMaxHeaderBytes = 65536;
 
 struct HttpTimeouts {
     // Milliseconds; 0 waits without limit. Receiving times out when no data has come for
-    // that long (libcurl counts whole seconds). On Linux the receive time-out, with the
-    // connect time-out added (and the send time-out for a request with a body), also bounds
-    // the whole time from the request to the end of the reply's headers, so that a server
-    // trickling header lines cannot hold a request open; Wine's WinHTTP gives no way to
-    // bound that time (see win32/http.cpp).
+    // that long (libcurl counts whole seconds). The receive time-out, with the connect
+    // time-out added (and the send time-out for a request with a body), also bounds the
+    // whole time from the request to the end of the reply's headers, so that a server
+    // trickling header lines cannot hold a request open.
     uint32_t resolveMs = 0;
     uint32_t connectMs = 60000;
     uint32_t sendMs = 30000;
@@ -69,7 +68,7 @@ struct HttpRequest {
 struct HttpReply {
     // The request went out and the whole reply came back. False on any failure of the
     // transport, a body cut short included (status and headers may then be set), and for a
-    // header block over kMaxHeaderBytes or (Linux) headers slower than the time-outs allow.
+    // header block over kMaxHeaderBytes or headers slower than the time-outs allow.
     bool sent = false;
     int32_t status = 0;                // 0 when no status line arrived
     std::vector<HttpHeader> headers;   // as received

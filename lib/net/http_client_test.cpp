@@ -186,11 +186,7 @@ TEST_F(HttpClientTest, HeadersOverTheirBoundsFailTheRequest) {
         {"{\"header_flood\": 70000}", false, u"回复的标头超过 65536 字节"},
         {"{\"header_flood\": 200000}", false, u"回复的标头超过 65536 字节"},
         {"{\"header_drip\": [8, 50]}", true},
-#ifndef _WIN32
-        // Wine's WinHTTP restarts its time-out at each line and cannot be interrupted: under
-        // Wine this reply takes its ten seconds (platform/win32/http.cpp).
         {"{\"header_drip\": [400, 25]}", false, u"回复的标头未在接收时限内收齐"},
-#endif
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.control);

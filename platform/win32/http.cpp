@@ -28,11 +28,148 @@ struct Handle {
 
 vb::String fromWide(const wchar_t* s, size_t n) { return vb::String(s, s + n); }
 
+// What one request shares with WinHTTP's status callback. The session is asynchronous, so
+// that the wait for the reply's headers can end at our bound: under Wine the synchronous
+// calls read the whole header block themselves, restart their time-out at every line and
+// cannot be interrupted. WinHTTP may still call back after the caller has closed the
+// request (a call cut off by the close ends with an error), up to the handle-closing
+// notification; until then this stays alive, and so do the body and the buffer WinHTTP
+// reads into.
+class Pending {
+public:
+    // The operation a completion belongs to: a notification of another one (late, after a
+    // wait that gave up, or doubled) must neither end the current wait nor set its result.
+    enum class Step : LONG { none, send, receive, query, read };
+
+    Pending() : done_(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {}
+    bool ready() const { return done_ != nullptr; }
+
+    // Gives WinHTTP its reference: released by the handle-closing notification.
+    bool attach(HINTERNET request) {
+        DWORD_PTR self = reinterpret_cast<DWORD_PTR>(this);
+        if (!WinHttpSetOption(request, WINHTTP_OPTION_CONTEXT_VALUE, &self, sizeof self)) return false;
+        InterlockedIncrement(&refs_);
+        return true;
+    }
+    void release() {
+        if (InterlockedDecrement(&refs_) == 0) delete this;
+    }
+
+    // Starts an operation (false: it failed at once, GetLastError tells why) and waits for its
+    // completion, at most `ms`. False with `timedOut` set when it did not complete in time;
+    // the caller then closes the request.
+    template <typename Start>
+    bool run(Step step, Start start, DWORD ms, DWORD& error, bool& timedOut) {
+        timedOut = false;
+        error_ = 0;
+        bytes_ = 0;
+        ResetEvent(done_);
+        InterlockedExchange(&step_, LONG(step));
+        if (!start()) {
+            error = GetLastError();
+            InterlockedExchange(&step_, LONG(Step::none));
+            return false;
+        }
+        if (WaitForSingleObject(done_, ms) != WAIT_OBJECT_0) {
+            InterlockedExchange(&step_, LONG(Step::none));
+            timedOut = true;
+            error = ERROR_WINHTTP_TIMEOUT;
+            return false;
+        }
+        error = error_;
+        return error == 0;
+    }
+    DWORD bytes() const { return bytes_; }
+
+    std::string body;
+    std::string buffer;
+
+    static void CALLBACK notify(HINTERNET, DWORD_PTR context, DWORD status, void* info, DWORD length) {
+        auto* p = reinterpret_cast<Pending*>(context);
+        if (!p) return;
+        if (status == WINHTTP_CALLBACK_STATUS_HANDLE_CLOSING) {
+            p->release();
+            return;
+        }
+        DWORD error = 0, bytes = 0;
+        Step step = Step::none;
+        switch (status) {
+        case WINHTTP_CALLBACK_STATUS_SENDREQUEST_COMPLETE:
+            step = Step::send;
+            break;
+        case WINHTTP_CALLBACK_STATUS_HEADERS_AVAILABLE:
+            step = Step::receive;
+            break;
+        case WINHTTP_CALLBACK_STATUS_DATA_AVAILABLE:
+            step = Step::query;
+            bytes = info ? *static_cast<DWORD*>(info) : 0;
+            break;
+        case WINHTTP_CALLBACK_STATUS_READ_COMPLETE:
+            step = Step::read;
+            bytes = length;
+            break;
+        case WINHTTP_CALLBACK_STATUS_REQUEST_ERROR: {
+            const auto* result = static_cast<WINHTTP_ASYNC_RESULT*>(info);
+            if (!result) return;
+            switch (result->dwResult) {
+            case API_SEND_REQUEST: step = Step::send; break;
+            case API_RECEIVE_RESPONSE: step = Step::receive; break;
+            case API_QUERY_DATA_AVAILABLE: step = Step::query; break;
+            case API_READ_DATA: step = Step::read; break;
+            default: return;
+            }
+            error = result->dwError ? result->dwError : ERROR_WINHTTP_INTERNAL_ERROR;
+            break;
+        }
+        default:
+            return;
+        }
+        // Only the step being waited for, and only once.
+        if (InterlockedCompareExchange(&p->step_, LONG(Step::none), LONG(step)) != LONG(step)) return;
+        p->error_ = error;
+        p->bytes_ = bytes;
+        SetEvent(p->done_);
+    }
+
+private:
+    ~Pending() {
+        if (done_) CloseHandle(done_);
+    }
+
+    HANDLE done_;
+    LONG refs_ = 1;  // the caller's
+    LONG step_ = LONG(Step::none);
+    DWORD error_ = 0;
+    DWORD bytes_ = 0;
+};
+
+// The caller's side of a request: closing the handle comes before giving up the state.
+struct RequestHandle {
+    Handle handle;
+    Pending* pending = new Pending;
+    RequestHandle() = default;
+    RequestHandle(const RequestHandle&) = delete;
+    RequestHandle& operator=(const RequestHandle&) = delete;
+    ~RequestHandle() {
+        handle.reset();
+        pending->release();
+    }
+};
+
 class WinHttpConnection : public Connection {
 public:
     WinHttpConnection()
         : session_(WinHttpOpen(wide(kDefaultUserAgent).c_str(), WINHTTP_ACCESS_TYPE_DEFAULT_PROXY,
-                               WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0)) {}
+                               WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, WINHTTP_FLAG_ASYNC)) {
+        if (!session_.h) {
+            openError_ = GetLastError();
+        } else if (WinHttpSetStatusCallback(session_.h, &Pending::notify,
+                                            WINHTTP_CALLBACK_FLAG_ALL_COMPLETIONS | WINHTTP_CALLBACK_FLAG_HANDLES,
+                                            0) == WINHTTP_INVALID_STATUS_CALLBACK) {
+            openError_ = GetLastError();
+            session_.reset();
+        }
+    }
 
     HttpReply exchange(const HttpRequest& request, const UrlParts& url, const vb::String&,
                        const HttpBodySink& sink) override {
@@ -43,7 +180,7 @@ public:
             reply.errorText = errorText(code);
             return reply;
         };
-        if (!session_.h) return fail(GetLastError());
+        if (!session_.h) return fail(openError_);
         // One connection handle per server; WinHTTP keeps its sockets alive beneath it.
         if (!connect_.h || host_ != url.host || port_ != url.port) {
             connect_.reset(WinHttpConnect(session_.h, wide(url.host).c_str(), url.port, 0));
@@ -52,38 +189,64 @@ public:
             if (!connect_.h) return fail(GetLastError());
         }
         const bool secure = url.scheme == u"https";
-        Handle req(WinHttpOpenRequest(connect_.h, wide(request.method).c_str(), wide(url.pathAndQuery).c_str(),
-                                      nullptr, WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES,
-                                      secure ? WINHTTP_FLAG_SECURE : 0));
-        if (!req.h) return fail(GetLastError());
+        RequestHandle req;
+        Pending& pending = *req.pending;
+        if (!pending.ready()) return fail(GetLastError());
+        req.handle.reset(WinHttpOpenRequest(connect_.h, wide(request.method).c_str(), wide(url.pathAndQuery).c_str(),
+                                            nullptr, WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES,
+                                            secure ? WINHTTP_FLAG_SECURE : 0));
+        const HINTERNET h = req.handle.h;
+        if (!h) return fail(GetLastError());
+        if (!pending.attach(h)) return fail(GetLastError());
         const HttpTimeouts& t = request.timeouts;
-        WinHttpSetTimeouts(req.h, int(t.resolveMs), int(t.connectMs), int(t.sendMs), int(t.receiveMs));
+        WinHttpSetTimeouts(h, int(t.resolveMs), int(t.connectMs), int(t.sendMs), int(t.receiveMs));
         // The wait for the reply's headers has a time-out of its own (Wine applies only this
         // one there); it is the receive time-out too.
         DWORD headersMs = t.receiveMs;
-        WinHttpSetOption(req.h, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &headersMs, sizeof headersMs);
+        WinHttpSetOption(h, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &headersMs, sizeof headersMs);
         DWORD features = WINHTTP_DISABLE_REDIRECTS | WINHTTP_DISABLE_COOKIES;
-        WinHttpSetOption(req.h, WINHTTP_OPTION_DISABLE_FEATURE, &features, sizeof features);
+        WinHttpSetOption(h, WINHTTP_OPTION_DISABLE_FEATURE, &features, sizeof features);
 
-        for (const HttpHeader& h : request.headers) {
-            const std::wstring line = wide(h.name) + L": " + wide(h.value);
-            WinHttpAddRequestHeaders(req.h, line.c_str(), DWORD(line.size()),
+        for (const HttpHeader& header : request.headers) {
+            const std::wstring line = wide(header.name) + L": " + wide(header.value);
+            WinHttpAddRequestHeaders(h, line.c_str(), DWORD(line.size()),
                                      WINHTTP_ADDREQ_FLAG_ADD | WINHTTP_ADDREQ_FLAG_REPLACE);
         }
-        // Wine's WinHTTP reads the whole header block inside these calls and restarts its
-        // receive time-out at every line; closing the handle from another thread does not end
-        // them, and running them on a thread of their own breaks its connection reuse
-        // (WSAENOTSOCK on later requests). A trickle of header lines is therefore bounded
-        // only by the block's size, checked below.
-        const DWORD bodySize = DWORD(request.body.size());
-        if (!WinHttpSendRequest(req.h, WINHTTP_NO_ADDITIONAL_HEADERS, 0,
-                                bodySize ? const_cast<char*>(request.body.data()) : WINHTTP_NO_REQUEST_DATA,
-                                bodySize, bodySize, 0))
-            return fail(GetLastError());
-        if (!WinHttpReceiveResponse(req.h, nullptr)) return fail(GetLastError());
+        // From the request to the end of the headers: the receive time-out, with the connect
+        // time-out added (a slow connection is no fault of the reply) and the send time-out
+        // while a body goes out. WinHTTP's own time-outs restart at every piece that arrives.
+        const uint64_t boundMs =
+            t.receiveMs == 0 ? 0 : uint64_t(t.receiveMs) + t.connectMs + (request.body.empty() ? 0 : t.sendMs);
+        const ULONGLONG deadline = GetTickCount64() + boundMs;
+        auto remaining = [&]() -> DWORD {
+            if (boundMs == 0) return INFINITE;
+            const ULONGLONG now = GetTickCount64();
+            return now >= deadline ? 0 : DWORD(std::min<ULONGLONG>(deadline - now, INFINITE - 1));
+        };
+        DWORD error = 0;
+        bool timedOut = false;
+        pending.body = request.body;
+        const DWORD bodySize = DWORD(pending.body.size());
+        const bool headed =
+            pending.run(
+                Pending::Step::send,
+                [&] {
+                    return WinHttpSendRequest(h, WINHTTP_NO_ADDITIONAL_HEADERS, 0,
+                                              bodySize ? pending.body.data() : WINHTTP_NO_REQUEST_DATA, bodySize,
+                                              bodySize, reinterpret_cast<DWORD_PTR>(&pending));
+                },
+                remaining(), error, timedOut) &&
+            pending.run(Pending::Step::receive, [&] { return WinHttpReceiveResponse(h, nullptr); }, remaining(), error,
+                        timedOut);
+        if (!headed) {
+            if (!timedOut) return fail(error);
+            fail(ERROR_WINHTTP_TIMEOUT);
+            reply.errorText = u"回复的标头未在接收时限内收齐";
+            return reply;
+        }
 
         DWORD size = 0;
-        WinHttpQueryHeaders(req.h, WINHTTP_QUERY_RAW_HEADERS_CRLF, WINHTTP_HEADER_NAME_BY_INDEX, nullptr, &size,
+        WinHttpQueryHeaders(h, WINHTTP_QUERY_RAW_HEADERS_CRLF, WINHTTP_HEADER_NAME_BY_INDEX, nullptr, &size,
                             WINHTTP_NO_HEADER_INDEX);
         // Windows stops a larger block itself; Wine's WinHTTP takes any size, so the block is
         // measured once it is there (in characters, one per byte received).
@@ -93,7 +256,7 @@ public:
             return reply;
         }
         std::wstring raw(size / sizeof(wchar_t) + 1, L'\0');
-        if (WinHttpQueryHeaders(req.h, WINHTTP_QUERY_RAW_HEADERS_CRLF, WINHTTP_HEADER_NAME_BY_INDEX, raw.data(),
+        if (WinHttpQueryHeaders(h, WINHTTP_QUERY_RAW_HEADERS_CRLF, WINHTTP_HEADER_NAME_BY_INDEX, raw.data(),
                                 &size, WINHTTP_NO_HEADER_INDEX)) {
             raw.resize(size / sizeof(wchar_t));
             HeaderBlock block = parseHeaderBlock(vb::toUtf8(fromWide(raw.data(), raw.size())));
@@ -101,7 +264,7 @@ public:
             reply.headers = std::move(block.headers);
         }
         DWORD status = 0, statusSize = sizeof status;
-        if (WinHttpQueryHeaders(req.h, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
+        if (WinHttpQueryHeaders(h, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
                                 WINHTTP_HEADER_NAME_BY_INDEX, &status, &statusSize, WINHTTP_NO_HEADER_INDEX))
             reply.status = int32_t(status);
 
@@ -111,15 +274,24 @@ public:
         const bool noBody = request.method == u"HEAD" || reply.status == 204 || reply.status == 304 ||
                             (reply.status >= 100 && reply.status < 200);
         uint64_t received = 0;
-        std::string buffer;
+        std::string& buffer = pending.buffer;
         if (!noBody) {
+            // WinHTTP's receive time-out ends each of these steps; ours, a little later, stands
+            // in should a completion never come, so that no wait outlasts the time-out.
+            const DWORD stepMs =
+                t.receiveMs == 0 ? INFINITE : DWORD(std::min<uint64_t>(uint64_t(t.receiveMs) + 5000, INFINITE - 1));
             for (;;) {
-                DWORD available = 0;
-                if (!WinHttpQueryDataAvailable(req.h, &available)) return fail(GetLastError());
+                if (!pending.run(Pending::Step::query, [&] { return WinHttpQueryDataAvailable(h, nullptr); }, stepMs,
+                                 error, timedOut))
+                    return fail(error);
+                const DWORD available = pending.bytes();
                 if (available == 0) break;
                 buffer.resize(std::max<DWORD>(available, 65536));
-                DWORD read = 0;
-                if (!WinHttpReadData(req.h, buffer.data(), DWORD(buffer.size()), &read)) return fail(GetLastError());
+                if (!pending.run(Pending::Step::read,
+                                 [&] { return WinHttpReadData(h, buffer.data(), DWORD(buffer.size()), nullptr); },
+                                 stepMs, error, timedOut))
+                    return fail(error);
+                const DWORD read = pending.bytes();
                 if (read == 0) break;
                 received += read;
                 const std::string_view piece(buffer.data(), read);
@@ -141,6 +313,7 @@ public:
 
 private:
     Handle session_;
+    DWORD openError_ = 0;
     Handle connect_;
     vb::String host_;
     uint16_t port_ = 0;

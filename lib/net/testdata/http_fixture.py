@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """A local web server for the tests of every program that speaks HTTP.
 
-    http_fixture.py start STATE    start detached; STATE/port then reads "http N\nhttps M\n"
+    http_fixture.py start STATE    empty STATE, start detached; STATE/port then reads
+                                   "http N\nhttps M\n"
     http_fixture.py stop STATE     ask it to end and wait until it has
 
 The tests' transport sends a mapped host's requests to http://127.0.0.1:N/<host>/<path>;
@@ -487,12 +488,21 @@ def ask_to_stop(pid):
         pass
 
 
+def clear_state():
+    # Everything an earlier run left: its hosts, and the release names and pages the tests
+    # wrote beside them. The names carry the test program's process number, which Wine hands
+    # out again in the same order, so a release left over would let this run's held reply go
+    # at once.
+    for name in os.listdir(state_dir):
+        subprocess.run(["rm", "-rf", os.path.join(state_dir, name)], check=False)
+
+
 def start(state):
     global state_dir
     state_dir = state
     return fixture_daemon.start(
         state_dir, serve, "fixture server", stale=("stop", "requests.jsonl"), ask=ask_to_stop,
-        prepare=lambda: subprocess.run(["rm", "-rf", os.path.join(state_dir, "hosts")], check=False))
+        prepare=clear_state)
 
 
 def stop(state):

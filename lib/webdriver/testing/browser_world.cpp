@@ -60,6 +60,9 @@ ProfileFolder::ProfileFolder() {
     const vb::String root = env(u"QM_BROWSER_PROFILES");
     native_ = root + u"/p" + vb::fromUtf8(std::to_string(processNumber()) + "-" + std::to_string(++counter));
     platform::createFolder(ownName(root));
+    // A folder of this name is one a run cut off at its time limit left: Wine hands out the
+    // same process numbers again run after run.
+    platform::deleteFolder(ownName(native_));
 }
 
 vb::String ProfileFolder::forProgram() const { return ownName(native_); }
