@@ -134,15 +134,6 @@ function(_qm_test_environment out_var abs)
   set(${out_var} "${env}" PARENT_SCOPE)
 endfunction()
 
-# The test programs' own sources are mostly googletest's macros around calls into the
-# libraries: in an optimised build (Windows, Release) they compile at -O1, in a fraction of
-# the -O3 time, while the code under test keeps the build's optimisation.
-function(_qm_test_compile_options target)
-  if(CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo|MinSizeRel)$")
-    target_compile_options(${target} PRIVATE -O1)
-  endif()
-endfunction()
-
 # One precompiled header of googletest (which brings most standard headers) and the few
 # others the tests use most, made once and taken by every test program: parsing googletest
 # is a third of a test source's compile time. Kept small, because every source loads it
@@ -156,7 +147,6 @@ function(_qm_test_pch)
   target_link_libraries(qm_test_pch PRIVATE qm::gtest_main)
   target_include_directories(qm_test_pch PRIVATE ${PROJECT_SOURCE_DIR})
   qm_code_options(qm_test_pch)
-  _qm_test_compile_options(qm_test_pch)
   target_precompile_headers(qm_test_pch PRIVATE <gtest/gtest.h> <algorithm> <optional> <string_view>)
 endfunction()
 
@@ -189,7 +179,6 @@ function(qm_tests target dir)
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} qm::gtest_main)
   qm_code_options(${target})
-  _qm_test_compile_options(${target})
   _qm_test_pch()
   target_precompile_headers(${target} REUSE_FROM qm_test_pch)
   if(TARGET qm_test_child)
