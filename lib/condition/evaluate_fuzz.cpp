@@ -27,7 +27,8 @@ bool holdsToken(vb::StringView s) {
 }
 
 // The caller's own "|" and "~1" can meet once what stood between them is gone ("|x()~1" gives
-// "|~1"): such a result is the caller's text, not a token of ours that leaked.
+// "|~1"), or once "@@" and "@#" stand for the value and the index ("|~@#" with index 1): such
+// a result is the caller's text, not a token of ours that leaked.
 bool canFormTokens(vb::StringView s) {
     if (s.find(u'|') == vb::StringView::npos) return false;
     for (size_t i = 0; i + 1 < s.size(); ++i)
@@ -58,7 +59,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const vb::String expression = input.substr(0, a);
     const vb::String value = a == vb::String::npos ? vb::String() : input.substr(a + 1, b == vb::String::npos ? b : b - a - 1);
     const vb::String index = b == vb::String::npos ? vb::String(u"1") : input.substr(b + 1);
-    const bool hadTokens = holdsToken(input) || canFormTokens(input);
+    vb::String placed;
+    for (size_t i = 0; i < expression.size(); ++i) {
+        if (expression[i] == u'@' && i + 1 < expression.size() && (expression[i + 1] == u'@' || expression[i + 1] == u'#')) {
+            placed += expression[i + 1] == u'@' ? value : index;
+            ++i;
+        } else {
+            placed += expression[i];
+        }
+    }
+    const bool hadTokens = holdsToken(input) || canFormTokens(input) || canFormTokens(placed);
 
     static qm::testing::HostRegistration* hosts = new qm::testing::HostRegistration();
     qm::testing::FakeHostRef host = qm::testing::FakeHost::excel();
