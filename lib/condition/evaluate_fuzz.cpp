@@ -26,13 +26,15 @@ bool holdsToken(vb::StringView s) {
     return false;
 }
 
-// The caller's own "|" and "~1" can meet once what stood between them is gone ("|x()~1" gives
-// "|~1"), or once "@@" and "@#" stand for the value and the index ("|~@#" with index 1): such
-// a result is the caller's text, not a token of ours that leaked.
+// The caller's own "|", "~" and digit can meet once what stood between them is gone ("|x()~1"
+// and "|~n(x)3" give "|~1" and "|~3"), or once "@@" and "@#" stand for the value and the index
+// ("|~@#" with index 1): such a result is the caller's text, not a token of ours that leaked.
 bool canFormTokens(vb::StringView s) {
     if (s.find(u'|') == vb::StringView::npos) return false;
-    for (size_t i = 0; i + 1 < s.size(); ++i)
-        if (s[i] == u'~' && s[i + 1] >= u'1' && s[i + 1] <= u'8') return true;
+    const size_t tilde = s.find(u'~');
+    if (tilde == vb::StringView::npos) return false;
+    for (size_t i = tilde + 1; i < s.size(); ++i)
+        if (s[i] >= u'1' && s[i] <= u'8') return true;
     return false;
 }
 
