@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "assistant/startup/my_class_startup.h"
+#include "assistant/common/my_class_startup.h"
 #include "assistant/window/environment_form.h"
 
 namespace {

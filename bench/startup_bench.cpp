@@ -6,7 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "assistant/app/main_road.h"
-#include "assistant/startup/item_catalogue.h"
+#include "assistant/setup/item_catalogue.h"
 #include "lib/environment/testing/path_world.h"
 #include "platform/dialogs.h"
 #include "platform/http.h"

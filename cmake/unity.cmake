@@ -24,21 +24,22 @@ set(QM_UNITY_ALONE
   assistant/check/environment_check.cpp
   assistant/check/pre_check.cpp
   assistant/check/remedy.cpp
+  assistant/common/check_state.cpp
+  assistant/common/launch_methods.cpp
+  assistant/common/list_helpers.cpp
+  assistant/common/runner.cpp
+  assistant/common/start_param.cpp
+  assistant/common/workbook_helpers.cpp
   assistant/setup/app_setup.cpp
   assistant/setup/catalogue_download.cpp
   assistant/setup/download_chunks.cpp
   assistant/setup/ftp_hand_off.cpp
+  assistant/setup/item_catalogue.cpp
+  assistant/setup/list_dispatch.cpp
   assistant/setup/main_folder.cpp
   assistant/setup/main_folder_question.cpp
-  assistant/setup/workbook_helpers.cpp
-  assistant/startup/check_state.cpp
-  assistant/startup/item_catalogue.cpp
-  assistant/startup/launch_methods.cpp
-  assistant/startup/list_helpers.cpp
-  assistant/startup/runner.cpp
-  assistant/startup/start_param.cpp
+  assistant/setup/workbook_check.cpp
   assistant/window/environment_form.cpp
-  assistant/window/list_dispatch.cpp
   comlib/array_extract.cpp
   comlib/db_members.cpp
   comlib/ftp_members.cpp

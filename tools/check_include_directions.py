@@ -5,10 +5,14 @@
 
 Every `#include "…"` of every C++ file under the folders named in tools/include_directions.txt
 must point into a folder its own folder's row allows; a file in a code folder the table does
-not name fails too, so a new top folder needs a row before it builds. TARGET_LINKS_FILE (written
+not name fails too, so a new top folder needs a row before it builds. A top folder whose
+sub-folders have rows of their own ("assistant/setup: …") is checked by those rows: each of
+its sub-folders needs one, an include is allowed by the row of the file's sub-folder and
+names the sub-folder it points into, and no sub-folders of one top folder may include each
+other in a circle, neither by the table nor by the includes found. TARGET_LINKS_FILE (written
 by the configure step: "target<TAB>folder<TAB>dep;dep…" per line) is checked for cycles between
-our targets and for links that break the same table. Prints one line per fault, naming the file
-and line, and exits 1 when there is any.
+our targets and for links that break the top folders' rows. Prints one line per fault, naming
+the file and line, and exits 1 when there is any.
 """
 import os
 import re
@@ -41,13 +45,69 @@ def top_folder(relative_path):
     return relative_path.replace("\\", "/").split("/", 1)[0]
 
 
+def divided(table):
+    """The top folders whose sub-folders have rows of their own."""
+    return {folder.split("/", 1)[0] for folder in table if "/" in folder}
+
+
+def room(relative_path, split):
+    """The row a file belongs to: its sub-folder ("assistant/setup") where its top folder is
+    divided and it lies in a sub-folder, else its top folder."""
+    parts = relative_path.replace("\\", "/").split("/")
+    if parts[0] in split and len(parts) > 2:
+        return parts[0] + "/" + parts[1]
+    return parts[0]
+
+
+def cycles(edges):
+    """The circles of a graph {node: set of nodes}, each once, as lists that end where they
+    start."""
+    found, state, path = [], {}, []
+
+    def visit(node):
+        state[node] = "open"
+        path.append(node)
+        for nxt in sorted(edges.get(node, ())):
+            if state.get(nxt) == "open":
+                found.append(path[path.index(nxt):] + [nxt])
+            elif nxt not in state:
+                visit(nxt)
+        path.pop()
+        state[node] = "done"
+
+    for node in sorted(edges):
+        if node not in state:
+            visit(node)
+    return found
+
+
+def check_rooms(table, split, included):
+    """Circles among the sub-folders of a divided top folder: first those the table allows,
+    then those the includes found (`included`: {room: set of rooms}) make."""
+    faults = []
+    allowed = {}
+    for folder, targets in table.items():
+        if "/" not in folder:
+            continue
+        top = folder.split("/", 1)[0]
+        allowed[folder] = {t for t in targets if t != folder and t.split("/", 1)[0] == top and "/" in t}
+    for circle in cycles(allowed):
+        faults.append("tools/include_directions.txt lets sub-folders include each other: " + " -> ".join(circle))
+    for circle in cycles({k: v - {k} for k, v in included.items()}):
+        faults.append("sub-folders include each other: " + " -> ".join(circle))
+    return faults
+
+
 def check_includes(root, table):
     faults = []
+    split = divided(table)
+    included = {}
     top_folders = sorted(
         entry for entry in os.listdir(root)
         if os.path.isdir(os.path.join(root, entry)) and not entry.startswith(".")
         and entry != "build")
     for folder in top_folders:
+        missing = set()
         for directory, subdirs, files in os.walk(os.path.join(root, folder)):
             subdirs[:] = [d for d in subdirs if d != "testdata"]
             for name in files:
@@ -59,25 +119,36 @@ def check_includes(root, table):
                     faults.append(f"{shown}: the folder {folder}/ has no row in "
                                   "tools/include_directions.txt")
                     break
+                source = room(shown, split)
+                if source not in table:
+                    if source not in missing:
+                        missing.add(source)
+                        faults.append(f"{shown}: the folder {source}/ has no row in "
+                                      "tools/include_directions.txt")
+                    continue
                 with open(path, encoding="utf-8", errors="replace") as f:
                     for number, line in enumerate(f, 1):
                         match = INCLUDE.match(line)
                         if not match:
                             continue
-                        included = match.group(1)
-                        if "/" in included:
-                            target = os.path.normpath(os.path.join(root, included))
+                        included_name = match.group(1)
+                        if "/" in included_name:
+                            target = os.path.normpath(os.path.join(root, included_name))
                         else:
                             # A name without a folder is taken from the including file's own.
-                            target = os.path.normpath(os.path.join(directory, included))
-                        target_folder = top_folder(os.path.relpath(target, root))
-                        if target_folder.startswith(".."):
-                            faults.append(f"{shown}:{number}: includes \"{included}\", "
+                            target = os.path.normpath(os.path.join(directory, included_name))
+                        relative = os.path.relpath(target, root)
+                        if top_folder(relative).startswith(".."):
+                            faults.append(f"{shown}:{number}: includes \"{included_name}\", "
                                           "outside the project")
-                        elif not allows(table, folder, target_folder):
-                            faults.append(f"{shown}:{number}: includes \"{included}\": "
-                                          f"{folder}/ may not include {target_folder}/")
-    return faults
+                            continue
+                        target_room = room(relative, split)
+                        if "/" in source and "/" in target_room:
+                            included.setdefault(source, set()).add(target_room)
+                        if not allows(table, source, target_room):
+                            faults.append(f"{shown}:{number}: includes \"{included_name}\": "
+                                          f"{source}/ may not include {target_room}/")
+    return faults + check_rooms(table, split, included)
 
 
 def check_links(links_path, table):
@@ -97,26 +168,10 @@ def check_links(links_path, table):
                     not allows(table, folder_of[target], folder_of[dep]):
                 faults.append(f"target {target} ({folder_of[target]}/) links {dep} "
                               f"({folder_of[dep]}/)")
-    # Cycles among our own targets: a depth-first walk that meets a target still on its path.
-    state, path = {}, []
-
-    def visit(target):
-        state[target] = "open"
-        path.append(target)
-        for dep in edges.get(target, []):
-            if dep not in edges:
-                continue
-            if state.get(dep) == "open":
-                cycle = path[path.index(dep):] + [dep]
-                faults.append("targets link each other: " + " -> ".join(cycle))
-            elif dep not in state:
-                visit(dep)
-        path.pop()
-        state[target] = "done"
-
-    for target in sorted(edges):
-        if target not in state:
-            visit(target)
+    # Cycles among our own targets; links to outside libraries cannot close one.
+    ours = {target: {dep for dep in deps if dep in edges} for target, deps in edges.items()}
+    for cycle in cycles(ours):
+        faults.append("targets link each other: " + " -> ".join(cycle))
     return faults
 
 

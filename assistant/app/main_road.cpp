@@ -5,13 +5,14 @@
 #include <mutex>
 #include <thread>
 
+#include "assistant/common/my_class_startup.h"
+#include "assistant/common/start_param.h"
+#include "assistant/common/window_refs.h"
+#include "assistant/common/wizard_binding.h"
+#include "assistant/setup/item_catalogue.h"
+#include "assistant/setup/my_class_setup.h"
 #include "assistant/setup/my_post_get.h"
 #include "assistant/setup/storage_listing.h"
-#include "assistant/startup/item_catalogue.h"
-#include "assistant/startup/my_class_startup.h"
-#include "assistant/startup/start_param.h"
-#include "assistant/startup/window_refs.h"
-#include "assistant/startup/wizard_binding.h"
 #include "assistant/window/my_class_window.h"
 #include "assistant/wizard/my_class_wizard.h"
 #include "lib/array/my_array.h"
@@ -108,7 +109,7 @@ void onInitialize(环境配置& form) {
 }
 
 void onActivate() {
-    vb::resume([] { myClassStartup().get_qmHelper初始参数(); });
+    vb::resume([] { myClassSetup().get_qmHelper初始参数(); });
 }
 
 // Closing, for any reason and also in the middle of an operation: the spreadsheet host's
@@ -172,7 +173,7 @@ void runMain(String startString) {
     bindSetupWizard();
     // The help panel's text over the window's background, where no control has a hint.
     myClassWindow().welcomeText = [] { return WelcomeText(); };
-    vb::resume([] { myClassStartup().get_qmHelper初始参数(); });
+    vb::resume([] { myClassSetup().get_qmHelper初始参数(); });
     if (!startString.empty()) {
         vb::resume([&] { myClassStartup().set_启动参数控制qmHelper(startString); });
         // Fields 0 and 4 both false: the commands have run and no window asked for this

@@ -7,9 +7,9 @@
 #include <chrono>
 #include <thread>
 
-#include "assistant/startup/item_catalogue.h"
-#include "assistant/startup/my_class_startup.h"
-#include "assistant/startup/window_refs.h"
+#include "assistant/common/my_class_startup.h"
+#include "assistant/common/window_refs.h"
+#include "assistant/setup/item_catalogue.h"
 #include "lib/environment/my_class_environment.h"
 #include "lib/environment/testing/path_world.h"
 #include "lib/net/testing/http_fixture.h"

@@ -6,8 +6,8 @@
 
 #include "assistant/browser/cd.h"
 #include "assistant/browser/driver_calls.h"
+#include "assistant/browser/my_html_browser.h"
 #include "assistant/browser/testing/session_world.h"
-#include "assistant/setup/my_html_setup.h"
 #include "platform/clock.h"
 #include "runtime/array.h"
 
@@ -33,7 +33,7 @@ TEST_F(DriverReads, TheBrowserVersionFromItsUserAgent) {
     // `cd` holds Nothing: the read attaches to the listening Chrome first, whose agent names
     // the test browser's own version.
     {
-        const Variant v = myHTMLSetup().get_chrome版本号_cd(1);
+        const Variant v = myHTMLBrowser().get_chrome版本号_cd(1);
         ASSERT_TRUE(v.isArray());
         const vb::Array& a = v.array();
         EXPECT_NE(cdSession(), u"");
@@ -74,7 +74,7 @@ TEST_F(DriverReads, TheBrowserVersionFromItsUserAgent) {
              {Variant(u"var a = arguments[0]; Object.defineProperty(navigator, 'userAgent', "
                       u"{configurable: true, get: function () { return a; }});"),
               Variant(c.agent)});
-        const Variant v = myHTMLSetup().get_chrome版本号_cd(1);
+        const Variant v = myHTMLBrowser().get_chrome版本号_cd(1);
         ASSERT_TRUE(v.isArray());
         const vb::Array& a = v.array();
         EXPECT_EQ(a.get(1), c.full);
@@ -103,7 +103,7 @@ TEST_F(DriverReads, TheSettingsPagesOfCurrentChromiumGiveNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
-        EXPECT_EQ(myHTMLSetup().get_chrome浏览器基本设置(c.mode), Variant());
+        EXPECT_EQ(myHTMLBrowser().get_chrome浏览器基本设置(c.mode), Variant());
         EXPECT_EQ(cdAddress(), c.page);
     }
     EXPECT_EQ(call(cd(), u"ExecuteScript", {Variant(u"return 1")}), Variant(1)) << "the session goes on";

@@ -1,6 +1,6 @@
-// The timers of the browser code's polling loops, over the check part's stopwatch and
-// time-out stack (MyClassCheck::time_计时): an operation's stopwatch, and a time-out per
-// polling loop that also ends the loop when the assistant's window has closed.
+// The timers of the browser code's polling loops, over the stopwatch and time-out stack
+// (MyClassTimers::time_计时): an operation's stopwatch, and a time-out per polling loop that
+// also ends the loop when the assistant's window has closed.
 //
 // A loop takes its timer through LoopTimerPush and keeps the guard it returns for as long as
 // it polls. The guard removes the loop's timer however the loop ends (its condition met, an

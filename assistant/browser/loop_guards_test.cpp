@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "assistant/check/my_class_check.h"
-#include "assistant/startup/window_refs.h"
+#include "assistant/common/timers.h"
+#include "assistant/common/window_refs.h"
 #include "platform/clock.h"
 #include "runtime/convert.h"
 #include "runtime/error.h"
@@ -27,9 +27,9 @@ public:
 
 class LoopGuards : public ::testing::Test {
 protected:
-    void SetUp() override { myClassCheck().resetForTests(); }
+    void SetUp() override { myClassTimers().resetForTests(); }
     void TearDown() override {
-        myClassCheck().resetForTests();
+        myClassTimers().resetForTests();
         setWindowReferences(Variant::nothing());
     }
     void advance(uint32_t ms) { clock.sleep(ms); }
@@ -52,7 +52,7 @@ TEST_F(LoopGuards, AnInnerLoopEndedByItsConditionLeavesTheOuterLoopItsOwnStart) 
     EXPECT_FALSE(timedOut(5));
     advance(200);   // t = 5.1 s: 5.1 s since the outer start (3.1 s since the inner one's)
     EXPECT_TRUE(timedOut(5));
-    EXPECT_EQ(myClassCheck().timerCount(), 0);
+    EXPECT_EQ(myClassTimers().timerCount(), 0);
 }
 
 TEST_F(LoopGuards, AnInnerTimeOutRemovesOnlyItsOwnTimer) {
@@ -62,9 +62,9 @@ TEST_F(LoopGuards, AnInnerTimeOutRemovesOnlyItsOwnTimer) {
         const LoopTimer inner = LoopTimerPush();
         advance(400);
         EXPECT_TRUE(timedOut(0.3f));  // reported and removed by LoopTimedOut
-        EXPECT_EQ(myClassCheck().timerCount(), 1);
+        EXPECT_EQ(myClassTimers().timerCount(), 1);
     }  // the guard leaves the outer timer alone
-    EXPECT_EQ(myClassCheck().timerCount(), 1);
+    EXPECT_EQ(myClassTimers().timerCount(), 1);
     EXPECT_FALSE(timedOut(1.5f));  // 1.4 s since the outer start
     advance(200);
     EXPECT_TRUE(timedOut(1.5f));
@@ -79,7 +79,7 @@ TEST_F(LoopGuards, ManyLoopsInARowDoNotPileUpTimers) {
         EXPECT_FALSE(timedOut(0.3f)) << round;
         advance(1);
     }
-    EXPECT_EQ(myClassCheck().timerCount(), 1);
+    EXPECT_EQ(myClassTimers().timerCount(), 1);
     EXPECT_TRUE(timedOut(2.9f));  // 3 s since the wait began
 }
 
@@ -89,7 +89,7 @@ TEST_F(LoopGuards, ExitsByErrorOrReturnRemoveTheTimer) {
         vb::raise(5);
     };
     EXPECT_THROW(loopThatThrows(), vb::Error);
-    EXPECT_EQ(myClassCheck().timerCount(), 0);
+    EXPECT_EQ(myClassTimers().timerCount(), 0);
 
     const auto loopThatReturns = [] {
         LoopTimer t = LoopTimerPush();
@@ -97,17 +97,17 @@ TEST_F(LoopGuards, ExitsByErrorOrReturnRemoveTheTimer) {
     };
     {
         const LoopTimer kept = loopThatReturns();
-        EXPECT_EQ(myClassCheck().timerCount(), 1);
+        EXPECT_EQ(myClassTimers().timerCount(), 1);
     }
-    EXPECT_EQ(myClassCheck().timerCount(), 0);
+    EXPECT_EQ(myClassTimers().timerCount(), 0);
 
     // A reset empties the stack: the outer guard finds its timer gone and removes nothing.
     const LoopTimer outer = LoopTimerPush();
     {
         const LoopTimer fresh = LoopTimerPush(true);
-        EXPECT_EQ(myClassCheck().timerCount(), 1);
+        EXPECT_EQ(myClassTimers().timerCount(), 1);
     }
-    EXPECT_EQ(myClassCheck().timerCount(), 0);
+    EXPECT_EQ(myClassTimers().timerCount(), 0);
 }
 
 TEST_F(LoopGuards, TimeOutsOfZeroAndAClosedWindow) {
@@ -124,10 +124,10 @@ TEST_F(LoopGuards, TimeOutsOfZeroAndAClosedWindow) {
         EXPECT_FALSE(timedOut(10, true));
         form->gone = true;
         EXPECT_TRUE(timedOut(10, true));        // at once, though 10 s have not passed
-        EXPECT_EQ(myClassCheck().timerCount(), 1);  // the timer stays ...
+        EXPECT_EQ(myClassTimers().timerCount(), 1);  // the timer stays ...
         EXPECT_FALSE(timedOut(10, false));
     }
-    EXPECT_EQ(myClassCheck().timerCount(), 0);  // ... until the loop ends
+    EXPECT_EQ(myClassTimers().timerCount(), 0);  // ... until the loop ends
 }
 
 TEST_F(LoopGuards, TheStopwatchCountsSecondsOnTheWaitClock) {

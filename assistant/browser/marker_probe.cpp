@@ -1,3 +1,5 @@
+// MyHTMLBrowser::is_辅助元素: whether the page holds a marker element, in the frame the
+// marker names.
 #include "assistant/browser/cd.h"
 #include "assistant/browser/driver_calls.h"
 #include "assistant/browser/my_html_browser.h"

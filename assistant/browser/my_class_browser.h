@@ -1,4 +1,5 @@
-// The browser part of MyClass: the page field dictionary. One process-wide instance,
+// The browser part of MyClass: the page field dictionary and the driver's version. One
+// process-wide instance,
 // myClassBrowser(); the assistant assembles MyClass from this part and the others.
 #pragma once
 
@@ -29,6 +30,19 @@ public:
     vb::Variant create_dict_单一各版块中文名称及id(int16_t section, int16_t direction = 1, int16_t kind = 1,
                                                  vb::StringView text_传入格式 = u"", int16_t hash = 2,
                                                  int16_t No = 0, int16_t scope = 2);
+
+    // ---- The driver's version (chrome_versions.cpp) ----
+
+    // The major version (an Integer) of chromedriver.exe in the SeleniumBasic folder: what
+    // the driver itself says to --version ("ChromeDriver 139.0.7258.66 (…)" gives 139; run
+    // hidden, ended after 5 s), else by its size in MB against the known builds' sizes (a
+    // row within 0.2 MB, then within 0.8 MB, in table order), else 0. The answer is kept
+    // while the file keeps its size and times, so that only the first call runs the driver.
+    // Without the file: the text "“" + folder + "”下无驱动文件“chromedriver.exe”". Never
+    // raises.
+    vb::Variant get_chromedriver版本();
+    // Forgets the kept answer: the instance is process-wide.
+    void resetDriverVersionForTests();
 };
 
 MyClassBrowser& myClassBrowser();

@@ -28,6 +28,26 @@ public:
     // engine's last user left set.
     vb::Variant is_url(vb::StringView Url);
 
+    // ---- The browser's version (chrome_versions.cpp) ----
+
+    // The installed browser's version as an array 1 to 4: 1 the full version ("139.0.7258.66",
+    // "" when unknown), 2 the major version (the text before the first "."; the number 0 when
+    // unknown), 3 whether that is at most 109, 4 whether it equals the driver's version
+    // (get_chromedriver版本). Mode 2 reads the file version of the running chrome.exe; mode
+    // 3 the installed browser's own files (RegExpByMode mode 7), else mode 2. Mode 1 reads the
+    // user agent through `cd` (attached to the listening Chrome first when it holds Nothing);
+    // an agent without a "Chrome/" version gives no version. Every other mode answers the
+    // array as it starts. Never raises.
+    vb::Variant get_chrome版本号_cd(int16_t mode = 1);
+
+    // ---- The browser's settings pages (chrome_settings_reader.cpp) ----
+
+    // One setting read through `cd` from the browser's own settings page: 1 the search
+    // engine select's Value, 2 the pop-up toggle's "aria-pressed", 3 the PDF toggle's, 4 the
+    // ask-where-to-save toggle's, 5 the download folder's text. Empty for other modes, without
+    // a live session, and where the page is built otherwise (current Chromium: always).
+    vb::Variant get_chrome浏览器基本设置(int16_t mode);
+
     // ---- The marker probe (marker_probe.cpp) ----
 
     // Whether the page holds the marker `arg`, "where:css": "i" looks in the page's first

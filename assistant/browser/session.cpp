@@ -4,10 +4,9 @@
 
 #include "assistant/browser/cd.h"
 #include "assistant/browser/driver_calls.h"
+#include "assistant/browser/my_class_browser.h"
 #include "assistant/browser/my_html_browser.h"
-#include "assistant/setup/my_class_setup.h"
-#include "assistant/setup/my_html_setup.h"
-#include "assistant/startup/my_class_startup.h"
+#include "assistant/common/my_class_startup.h"
 #include "lib/condition/my_class_condition.h"
 #include "lib/environment/install_paths.h"
 #include "lib/environment/my_class_environment.h"
@@ -131,9 +130,9 @@ String AttachChromeDriver(Variant& cdObj, StringView address) {
     } else {
         String browserMajor, driverMajor;
         try {
-            const Variant versions = myHTMLSetup().get_chrome版本号_cd(3);
+            const Variant versions = myHTMLBrowser().get_chrome版本号_cd(3);
             if (versions.isArray()) browserMajor = textOrEmpty(versions.array().get(2));
-            driverMajor = textOrEmpty(myClassSetup().get_chromedriver版本());
+            driverMajor = textOrEmpty(myClassBrowser().get_chromedriver版本());
         } catch (const vb::Error&) {
         }
         if (browserMajor != driverMajor) result = String(kVersionsDiffer);

@@ -9,7 +9,7 @@
 #include "assistant/browser/element_ops.h"
 #include "assistant/browser/my_html_browser.h"
 #include "assistant/browser/my_table.h"
-#include "assistant/setup/library_object.h"
+#include "assistant/common/library_object.h"
 #include "lib/condition/my_class_condition.h"
 #include "lib/environment/my_class_environment.h"
 #include "platform/clock.h"

@@ -5,7 +5,7 @@
 #include "assistant/browser/my_html_browser.h"
 #include "assistant/browser/tabs.h"
 #include "assistant/browser/testing/session_world.h"
-#include "assistant/setup/library_object.h"
+#include "assistant/common/library_object.h"
 #include "lib/net/testing/http_fixture.h"
 #include "platform/clock.h"
 #include "runtime/convert.h"

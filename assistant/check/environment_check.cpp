@@ -6,17 +6,16 @@
 #include <atomic>
 #include <vector>
 
+#include "assistant/browser/my_class_browser.h"
 #include "assistant/browser/my_html_browser.h"
 #include "assistant/check/my_class_check.h"
 #include "assistant/check/remedy.h"
-#include "assistant/setup/library_object.h"
+#include "assistant/common/check_state.h"
+#include "assistant/common/library_object.h"
+#include "assistant/common/my_class_startup.h"
+#include "assistant/common/window_refs.h"
 #include "assistant/setup/main_folder.h"
-#include "assistant/setup/my_class_setup.h"
-#include "assistant/setup/my_html_setup.h"
 #include "assistant/setup/my_post_get.h"
-#include "assistant/startup/check_state.h"
-#include "assistant/startup/my_class_startup.h"
-#include "assistant/startup/window_refs.h"
 #include "lib/condition/my_class_condition.h"
 #include "lib/environment/my_class_environment.h"
 #include "lib/files/kj_files.h"
@@ -268,9 +267,9 @@ vb::Variant MyClassCheck::set_验证检测按钮功能(const vb::Variant& ele, i
 
     // 15-17: the browser, the driver, the browser control and the library object.
     RemedyFacts facts;
-    vb::resume([&] { facts.chromeVersion = element(myHTMLSetup().get_chrome版本号_cd(3), 2); });
+    vb::resume([&] { facts.chromeVersion = element(myHTMLBrowser().get_chrome版本号_cd(3), 2); });
     stepLog(ts, 3.1);
-    facts.driverVersion = text(myClassSetup().get_chromedriver版本());
+    facts.driverVersion = text(myClassBrowser().get_chromedriver版本());
     stepLog(ts, 3.2);
     vb::resume([&] { facts.browserControl = myHTMLBrowser().is_cd存在(u""); });
     stepLog(ts, 3.3);

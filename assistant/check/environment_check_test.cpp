@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "assistant/browser/cd.h"
+#include "assistant/browser/my_class_browser.h"
 #include "assistant/check/environment_check.h"
 #include "assistant/check/my_class_check.h"
 #include "assistant/check/testing/check_computer.h"
-#include "assistant/setup/library_object.h"
-#include "assistant/setup/my_class_setup.h"
+#include "assistant/common/library_object.h"
+#include "assistant/common/window_refs.h"
 #include "assistant/setup/testing/download_world.h"
-#include "assistant/startup/window_refs.h"
 #include "assistant/window/form_model.h"
 #include "lib/environment/install_path_hook.h"
 #include "lib/environment/my_class_environment.h"
@@ -62,7 +62,7 @@ protected:
         DownloadWorld::SetUp();
         if (IsSkipped()) return;
         setInstallPathLookup([](int32_t) { return String(); });
-        myClassSetup().resetDriverVersionForTests();
+        myClassBrowser().resetDriverVersionForTests();
 
         // Everything installed; Chrome 139 with its driver.
         testing::installCheckComputer(testing::CheckComputer{}, registry, world, capture);
@@ -126,7 +126,7 @@ protected:
         xlApp = Variant();
         platform::unregisterFactory(u"Veldra.MyDll");
         setInstallPathLookup(nullptr);
-        myClassSetup().resetDriverVersionForTests();
+        myClassBrowser().resetDriverVersionForTests();
         DownloadWorld::TearDown();
     }
 

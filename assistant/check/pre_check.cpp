@@ -2,10 +2,10 @@
 // programs the workbooks need are installed and that Chrome and its driver agree.
 #include <optional>
 
+#include "assistant/browser/my_class_browser.h"
+#include "assistant/browser/my_html_browser.h"
 #include "assistant/check/environment_check.h"
 #include "assistant/check/my_class_check.h"
-#include "assistant/setup/my_class_setup.h"
-#include "assistant/setup/my_html_setup.h"
 #include "lib/array/my_array.h"
 #include "lib/environment/my_class_environment.h"
 #include "lib/files/my_folder.h"
@@ -89,10 +89,10 @@ vb::Variant MyClassCheck::set_验证检测_预检() {
     if (chrome && selenium) {
         vb::String a = u"0", b;
         vb::resume([&] {
-            const vb::Variant version = myHTMLSetup().get_chrome版本号_cd(3);
+            const vb::Variant version = myHTMLBrowser().get_chrome版本号_cd(3);
             a = vb::CStr(version.array().get(2));
         });
-        b = textOf(myClassSetup().get_chromedriver版本());
+        b = textOf(myClassBrowser().get_chromedriver版本());
         if (auto finding = versionFinding(a, b)) add(*finding);
     }
     if (!connector) {
@@ -113,6 +113,11 @@ vb::Variant MyClassCheck::set_验证检测_预检() {
     const vb::String text = u"官方网站 - " + settings::makerSiteAddress() +
                             u"\n   （更多软件及高清操作视频下载，更多常用功能的使用帮助）\n\n验证结果：\n" + body;
     return vb::Variant(vb::Array::vector({vb::Variant(passed), vb::Variant(text)}));
+}
+
+MyClassCheck& myClassCheck() {
+    static MyClassCheck instance;
+    return instance;
 }
 
 }  // namespace qm

@@ -5,10 +5,10 @@
 #include <optional>
 #include <string>
 
+#include "assistant/browser/my_class_browser.h"
 #include "assistant/check/my_class_check.h"
 #include "assistant/check/testing/check_computer.h"
-#include "assistant/setup/my_class_setup.h"
-#include "assistant/startup/window_refs.h"
+#include "assistant/common/window_refs.h"
 #include "assistant/window/form_model.h"
 #include "lib/environment/install_path_hook.h"
 #include "lib/environment/testing/path_world.h"
@@ -33,12 +33,12 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(world_.ready());
         setInstallPathLookup([](int32_t) { return String(); });
-        myClassSetup().resetDriverVersionForTests();
+        myClassBrowser().resetDriverVersionForTests();
         setWindowReferences(Variant::nothing());
     }
     void TearDown() override {
         setInstallPathLookup(nullptr);
-        myClassSetup().resetDriverVersionForTests();
+        myClassBrowser().resetDriverVersionForTests();
         setWindowReferences(Variant::nothing());
     }
 
@@ -108,7 +108,7 @@ TEST_F(PreCheck, FindingsByComputer) {
         platform::MemoryRegistry fresh;
         platform::ScopedRegistry scope(fresh);
         registry_ = &fresh;
-        myClassSetup().resetDriverVersionForTests();
+        myClassBrowser().resetDriverVersionForTests();
         const auto [passed, text] = run(c.computer);
         testing::removeCheckComputerFiles();
         registry_ = &registry;

@@ -1,9 +1,9 @@
 // The installation driver: one runtime package from the main folder's "program\" folder,
 // brought up to date from the bucket first, then run, copied or set up.
+#include "assistant/common/my_class_startup.h"
+#include "assistant/common/shell_object.h"
 #include "assistant/setup/my_class_setup.h"
 #include "assistant/setup/my_post_get.h"
-#include "assistant/startup/my_class_startup.h"
-#include "assistant/startup/shell_object.h"
 #include "lib/environment/install_paths.h"
 #include "lib/environment/my_class_environment.h"
 #include "lib/files/kj_files.h"

@@ -1,7 +1,7 @@
 // The browser's profile brought into the state the workbooks expect, through the editor of
 // its Preferences, with the browser closed.
+#include "assistant/common/check_state.h"
 #include "assistant/setup/my_html_setup.h"
-#include "assistant/startup/check_state.h"
 #include "lib/environment/my_class_environment.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"

@@ -2,9 +2,9 @@
 // answers and a fake clock, on the standard profile of the test's computer.
 #include <gtest/gtest.h>
 
+#include "assistant/common/testing/fake_controls.h"
+#include "assistant/common/window_refs.h"
 #include "assistant/setup/my_html_setup.h"
-#include "assistant/startup/testing/fake_controls.h"
-#include "assistant/startup/window_refs.h"
 #include "lib/environment/testing/path_world.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"

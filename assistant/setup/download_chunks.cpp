@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "assistant/startup/my_class_startup.h"
-#include "assistant/startup/window_refs.h"
+#include "assistant/common/my_class_startup.h"
+#include "assistant/common/window_refs.h"
 #include "lib/files/kj_text.h"
 #include "lib/files/my_folder.h"
 #include "lib/net/post_get.h"

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "assistant/startup/testing/fake_window.h"
+#include "assistant/common/testing/fake_window.h"
 #include "lib/net/testing/http_fixture.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"

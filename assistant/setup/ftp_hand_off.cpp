@@ -3,8 +3,9 @@
 
 #include <vector>
 
-#include "assistant/check/my_class_check.h"
-#include "assistant/setup/host_workbook.h"
+#include "assistant/common/host_workbook.h"
+#include "assistant/common/workbook_helpers.h"
+#include "assistant/setup/my_class_setup.h"
 #include "lib/array/my_array.h"
 #include "lib/condition/my_class_condition.h"
 #include "lib/environment/install_paths.h"
@@ -134,7 +135,7 @@ Variant AssistantFtp::ftp_文件上传下载(String& LocalPath, const Variant& s
     myClassFiles().iniFile_write(u"2", keys, values, ini, 1);
     String folder = u"C:\\.zolv\\";
     // Whatever the start gives, the password is cleared after it.
-    vb::resume([&] { myClassCheck().open_python程序(kFtpProgram, folder); });
+    vb::resume([&] { myClassWorkbooks().open_python程序(kFtpProgram, folder); });
     // The program has ended and read its order: the password does not stay behind in a file
     // every program of this user can read.
     myClassFiles().iniFile_write(u"2", Variant(String(u"passwd")), Variant(String()), ini, 1);
@@ -168,7 +169,7 @@ Variant AssistantFtp::ftp_通关必备文件下载(String& LocalPath, int16_t co
     // Only the bundle's workbooks are opened: the host cannot open the library or a program.
     if (打开1不打开2 == 1 && code >= 2 && code <= 5) {
         String folder = LocalPath, name = watched;
-        myClassCheck().get工作簿名校验模块(folder, name, 2, 2, 1, 0);
+        myClassSetup().get工作簿名校验模块(folder, name, 2, 2, 1, 0);
     }
     return Variant(true);
 }

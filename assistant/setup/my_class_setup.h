@@ -1,11 +1,11 @@
 // The set-up part of MyClass: the members of the system's central class that belong to the
-// installation road. One process-wide instance, myClassSetup(); the assistant assembles
-// MyClass from this part and the others.
+// installation road, with the catalogue it works from, the actions of the window's lists
+// and the check that fetches a missing workbook. One process-wide instance, myClassSetup();
+// the assistant assembles MyClass from this part and the others.
 #pragma once
 
 #include <cstdint>
 
-#include "platform/elevated.h"
 #include "runtime/string.h"
 #include "runtime/variant.h"
 
@@ -38,19 +38,6 @@ public:
     // keywords match comes twice; when they keep nothing both lists are Empty. A list that
     // cannot be fetched or read gives two empty lists.
     vb::Variant get_服务器文件名称list(vb::StringView name_ = u"", bool 刷新服务器清单 = false);
-
-    // ---- The driver's version (chrome_versions.cpp) ----
-
-    // The major version (an Integer) of chromedriver.exe in the SeleniumBasic folder: what
-    // the driver itself says to --version ("ChromeDriver 139.0.7258.66 (…)" gives 139; run
-    // hidden, ended after 5 s), else by its size in MB against the known builds' sizes (a
-    // row within 0.2 MB, then within 0.8 MB, in table order), else 0. The answer is kept
-    // while the file keeps its size and times, so that only the first call runs the driver.
-    // Without the file: the text "“" + folder + "”下无驱动文件“chromedriver.exe”". Never
-    // raises.
-    vb::Variant get_chromedriver版本();
-    // Forgets the kept answer: the instance is process-wide.
-    void resetDriverVersionForTests();
 
     // ---- The browser's Preferences, older editor (chrome_preferences_editor.cpp) ----
 
@@ -90,7 +77,7 @@ public:
     bool set_chrome下载并归档文件(vb::StringView downUrl, vb::StringView name_, vb::String&& targetPath,
                                    int32_t waitTime = 5, int16_t No = 1, int16_t No2 = 1);
 
-    // ---- The main folder's questions and the registration of the library (s7b-reg) ----
+    // ---- The main folder's questions (main_folder_question.cpp) ----
 
     // `No` 1: whether the main folder `path` exists. When it does not, the user is asked
     // whether to download the installation package: on Yes an installation package already
@@ -108,11 +95,8 @@ public:
     // registration of the library.
     bool is_qm项目不涉文件路径(vb::StringView itemName);
 
-    // Starts the elevated registration (1) or unregistration (2) of the library file
-    // `fullpath` and returns at once: True after starting a registration, False after an
-    // unregistration, Empty for any other mode (nothing started). The start is kept, so that
-    // a caller can wait for its end (lastRegistration()).
-    vb::Variant get_注册Dll文件(vb::StringView fullpath, int16_t 注册1卸载2);
+    // ---- The runtime packages' installation (app_setup.cpp) ----
+
     // Installs one runtime package (SetupPackageNo `No`): 1 Chrome (the Chrome for Testing
     // set-up when the package folder holds "chrome-win64", unpacked from "chrome-win64.zip"
     // when needed), 11 Chrome 109, 2 SeleniumBasic, 3 the MySQL connector, 4 the WPS macro
@@ -128,14 +112,50 @@ public:
     bool appSetup(vb::String& fullpathname, int16_t 无源文件提示1不提示2, int16_t& No, bool bl = true);
     bool appSetup(vb::String&& fullpathname, int16_t 无源文件提示1不提示2, int16_t&& No, bool bl = true);
 
-    // The last start get_注册Dll文件 made; null before the first.
-    const platform::ElevatedStartRef& lastRegistration() const { return lastRegistration_; }
+    // ---- The catalogue (item_catalogue.cpp) ----
 
-private:
-    platform::ElevatedStartRef lastRegistration_;
+    // Builds the catalogue into its globals (item_catalogue.h): the welcome text, the lists'
+    // rows and the wizard's items anew, the tables' missing entries (paths as the first
+    // build of the run found them), and, while the window is up, MainFolderPath through the
+    // main-folder lookup that offers the installation package when the folder is
+    // incomplete. Each step goes on past a failure. An array 1 To 11: 1 the configuration
+    // rows, 2 the numbered items, 3 ConfigItemHelp, 5 the location rows, 6 LocationTable,
+    // 10 the download names, 11 DownloadItemTable; the rest Empty.
+    vb::Variant get_qmHelper初始参数();
+
+    // ---- The list dispatcher and the item executor (list_dispatch.cpp) ----
+
+    // Mode 1 shows the help of `ele`'s current row in Label2 of oUF's window ("○ ", the key,
+    // "：", a line feed, the help); a blank row empties it. Modes 2 to 7 hand `ele` to the
+    // executor with actions 4, 3, 2, 5, 6 and 7. Other modes do nothing. Empty.
+    vb::Variant form_列表框点击处理qmHelper(const vb::Variant& ele, int16_t mode);
+
+    // Carries out `action` for the chosen rows of the list `list` (its checked rows, else its
+    // current row) or, without a list, for the item `text`: 1 download, 2 archive, 3 both,
+    // 4 open the location, 5 open the archive folder, 6/7 open the newest dated workbook with
+    // wps.exe/excel.exe, waiting for it. Rebuilds the catalogue first; each row's key is
+    // written into `text`; separator rows are skipped; 500 ms pass after each row. Its one
+    // message is "路径不存在！" (no key to open, or a target that is not a full path).
+    // Every step goes on past a failure. Empty.
+    vb::Variant form_列表框点击处理qmHelper_2(vb::Variant& text, int16_t action, const vb::Variant& list);
+
+    // ---- The workbook check (workbook_check.cpp) ----
+
+    // Makes sure a workbook is open: `No4` a preset (1 the base-data workbook, 2/3/10 the
+    // import templates, 4–9, 11, 41 the maker's programs) or 0 for `wb_name` in `path`
+    // ("this", "active", "zolv" as the whole path name those folders); the newest copy on
+    // disk by its eight-digit date is opened, and for presets 1, 2, 3 and 10 a missing one is
+    // first brought from the store by the update routine (into the item's folder, which
+    // `path` then names).
+    bool get工作簿名校验模块(vb::String& path, vb::String& wb_name, int16_t No = 2, int16_t No2 = 2,
+                            int32_t No3 = 1, int16_t No4 = 0);
 };
 
 // The one process-wide instance, created on first use.
 MyClassSetup& myClassSetup();
+
+// Binds the dispatcher and the executor into the wizard binding, where the window's
+// buttons and the command-line runner reach them. The start-up calls it once.
+void bindListRoutines();
 
 }  // namespace qm

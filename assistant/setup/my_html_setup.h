@@ -1,5 +1,5 @@
 // The set-up part of MyHTML: the members of the browser class that belong to the
-// installation road (the browser's version, its settings, its initialisation). One
+// installation road (the browser's Preferences, its initialisation, the share page). One
 // process-wide instance, myHTMLSetup(); the assistant assembles MyHTML from this part and
 // the others.
 #pragma once
@@ -16,18 +16,6 @@ public:
     MyHTMLSetup() = default;
     MyHTMLSetup(const MyHTMLSetup&) = delete;
     MyHTMLSetup& operator=(const MyHTMLSetup&) = delete;
-
-    // ---- The browser's version (chrome_versions.cpp) ----
-
-    // The installed browser's version as an array 1 to 4: 1 the full version ("139.0.7258.66",
-    // "" when unknown), 2 the major version (the text before the first "."; the number 0 when
-    // unknown), 3 whether that is at most 109, 4 whether it equals the driver's version
-    // (get_chromedriver版本). Mode 2 reads the file version of the running chrome.exe; mode
-    // 3 the installed browser's own files (RegExpByMode mode 7), else mode 2. Mode 1 reads the
-    // user agent through `cd` (attached to the listening Chrome first when it holds Nothing);
-    // an agent without a "Chrome/" version gives no version. Every other mode answers the
-    // array as it starts. Never raises.
-    vb::Variant get_chrome版本号_cd(int16_t mode = 1);
 
     // ---- The browser's Preferences (chrome_preferences_editor.cpp) ----
 
@@ -66,13 +54,6 @@ public:
     bool set_初始化chrome浏览器(vb::String& downloadPath, bool ts = true, int16_t No = 1);
     bool set_初始化chrome浏览器(vb::String&& downloadPath, bool ts = true, int16_t No = 1);
 
-    // ---- The browser's settings pages (chrome_settings_reader.cpp) ----
-
-    // One setting read through `cd` from the browser's own settings page: 1 the search
-    // engine select's Value, 2 the pop-up toggle's "aria-pressed", 3 the PDF toggle's, 4 the
-    // ask-where-to-save toggle's, 5 the download folder's text. Empty for other modes, without
-    // a live session, and where the page is built otherwise (current Chromium: always).
-    vb::Variant get_chrome浏览器基本设置(int16_t mode);
     // ---- The file host's share page (share_page.cpp) ----
 
     // Reads the share page at `Url` (its tab brought to the front, opened when missing) into

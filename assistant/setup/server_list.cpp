@@ -2,10 +2,10 @@
 // rebuilt by the server first and filtered by keywords.
 #include "assistant/setup/server_list.h"
 
+#include "assistant/common/my_class_startup.h"
 #include "assistant/setup/my_class_setup.h"
 #include "assistant/setup/my_post_get.h"
 #include "assistant/setup/plain_name.h"
-#include "assistant/startup/my_class_startup.h"
 #include "lib/array/my_array.h"
 #include "lib/condition/my_class_condition.h"
 #include "lib/environment/my_class_environment.h"

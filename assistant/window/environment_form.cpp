@@ -1,8 +1,8 @@
 #include "assistant/window/environment_form.h"
 
+#include "assistant/common/my_class_startup.h"
+#include "assistant/common/wizard_binding.h"
 #include "assistant/setup/my_post_get.h"
-#include "assistant/startup/my_class_startup.h"
-#include "assistant/startup/wizard_binding.h"
 #include "assistant/window/my_class_window.h"
 #include "lib/settings/settings.h"
 #include "runtime/convert.h"

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "assistant/startup/window_refs.h"
-#include "assistant/startup/wizard_binding.h"
+#include "assistant/common/window_refs.h"
+#include "assistant/common/wizard_binding.h"
 #include "assistant/window/my_class_window.h"
 #include "platform/clock.h"
 #include "runtime/convert.h"

@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "assistant/startup/list_rows.h"
+#include "assistant/common/list_rows.h"
 #include "runtime/object.h"
 #include "runtime/variant.h"
 

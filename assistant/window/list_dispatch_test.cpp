@@ -5,24 +5,23 @@
 
 #include <fstream>
 
+#include "assistant/common/window_refs.h"
+#include "assistant/common/wizard_binding.h"
+#include "assistant/setup/item_catalogue.h"
+#include "assistant/setup/my_class_setup.h"
 #include "assistant/setup/testing/download_world.h"
-#include "assistant/startup/item_catalogue.h"
-#include "assistant/startup/my_class_startup.h"
-#include "assistant/startup/window_refs.h"
-#include "assistant/startup/wizard_binding.h"
 #include "assistant/window/environment_form.h"
-#include "assistant/window/my_class_window.h"
 #include "lib/environment/testing/path_world.h"
+#include "lib/settings/settings.h"
+#include "lib/settings/testing/settings_testing.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/env.h"
 #include "platform/files.h"
 #include "platform/launcher.h"
 #include "platform/paths.h"
-#include "runtime/convert.h"
-#include "lib/settings/settings.h"
-#include "lib/settings/testing/settings_testing.h"
 #include "platform/testing/test_folder.h"
+#include "runtime/convert.h"
 #include "runtime/dictionary.h"
 #include "runtime/text.h"
 
@@ -68,7 +67,7 @@ protected:
     String run(const String& item, int16_t action, bool chooseFolder = true) {
         if (chooseFolder && action >= 1 && action <= 3) platform::queueInputBoxAnswer(kDownloads);
         Variant text{item};
-        myClassWindow().form_列表框点击处理qmHelper_2(text, action, Variant::nothing());
+        myClassSetup().form_列表框点击处理qmHelper_2(text, action, Variant::nothing());
         return vb::CStr(text);
     }
     Variant list(const char16_t* name, std::initializer_list<const char16_t*> rows, int32_t current = 0) {
@@ -121,7 +120,7 @@ TEST_F(ListDispatchTest, KeysOfRowsAndItems) {
     for (const Case& c : cases) {
         SCOPED_TRACE(vb::toUtf8(c.row));
         Variant text{String(c.list ? u"" : c.row)};
-        myClassWindow().form_列表框点击处理qmHelper_2(text, 0, c.list ? list(c.list, {c.row}) : Variant::nothing());
+        myClassSetup().form_列表框点击处理qmHelper_2(text, 0, c.list ? list(c.list, {c.row}) : Variant::nothing());
         EXPECT_EQ(vb::CStr(text), c.key);
     }
     // Separator rows are skipped, without a pause; a list without a current row and an empty
@@ -130,11 +129,11 @@ TEST_F(ListDispatchTest, KeysOfRowsAndItems) {
     for (const auto& [name, row] : {std::pair{u"List2", u"--以下均为本地路径--"},
                                     std::pair{u"List3", u"--- 以下为通关程序工作簿 -------------"}}) {
         Variant text{String(u"前")};
-        myClassWindow().form_列表框点击处理qmHelper_2(text, 4, list(name, {row}));
+        myClassSetup().form_列表框点击处理qmHelper_2(text, 4, list(name, {row}));
         EXPECT_EQ(vb::CStr(text), u"前");
     }
     Variant text{String(u"前")};
-    myClassWindow().form_列表框点击处理qmHelper_2(text, 4, list(u"List2", {u" 官方网站"}, -1));
+    myClassSetup().form_列表框点击处理qmHelper_2(text, 4, list(u"List2", {u" 官方网站"}, -1));
     EXPECT_EQ(run(u"", 4), u"");
     EXPECT_EQ(clock.elapsedMs(), 0u);
     EXPECT_TRUE(launcher.requests.empty());
@@ -143,30 +142,30 @@ TEST_F(ListDispatchTest, KeysOfRowsAndItems) {
 
 // Mode 1 shows the current row's help; a blank row, or none, empties the help label.
 TEST_F(ListDispatchTest, HelpOfTheCurrentRow) {
-    myClassStartup().get_qmHelper初始参数();
+    myClassSetup().get_qmHelper初始参数();
     auto help = [&] { return form->ctl(u"Label2").caption(); };
     auto tableText = [](const Variant& table, const String& key) {
         return vb::Replace(vb::CStr(static_cast<vb::Dictionary&>(*table.objectPtr()).item(Variant(key))), u"<br>", u"\n");
     };
     const String full = tableText(ConfigItemHelp(), u"完整安装运行环境tag");
     ASSERT_FALSE(full.empty());
-    myClassWindow().form_列表框点击处理qmHelper(list(u"List1", {u" 1.2 完整安装运行环境(首次安装)"}), 1);
+    myClassSetup().form_列表框点击处理qmHelper(list(u"List1", {u" 1.2 完整安装运行环境(首次安装)"}), 1);
     EXPECT_EQ(help(), u"○ 完整安装运行环境：\n" + full);
 
-    myClassWindow().form_列表框点击处理qmHelper(list(u"List3", {u"WPS_Setup_15374（正常控制浏览器）.exe"}), 1);
+    myClassSetup().form_列表框点击处理qmHelper(list(u"List3", {u"WPS_Setup_15374（正常控制浏览器）.exe"}), 1);
     EXPECT_EQ(help(), u"○ wps安装包：\n" + tableText(DownloadItemTable(), u"wps安装包tag"));
-    myClassWindow().form_列表框点击处理qmHelper(list(u"List3", {u"x", u"测试项_1.zip"}, 1), 1);
+    myClassSetup().form_列表框点击处理qmHelper(list(u"List3", {u"x", u"测试项_1.zip"}, 1), 1);
     EXPECT_EQ(help(), u"○ 测试项：\n第一行\n第二行");
-    myClassWindow().form_列表框点击处理qmHelper(list(u"List2", {u" zolv路径"}), 1);
+    myClassSetup().form_列表框点击处理qmHelper(list(u"List2", {u" zolv路径"}), 1);
     EXPECT_EQ(help(), u"○ zolv路径：\n" + tableText(LocationTable(), u"zolv路径tag"));
 
     for (const Variant& blank : {list(u"List2", {u"   "}), list(u"List1", {u" 1.1 验证检测"}, -1)}) {
         form->ctl(u"Label2").setCaption(u"旧");
-        myClassWindow().form_列表框点击处理qmHelper(blank, 1);
+        myClassSetup().form_列表框点击处理qmHelper(blank, 1);
         EXPECT_EQ(help(), u"");
     }
     // A control without rows reads as a blank row.
-    myClassWindow().form_列表框点击处理qmHelper(Variant(vb::ObjectRef(&form->ctl(u"Label7"))), 1);
+    myClassSetup().form_列表框点击处理qmHelper(Variant(vb::ObjectRef(&form->ctl(u"Label7"))), 1);
     EXPECT_EQ(help(), u"");
 }
 
@@ -195,13 +194,13 @@ TEST_F(ListDispatchTest, OpenLocationTranscripts) {
         launcher.requests.clear();
         platform::resetDialogs();
         platform::setScriptedDialogs(true);
-        myClassWindow().form_列表框点击处理qmHelper(list(u"List2", {c.row}), 2);
+        myClassSetup().form_列表框点击处理qmHelper(list(u"List2", {c.row}), 2);
         EXPECT_EQ(launcher.requests, c.starts);
         EXPECT_EQ(messages(), c.messages);
     }
     // An address goes to openURL: the browser found, or the system's handler.
     launcher.requests.clear();
-    myClassWindow().form_列表框点击处理qmHelper(list(u"List2", {u" 官方网站"}), 2);
+    myClassSetup().form_列表框点击处理qmHelper(list(u"List2", {u" 官方网站"}), 2);
     ASSERT_EQ(launcher.requests.size(), 1u);
     const auto& start = launcher.requests[0];
     EXPECT_TRUE(start.program == settings::makerSiteAddress() ||

@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <string>
 
-#include "assistant/startup/check_state.h"
-#include "assistant/startup/my_class_startup.h"
-#include "assistant/startup/window_refs.h"
+#include "assistant/common/check_state.h"
+#include "assistant/common/my_class_startup.h"
+#include "assistant/common/window_refs.h"
 #include "assistant/window/environment_form.h"
 #include "platform/clock.h"
 #include "runtime/array.h"

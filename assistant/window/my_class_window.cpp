@@ -1,6 +1,6 @@
 #include "assistant/window/my_class_window.h"
 
-#include "assistant/startup/window_refs.h"
+#include "assistant/common/window_refs.h"
 #include "runtime/convert.h"
 #include "runtime/error.h"
 #include "runtime/object.h"

@@ -10,11 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "assistant/setup/library_object.h"
-#include "assistant/setup/my_class_setup.h"
+#include "assistant/common/library_object.h"
+#include "assistant/common/wizard_binding.h"
+#include "assistant/setup/item_catalogue.h"
 #include "assistant/setup/my_post_get.h"
-#include "assistant/startup/item_catalogue.h"
-#include "assistant/startup/wizard_binding.h"
 #include "assistant/wizard/my_class_wizard.h"
 #include "lib/environment/testing/path_world.h"
 #include "lib/net/testing/http_fixture.h"
@@ -50,7 +49,7 @@ protected:
     void TearDown() override {
         children.endAll();
         // A registration the library check started ends before the next test.
-        if (const auto& started = myClassSetup().lastRegistration()) started->wait(30000);
+        if (const auto& started = myClassComLibrary().lastRegistration()) started->wait(30000);
         inventory.remove();
         testing::PathWorld::remove(u"C:\\.zolv");
         // The desktop shortcut the browser's set-up wrote.
@@ -130,7 +129,7 @@ TEST_F(EndToEnd, FullInstallationThroughTheBinding) {
 
     platform::queueMessageBoxAnswer(platform::vbYes);  // close Excel
     platform::queueMessageBoxAnswer(platform::vbYes);  // install SeleniumBasic
-    const platform::ElevatedStartRef registrationBefore = myClassSetup().lastRegistration();
+    const platform::ElevatedStartRef registrationBefore = myClassComLibrary().lastRegistration();
     ScopedWizardBinding empty{WizardBinding{}};
     bindSetupWizard();
     vb::Variant item{String(u"完整安装运行环境")}, path{String()};
@@ -168,7 +167,7 @@ TEST_F(EndToEnd, FullInstallationThroughTheBinding) {
     // The library check: an object it could not make sends the library to the system's
     // registration tool through the elevated starter; the run went on whatever it found.
     if (!isLibraryObject(dllObject)) {
-        const platform::ElevatedStartRef& started = myClassSetup().lastRegistration();
+        const platform::ElevatedStartRef& started = myClassComLibrary().lastRegistration();
         ASSERT_TRUE(started && started != registrationBefore) << "no registration was started";
         EXPECT_TRUE(started->wait(30000)) << "the registration tool still runs";
     }

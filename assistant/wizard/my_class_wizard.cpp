@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "assistant/startup/wizard_binding.h"
+#include "assistant/common/wizard_binding.h"
 #include "lib/settings/settings.h"
 #include "runtime/array.h"
 #include "runtime/convert.h"

@@ -1,13 +1,14 @@
 // The wizard's world in the running program: each call goes to the process-wide instance of
 // the neighbouring part that owns the routine.
-#include "assistant/setup/library_object.h"
+#include "assistant/browser/my_html_browser.h"
+#include "assistant/check/my_class_check.h"
+#include "assistant/common/library_object.h"
+#include "assistant/common/my_class_startup.h"
+#include "assistant/setup/item_catalogue.h"
 #include "assistant/setup/main_folder.h"
 #include "assistant/setup/my_class_setup.h"
 #include "assistant/setup/my_html_setup.h"
 #include "assistant/setup/my_post_get.h"
-#include "assistant/check/my_class_check.h"
-#include "assistant/startup/item_catalogue.h"
-#include "assistant/startup/my_class_startup.h"
 #include "assistant/wizard/setup_world.h"
 #include "lib/environment/my_class_environment.h"
 #include "lib/files/kj_files.h"
@@ -33,7 +34,7 @@ public:
     }
     void pause(uint32_t ms) override { platform::waitClock().sleep(ms); }
 
-    void rebuildCatalogue() override { myClassStartup().get_qmHelper初始参数(); }
+    void rebuildCatalogue() override { myClassSetup().get_qmHelper初始参数(); }
     vb::Variant NumberedItemList() override { return qm::NumberedItemList(); }
     vb::String ConfigItemHelp(vb::StringView key) override {
         const vb::Variant& table = qm::ConfigItemHelp();
@@ -109,11 +110,11 @@ public:
     }
 
     void set_Tavrel验证操作(vb::StringView tag, int16_t mode, vb::StringView processName, bool browser) override {
-        myClassCheck().set_Tavrel验证操作(tag, mode, processName, browser);
+        myClassComLibrary().set_Tavrel验证操作(tag, mode, processName, browser);
     }
     bool ensureLibraryObject() override { return EnsureComLibraryObject(); }
     vb::Variant is_ChromeForTesting(int32_t mode) override { return myClassEnvironment().is_ChromeForTesting(mode); }
-    vb::Variant get_chrome版本号_cd(int16_t mode) override { return myHTMLSetup().get_chrome版本号_cd(mode); }
+    vb::Variant get_chrome版本号_cd(int16_t mode) override { return myHTMLBrowser().get_chrome版本号_cd(mode); }
     void set_chrome快捷方式(vb::StringView startPath) override { myClassSetup().set_chrome快捷方式(vb::String(startPath)); }
     void set_chrome升级文件夹权限() override { myClassSetup().set_chrome升级文件夹权限(); }
     bool set_初始化chrome浏览器(vb::StringView downloadPath, bool ts, int16_t mode) override {

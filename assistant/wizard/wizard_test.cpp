@@ -10,10 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "assistant/startup/item_catalogue.h"
-#include "assistant/startup/my_class_startup.h"
-#include "assistant/startup/window_refs.h"
-#include "assistant/startup/wizard_binding.h"
+#include "assistant/common/my_class_startup.h"
+#include "assistant/common/window_refs.h"
+#include "assistant/common/wizard_binding.h"
+#include "assistant/setup/item_catalogue.h"
+#include "assistant/setup/my_class_setup.h"
 #include "assistant/window/environment_form.h"
 #include "assistant/wizard/my_class_wizard.h"
 #include "assistant/wizard/testing/fake_setup_world.h"
@@ -151,7 +152,7 @@ protected:
     // The wizard's numbered items, as the catalogue builds them.
     static void SetUpTestSuite() {
         PathWorld drives;
-        myClassStartup().get_qmHelper初始参数();
+        myClassSetup().get_qmHelper初始参数();
         numbered = NumberedItemList();
         resetCatalogueForTests();
     }

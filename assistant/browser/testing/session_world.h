@@ -11,9 +11,9 @@
 #include <string>
 
 #include "assistant/browser/cd.h"
+#include "assistant/browser/my_class_browser.h"
 #include "assistant/browser/my_html_browser.h"
-#include "assistant/setup/library_object.h"
-#include "assistant/setup/my_class_setup.h"
+#include "assistant/common/library_object.h"
 #include "lib/environment/testing/path_world.h"
 #include "lib/webdriver/chrome_driver.h"
 #include "lib/webdriver/testing/browser_world.h"
@@ -124,7 +124,7 @@ public:
         dllObject = vb::Variant();
         setChromeDebugPortForTests(0);
         platform::resetDialogs();
-        myClassSetup().resetDriverVersionForTests();
+        myClassBrowser().resetDriverVersionForTests();
     }
     SessionWorld(const SessionWorld&) = delete;
     SessionWorld& operator=(const SessionWorld&) = delete;
@@ -137,7 +137,7 @@ public:
 
     // chromedriver.exe in the SeleniumBasic folder answers --version with `major`.
     void driverSays(const std::string& major) {
-        myClassSetup().resetDriverVersionForTests();
+        myClassBrowser().resetDriverVersionForTests();
         driverVersion_.major = major;
         paths.folder(kDriverFolder);  // made through the world, so that it goes at the end
         platform::deleteFile(vb::String(kDriverFolder) + u"chromedriver.exe");

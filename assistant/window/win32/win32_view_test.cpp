@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "assistant/startup/window_refs.h"
+#include "assistant/common/window_refs.h"
 #include "assistant/window/environment_form.h"
 #include "assistant/window/my_class_window.h"
 #include "platform/clock.h"

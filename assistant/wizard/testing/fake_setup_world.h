@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "assistant/common/my_class_startup.h"
 #include "assistant/setup/my_class_setup.h"
-#include "assistant/startup/my_class_startup.h"
 #include "assistant/wizard/setup_world.h"
 #include "lib/environment/my_class_environment.h"
 #include "lib/files/kj_files.h"
