@@ -90,9 +90,11 @@ def check_rooms(table, split, included):
         if "/" not in folder:
             continue
         top = folder.split("/", 1)[0]
-        allowed[folder] = {t for t in targets if t != folder and t.split("/", 1)[0] == top and "/" in t}
+        allowed[folder] = {t for t in targets
+                           if t != folder and "/" in t and t.split("/", 1)[0] == top}
     for circle in cycles(allowed):
-        faults.append("tools/include_directions.txt lets sub-folders include each other: " + " -> ".join(circle))
+        faults.append("tools/include_directions.txt lets sub-folders include each other: "
+                      + " -> ".join(circle))
     for circle in cycles({k: v - {k} for k, v in included.items()}):
         faults.append("sub-folders include each other: " + " -> ".join(circle))
     return faults
