@@ -91,7 +91,7 @@ public:
     }
 };
 
-class Catalogue : public ::testing::Test {
+class ItemCatalogue : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(world.ready());
@@ -117,7 +117,7 @@ protected:
         "ShareLinkMiravel=https://pan.example/s/miravel\n"};
 };
 
-TEST_F(Catalogue, OneBuildGivesTheWrittenCatalogue) {
+TEST_F(ItemCatalogue, OneBuildGivesTheWrittenCatalogue) {
     world.file(u"D:\\Tavrel软件\\program\\readme.txt", "x");  // an empty main folder is no main folder
     const vb::Variant result = myClassSetup().get_qmHelper初始参数();
 
@@ -156,7 +156,7 @@ TEST_F(Catalogue, OneBuildGivesTheWrittenCatalogue) {
 
 // Rebuilding refills the lists from the same constants and keeps every table entry of the
 // first build, also those from paths that have changed since: the run keeps what it showed.
-TEST_F(Catalogue, LaterBuildsChangeNothingAndPathsStayAsFirstFound) {
+TEST_F(ItemCatalogue, LaterBuildsChangeNothingAndPathsStayAsFirstFound) {
     myClassSetup().get_qmHelper初始参数();
     const std::vector<String> first = dump();
     EXPECT_TRUE(MainFolderPath().empty()) << "no window: no main-folder step";
@@ -178,7 +178,7 @@ TEST_F(Catalogue, LaterBuildsChangeNothingAndPathsStayAsFirstFound) {
 
 // With the window up, each build looks for the main folder; an incomplete one brings the
 // offer of the installation package.
-TEST_F(Catalogue, WhileTheWindowIsUpTheMainFolderIsLookedUp) {
+TEST_F(ItemCatalogue, WhileTheWindowIsUpTheMainFolderIsLookedUp) {
     world.file(u"D:\\Tavrel软件\\program\\readme.txt", "x");
     setWindowReferences(vb::Variant(vb::ObjectRef(vb::makeRef<ShownWindow>())));
     platform::queueMessageBoxAnswer(platform::vbNo);
