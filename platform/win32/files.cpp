@@ -6,14 +6,15 @@
 #include <string>
 
 #include "platform/files_backend.h"
+#include "platform/win32/win32_support.h"
 #include "runtime/datetime.h"
 
 namespace platform::fsbackend {
 
 namespace {
 
-std::wstring wide(vb::StringView s) { return std::wstring(s.begin(), s.end()); }
-vb::String narrow(const wchar_t* s) { return vb::String(s, s + wcslen(s)); }
+using win32::fromWide;
+using win32::wide;
 
 int64_t ticksOf(const FILETIME& ft) {
     return int64_t((uint64_t(ft.dwHighDateTime) << 32) | ft.dwLowDateTime);
@@ -70,7 +71,7 @@ std::optional<DirEntry> stat(vb::StringView path) {
     while (!p.empty() && (p.back() == L'\\' || p.back() == L'/')) p.pop_back();
     HANDLE h = FindFirstFileW(p.c_str(), &fd);
     if (h != INVALID_HANDLE_VALUE) {
-        name = narrow(fd.cFileName);
+        name = fromWide(fd.cFileName);
         FindClose(h);
     } else {
         const size_t slash = p.find_last_of(L"\\/");
@@ -107,7 +108,7 @@ std::vector<DirEntry> list(vb::StringView folder, const ChooseEntries& choose, b
     std::vector<Times> times;
     do {
         if (wcscmp(fd.cFileName, L".") == 0 || wcscmp(fd.cFileName, L"..") == 0) continue;
-        all.push_back(entryOf(narrow(fd.cFileName), fd.dwFileAttributes, fd.nFileSizeHigh, fd.nFileSizeLow));
+        all.push_back(entryOf(fromWide(fd.cFileName), fd.dwFileAttributes, fd.nFileSizeHigh, fd.nFileSizeLow));
         if (details) times.push_back({fd.ftCreationTime, fd.ftLastWriteTime, fd.ftLastAccessTime});
     } while (FindNextFileW(h, &fd));
     FindClose(h);
@@ -260,7 +261,7 @@ vb::String shortPath(vb::StringView path) {
 vb::String typeText(vb::StringView path) {
     SHFILEINFOW info{};
     if (!SHGetFileInfoW(wide(path).c_str(), 0, &info, sizeof info, SHGFI_TYPENAME)) return {};
-    return narrow(info.szTypeName);
+    return fromWide(info.szTypeName);
 }
 
 }  // namespace platform::fsbackend

@@ -2,11 +2,13 @@
 
 #include <windows.h>
 
+#include "platform/win32/win32_support.h"
+
 namespace platform {
 
 namespace {
 
-std::wstring wide(vb::StringView s) { return std::wstring(s.begin(), s.end()); }
+using win32::wide;
 
 class Win32Key : public RegistryKeyImpl {
 public:

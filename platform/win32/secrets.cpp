@@ -3,12 +3,13 @@
 #include <wincrypt.h>
 
 #include "platform/secrets.h"
+#include "platform/win32/win32_support.h"
 
 namespace platform {
 
 namespace {
 
-std::wstring wide(vb::StringView s) { return std::wstring(s.begin(), s.end()); }
+using win32::wide;
 
 // One DPAPI call; the output blob is the system's to free.
 template <class Call>

@@ -9,6 +9,7 @@
 #include <new>
 #include <vector>
 
+#include "platform/win32/win32_support.h"
 #include "runtime/convert.h"
 
 namespace platform::com {
@@ -634,7 +635,7 @@ vb::String ComObject::typeName() const {
 DISPID ComObject::dispIdOf(vb::StringView name) {
     vb::String key = vb::upperCased(name);
     if (auto it = ids_.find(key); it != ids_.end()) return it->second;
-    std::wstring w(name.begin(), name.end());
+    std::wstring w = win32::wide(name);
     LPOLESTR names[] = {w.data()};
     DISPID id = DISPID_UNKNOWN;
     HRESULT hr = dispatch_->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id);
@@ -768,7 +769,7 @@ vb::Error errorFromHresult(HRESULT hr, EXCEPINFO* info) {
     wchar_t code[16];
     wsprintfW(code, L"0x%08X", unsigned(hr));
     vb::String description = vb::errorDescription(vb::err::AutomationError) + u" (" +
-                             vb::String(code, code + lstrlenW(code)) + u")";
+                             win32::fromWide(code) + u")";
     return vb::Error(vb::err::AutomationError, std::move(description));
 }
 
