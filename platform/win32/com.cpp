@@ -1,3 +1,6 @@
+// com_backend.h on Windows: CoCreateInstance, GetActiveObject and CoGetObject through
+// IDispatch; the factory table and CreateObject's lookup stay in com.cpp, the VARIANT side
+// in variant_com.h.
 #include <windows.h>
 #include <objbase.h>
 

@@ -1,3 +1,5 @@
+// dialogs_backend.h on Windows: MessageBoxW, an input box built in memory and the shell's
+// folder picker; the answer queue and the headless answers stay in dialogs.cpp.
 #include <windows.h>
 #include <objbase.h>
 #include <shlobj.h>

@@ -184,9 +184,9 @@ public:
         RequestHandle req;
         Pending& pending = *req.pending;
         if (!pending.ready()) return fail(GetLastError());
-        req.handle.reset(WinHttpOpenRequest(connect_.get(), wide(request.method).c_str(), wide(url.pathAndQuery).c_str(),
-                                            nullptr, WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES,
-                                            secure ? WINHTTP_FLAG_SECURE : 0));
+        req.handle.reset(WinHttpOpenRequest(connect_.get(), wide(request.method).c_str(),
+                                            wide(url.pathAndQuery).c_str(), nullptr, WINHTTP_NO_REFERER,
+                                            WINHTTP_DEFAULT_ACCEPT_TYPES, secure ? WINHTTP_FLAG_SECURE : 0));
         const HINTERNET h = req.handle.get();
         if (!h) return fail(GetLastError());
         if (!pending.attach(h)) return fail(GetLastError());

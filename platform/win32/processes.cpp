@@ -1,3 +1,5 @@
+// processes_backend.h on Windows: Toolhelp32 for the listing, TerminateProcess for the end;
+// the fakes and the installed service stay in processes.cpp.
 #include "platform/processes.h"
 
 #include <windows.h>

@@ -1,3 +1,5 @@
+// registry.h's system registry on Windows: the Reg* calls only; keys and values as callers
+// see them stay in registry.cpp.
 #include "platform/registry.h"
 
 #include <windows.h>

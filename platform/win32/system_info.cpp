@@ -1,3 +1,6 @@
+// system_info_backend.h on Windows: WMI, GetIfTable2 and the shell's folders; the installed
+// service stays in system_info.cpp.
+//
 // winsock2.h and ws2ipdef.h before windows.h and iphlpapi.h: the interface table (GetIfTable2)
 // is declared only with them, and windows.h would pull in the old winsock.h.
 #include <winsock2.h>
