@@ -11,6 +11,7 @@
 
 #include "platform/win32/win32_support.h"
 #include "runtime/convert.h"
+#include "runtime/resume.h"
 
 namespace platform::com {
 
@@ -370,12 +371,14 @@ private:
                 try {
                     args[i] = fromVariant(params->rgvarg[at]);
                 } catch (const vb::Error&) {
+                    // A value VB cannot hold: COM's type mismatch, naming the argument.
                     if (argErr) *argErr = at;
                     return DISP_E_TYPEMISMATCH;
                 }
             }
             if (put) args[total - 1] = fromVariant(params->rgvarg[0]);
         } catch (const vb::Error&) {
+            // The value to assign cannot be held: COM's type mismatch on it.
             if (argErr) *argErr = 0;
             return DISP_E_TYPEMISMATCH;
         }
@@ -386,6 +389,7 @@ private:
         try {
             value = object_->invoke(name, kind, vb::Args(args));
         } catch (const vb::Error& e) {
+            // The member's error goes back to COM through EXCEPINFO.
             hr = hresultFromError(e, excep);
         } catch (const std::bad_alloc&) {
             hr = E_OUTOFMEMORY;
@@ -398,12 +402,8 @@ private:
         // By-reference arguments see what the callee left in them, also after an error.
         for (UINT i = 0; i < positional; ++i) {
             VARIANTARG& ref = params->rgvarg[total - 1 - i];
-            if ((V_VT(&ref) & VT_BYREF) && !(args[i] == before[i])) {
-                try {
-                    writeBack(ref, args[i]);
-                } catch (const vb::Error&) {
-                }
-            }
+            // A variable that cannot take the value keeps its own.
+            if ((V_VT(&ref) & VT_BYREF) && !(args[i] == before[i])) vb::resume([&] { writeBack(ref, args[i]); });
         }
         if (FAILED(hr)) return hr;
         if (result) {
@@ -411,6 +411,7 @@ private:
             try {
                 toVariant(value, result);
             } catch (const vb::Error& e) {
+                // A result COM cannot hold goes back as the error it raised.
                 return hresultFromError(e, excep);
             }
         }
