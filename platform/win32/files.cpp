@@ -130,9 +130,10 @@ std::optional<uint64_t> freeSpace(vb::StringView path) {
 }
 
 std::optional<std::string> readAll(vb::StringView path) {
-    HANDLE h = CreateFileW(wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return std::nullopt;
+    const win32::Handle file(CreateFileW(wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return std::nullopt;
+    const HANDLE h = file.get();
     // Read straight into room of the file's size: appending piece by piece copies a large
     // file several times over. What a file grown meanwhile holds beyond that is appended.
     std::string out;
@@ -155,7 +156,6 @@ std::optional<std::string> readAll(vb::StringView path) {
             have = out.size();
         }
     }
-    CloseHandle(h);
     if (!ok) return std::nullopt;
     out.resize(have);
     return out;
@@ -164,9 +164,10 @@ std::optional<std::string> readAll(vb::StringView path) {
 bool writeReplace(vb::StringView path, std::string_view bytes) {
     const std::wstring target = wide(path);
     const std::wstring temp = tempBeside(target);
-    HANDLE h = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return false;
+    win32::Handle file(
+        CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return false;
+    const HANDLE h = file.get();
     bool ok = true;
     while (ok && !bytes.empty()) {
         DWORD n = 0;
@@ -175,7 +176,7 @@ bool writeReplace(vb::StringView path, std::string_view bytes) {
         bytes.remove_prefix(n);
     }
     ok = FlushFileBuffers(h) && ok;
-    CloseHandle(h);
+    file.reset();  // a file still open cannot be moved over the target
     if (!ok || !MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         DeleteFileW(temp.c_str());
         return false;
