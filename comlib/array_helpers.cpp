@@ -16,11 +16,7 @@ namespace {
 // The text an element compares by; none for Null, arrays and objects without a text.
 std::optional<vb::String> textOf(const vb::Variant& v) {
     if (v.isNull() || v.isArray() || (v.isError() && !v.isMissing())) return std::nullopt;
-    try {
-        return vb::CStr(v);
-    } catch (const vb::Error&) {
-        return std::nullopt;
-    }
+    return vb::valueOr([&] { return std::optional<vb::String>(vb::CStr(v)); }, std::optional<vb::String>());
 }
 
 // What For Each gives of a keyword list: an array in storage order, a range's cells row by

@@ -20,6 +20,7 @@ void convert(vb::Variant& v, Type type, size_t position) {
         try {
             v = vb::coerce(v, to);
         } catch (const vb::Error& e) {
+            // Raised again as the argument's own error, with its place in the call.
             throw ArgumentError(e.number() == vb::err::Overflow ? vb::err::Overflow : vb::err::TypeMismatch,
                                 position);
         }

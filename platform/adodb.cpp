@@ -108,6 +108,7 @@ vb::ObjectRef fieldOf(const std::shared_ptr<Rows>& rows, const vb::Variant& key)
     try {
         index = vb::CLng(key);
     } catch (const vb::Error&) {
+        // An index that is no number names no field: ADO's own error, not the conversion's.
         raiseAdo(kNoSuchItem);
     }
     if (index < 0 || size_t(index) >= columns.size()) raiseAdo(kNoSuchItem);

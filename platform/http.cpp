@@ -155,6 +155,7 @@ String HttpReply::text() const {
     try {
         return vb::codepage::decode(bytes, codePage);
     } catch (const vb::Error&) {
+        // A charset this system cannot decode: read as UTF-8, decoded only then.
         return vb::codepage::decode(bytes, vb::codepage::kCodePageUtf8);
     }
 }

@@ -20,6 +20,7 @@
 #include "runtime/convert.h"
 #include "runtime/datetime.h"
 #include "runtime/error.h"
+#include "runtime/resume.h"
 
 static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "ODBC's wide characters must be UTF-16 units");
 
@@ -209,20 +210,15 @@ vb::Variant readCell(SQLHSTMT st, SQLUSMALLINT column, Kind kind, bool& failed) 
         case Kind::DateTime: {
             SQL_TIMESTAMP_STRUCT t{};
             if (!ok(SQLGetData(st, column, SQL_C_TYPE_TIMESTAMP, &t, sizeof t, &indicator))) return vb::null;
-            try {
-                return vb::makeDate(vb::DateParts{t.year, t.month, t.day, t.hour, t.minute, t.second});
-            } catch (const vb::Error&) {
-                return vb::null;  // a date VB cannot hold (MySQL's zero date)
-            }
+            // A date VB cannot hold (MySQL's zero date) is Null.
+            const vb::DateParts parts{t.year, t.month, t.day, t.hour, t.minute, t.second};
+            return vb::valueOr([&] { return vb::makeDate(parts); }, vb::Variant(vb::null));
         }
         case Kind::Time: {
             SQL_TIME_STRUCT t{};
             if (!ok(SQLGetData(st, column, SQL_C_TYPE_TIME, &t, sizeof t, &indicator))) return vb::null;
-            try {
-                return vb::makeDate(vb::DateParts{1899, 12, 30, t.hour, t.minute, t.second});
-            } catch (const vb::Error&) {
-                return vb::null;
-            }
+            const vb::DateParts parts{1899, 12, 30, t.hour, t.minute, t.second};
+            return vb::valueOr([&] { return vb::makeDate(parts); }, vb::Variant(vb::null));
         }
         case Kind::Binary: {
             auto bytes = readLong<unsigned char>(st, column, SQL_C_BINARY, failed);
@@ -233,13 +229,9 @@ vb::Variant readCell(SQLHSTMT st, SQLUSMALLINT column, Kind kind, bool& failed) 
         case Kind::Text: {
             auto text = readLong<char16_t>(st, column, SQL_C_WCHAR, failed);
             if (!text) return vb::null;
-            if (kind == Kind::Exact) {
-                try {
-                    return vb::Variant(vb::CDec(vb::Variant(*text)));
-                } catch (const vb::Error&) {
-                    // beyond Decimal's range: the text as the server gave it
-                }
-            }
+            // Beyond Decimal's range: the text as the server gave it.
+            if (kind == Kind::Exact)
+                return vb::valueOr([&] { return vb::Variant(vb::CDec(vb::Variant(*text))); }, vb::Variant(*text));
             return vb::Variant(std::move(*text));
         }
     }

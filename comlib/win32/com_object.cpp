@@ -15,6 +15,7 @@
 #include "comlib/member_table.h"
 #include "comlib/win32/guid.h"
 #include "platform/win32/variant_com.h"
+#include "runtime/resume.h"
 
 namespace qm::dll::com {
 
@@ -93,6 +94,7 @@ HRESULT callWith(Object* o, size_t index, vb::CallKind kind, VARIANTARG* const* 
         try {
             call.slots[i] = fromVariant(*params[i]);
         } catch (const vb::Error&) {
+            // A value VB cannot hold: COM's type mismatch, naming the argument.
             if (argErr) *argErr = argIndex[i];
             return DISP_E_TYPEMISMATCH;
         }
@@ -103,15 +105,13 @@ HRESULT callWith(Object* o, size_t index, vb::CallKind kind, VARIANTARG* const* 
         if (argErr) *argErr = argIndex[e.position()];
         return e.number() == vb::err::Overflow ? DISP_E_OVERFLOW : DISP_E_TYPEMISMATCH;
     } catch (const vb::Error& e) {
+        // The member's error goes back to COM through EXCEPINFO.
         return failure(e, excep);
     }
     for (size_t i = 0; i < n; ++i) {
         if (!(call.writeBack & (1u << i)) || !params[i]) continue;
-        try {
-            writeBack(*params[i], call.slots[i]);
-        } catch (const vb::Error&) {
-            // A variable that cannot take the value keeps its own.
-        }
+        // A variable that cannot take the value keeps its own.
+        vb::resume([&] { writeBack(*params[i], call.slots[i]); });
     }
     return S_OK;
 }
@@ -124,6 +124,7 @@ HRESULT guarded(F&& f) noexcept {
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
     } catch (const vb::Error& e) {
+        // An error raised outside a member's call, as its HRESULT.
         return failure(e, nullptr);
     } catch (...) {
         return E_UNEXPECTED;
@@ -246,6 +247,7 @@ HRESULT STDMETHODCALLTYPE invokeDispatch(void* self, DISPID id, REFIID, LCID, WO
         try {
             toVariant(value, result);
         } catch (const vb::Error& e) {
+            // A result COM cannot hold goes back as the error it raised.
             return failure(e, excep);
         }
         return S_OK;

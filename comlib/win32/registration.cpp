@@ -8,6 +8,7 @@
 #include "comlib/member_table.h"
 #include "comlib/win32/guid.h"
 #include "platform/win32/variant_com.h"
+#include "platform/win32/win32_support.h"
 
 namespace qm::dll::com {
 
@@ -19,7 +20,7 @@ std::wstring guidText(const Guid& g) {
     return text;
 }
 
-std::wstring wide(std::u16string_view s) { return std::wstring(s.begin(), s.end()); }
+using platform::win32::wide;
 
 // Writes one string value (the key's default when `name` is null), creating the key.
 LSTATUS setValue(const std::wstring& key, const wchar_t* name, const std::wstring& value) {

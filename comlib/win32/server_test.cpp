@@ -24,6 +24,7 @@
 #include "platform/files.h"
 #include "platform/testing/mariadb_fixture.h"
 #include "platform/win32/variant_com.h"
+#include "platform/win32/win32_support.h"
 #include "runtime/codepage.h"
 #include "runtime/testing/test_support.h"
 
@@ -382,7 +383,7 @@ TEST_F(Server, AScriptGetsTheServicesWriteBacksAndTheDatabasesRows) {
         vb::toUtf8(settings::testing::storedSecretForm(u"key2")) + "\n";
     wchar_t temp[MAX_PATH];
     GetTempPathW(MAX_PATH, temp);
-    const vb::String settingsPath = vb::String(reinterpret_cast<const char16_t*>(temp)) + u"qm_veldra_settings.txt";
+    const vb::String settingsPath = platform::win32::fromWide(temp) + u"qm_veldra_settings.txt";
     settings::testing::ScopedSettingsFile settingsFile(settingsPath, settingsText);
     // The shared INI file's folder is the installation's; the library makes none.
     const bool hadFolder = platform::folderExists(u"C:\\.zolv");

@@ -1,3 +1,5 @@
+// chinese.h on Linux: ICU's Traditional-Simplified transliterators; whether a mapping is
+// there at all is asked in chinese.cpp.
 #include <unicode/translit.h>
 #include <unicode/unistr.h>
 

@@ -1,3 +1,5 @@
+// clipboard.h's system clipboard on Linux: the one in memory; the switch to an installed
+// clipboard stays in clipboard.cpp.
 #include "platform/clipboard.h"
 
 namespace platform {

@@ -1,3 +1,4 @@
+// clock_backend.h and clock.h's sleep and pump on Linux: system calls only, no tick arithmetic.
 #include <errno.h>
 #include <time.h>
 

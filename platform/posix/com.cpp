@@ -1,3 +1,5 @@
+// com_backend.h on Linux: the in-process classes that stand in for Windows' own; the factory
+// table and CreateObject's lookup stay in com.cpp.
 #include "platform/adodb.h"
 #include "platform/com_backend.h"
 #include "runtime/dictionary.h"

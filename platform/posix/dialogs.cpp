@@ -1,4 +1,5 @@
-
+// dialogs_backend.h on Linux: no box is ever shown; the answer queue and the headless
+// answers stay in dialogs.cpp.
 #include "platform/dialogs_backend.h"
 
 namespace platform::backend {

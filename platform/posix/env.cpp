@@ -1,3 +1,5 @@
+// env.h on Linux: the process environment, names matched ignoring case as on Windows; a rule
+// both targets share goes in platform/env.cpp.
 #include <pwd.h>
 #include <stdlib.h>
 #include <unistd.h>

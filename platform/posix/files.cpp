@@ -1,3 +1,5 @@
+// files_backend.h on Linux: system calls on the mapped paths (paths.h) only; path checks and
+// rules stay in files.cpp.
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>

@@ -1,3 +1,5 @@
+// launcher.h's system launcher on Linux: posix_spawnp for a program, xdg-open for a document
+// or folder; quoting stays in launcher.cpp.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>

@@ -1,3 +1,5 @@
+// paths.h on Linux: each drive letter a folder under the drives root, names matched ignoring
+// case folder by folder; the code above keeps Windows path text.
 #include <dirent.h>
 #include <sys/stat.h>
 

@@ -1,3 +1,5 @@
+// processes_backend.h on Linux: /proc for the listing, a pidfd signal for the end; the fakes
+// and the installed service stay in processes.cpp.
 #include "platform/processes.h"
 
 #include <dirent.h>

@@ -1,3 +1,5 @@
+// profile.h on Linux: the file read and replaced whole; the INI rules themselves stay in
+// profile_text.cpp.
 #include <unistd.h>
 
 #include <cstdio>

@@ -1,3 +1,5 @@
+// registry.h's system registry on Linux: the *.reg files under the drives root, read again
+// when they change; keys and values stay in registry.cpp, the file format in registry_text.cpp.
 #include "platform/registry.h"
 
 #include <sys/stat.h>

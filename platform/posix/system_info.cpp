@@ -1,3 +1,5 @@
+// system_info_backend.h on Linux: /etc/os-release, uname, /proc/net/dev and the folders the
+// environment names; the installed service stays in system_info.cpp.
 #include "platform/system_info.h"
 
 #include <net/if.h>

@@ -1,3 +1,5 @@
+// timezone.h on Linux: the C library's conversion (a given rule as a POSIX TZ text), no
+// calendar rules of ours.
 #include <errno.h>
 #include <stdlib.h>
 #include <time.h>

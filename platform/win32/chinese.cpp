@@ -1,3 +1,5 @@
+// chinese.h on Windows: LCMapStringW in the zh-CN locale; whether a mapping is there at all
+// is asked in chinese.cpp.
 #include <windows.h>
 
 #include "platform/chinese.h"

@@ -1,3 +1,5 @@
+// clipboard.h's system clipboard on Windows: OpenClipboard and CF_UNICODETEXT; the switch to
+// an installed clipboard stays in clipboard.cpp.
 #include "platform/clipboard.h"
 
 #include <windows.h>

@@ -1,8 +1,12 @@
+// com_backend.h on Windows: CoCreateInstance, GetActiveObject and CoGetObject through
+// IDispatch; the factory table and CreateObject's lookup stay in com.cpp, the VARIANT side
+// in variant_com.h.
 #include <windows.h>
 #include <objbase.h>
 
 #include "platform/com_backend.h"
 #include "platform/win32/variant_com.h"
+#include "platform/win32/win32_support.h"
 
 namespace platform::backend {
 
@@ -13,7 +17,7 @@ namespace {
 
 // A ProgID, or a class id in braces as CreateObject also takes it.
 bool classIdOf(vb::StringView progId, CLSID* clsid) {
-    const std::wstring name(progId.begin(), progId.end());
+    const std::wstring name = win32::wide(progId);
     HRESULT hr = CLSIDFromProgID(name.c_str(), clsid);
     if (FAILED(hr) && !name.empty() && name.front() == L'{') hr = CLSIDFromString(name.c_str(), clsid);
     return SUCCEEDED(hr);
@@ -38,7 +42,7 @@ vb::ObjectRef activeSystemObject(vb::StringView progId) {
 
 vb::ObjectRef fileSystemObject(vb::StringView path) {
     com::ensureInitialized();
-    const std::wstring name(path.begin(), path.end());
+    const std::wstring name = win32::wide(path);
     IDispatch* dispatch = nullptr;
     if (FAILED(CoGetObject(name.c_str(), nullptr, IID_IDispatch, reinterpret_cast<void**>(&dispatch))) || !dispatch)
         return {};

@@ -1,3 +1,5 @@
+// dialogs_backend.h on Windows: MessageBoxW, an input box built in memory and the shell's
+// folder picker; the answer queue and the headless answers stay in dialogs.cpp.
 #include <windows.h>
 #include <objbase.h>
 #include <shlobj.h>
@@ -5,12 +7,13 @@
 #include <vector>
 
 #include "platform/dialogs_backend.h"
+#include "platform/win32/win32_support.h"
 
 namespace platform::backend {
 
 namespace {
 
-std::wstring wide(const vb::String& s) { return std::wstring(s.begin(), s.end()); }
+using win32::wide;
 
 // The input box is a dialog built in memory (no resource file): the prompt at the top
 // left, OK and Cancel at the right, the text field along the bottom, as VB lays it out.
@@ -142,7 +145,7 @@ std::optional<InputBoxResult> showFolderPicker(const vb::String& title) {
     std::optional<InputBoxResult> result = InputBoxResult{{}, true};
     if (PIDLIST_ABSOLUTE pidl = SHBrowseForFolderW(&bi)) {
         wchar_t path[MAX_PATH] = {};
-        if (SHGetPathFromIDListW(pidl, path)) result = InputBoxResult{vb::String(path, path + wcslen(path)), false};
+        if (SHGetPathFromIDListW(pidl, path)) result = InputBoxResult{win32::fromWide(path), false};
         CoTaskMemFree(pidl);
     }
     if (SUCCEEDED(init)) CoUninitialize();

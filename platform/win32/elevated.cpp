@@ -8,12 +8,13 @@
 #include <thread>
 
 #include "platform/elevated.h"
+#include "platform/win32/win32_support.h"
 
 namespace platform {
 
 namespace {
 
-std::wstring wide(vb::StringView s) { return std::wstring(s.begin(), s.end()); }
+using win32::wide;
 
 ElevatedOutcome runElevated(const std::wstring& file, const std::wstring& parameters, int show) {
     SHELLEXECUTEINFOW info{};

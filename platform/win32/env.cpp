@@ -2,13 +2,14 @@
 #include <windows.h>
 
 #include "platform/env.h"
+#include "platform/win32/win32_support.h"
 #include "runtime/error.h"
 
 namespace platform {
 
 namespace {
 
-std::wstring wide(vb::StringView s) { return std::wstring(s.begin(), s.end()); }
+using win32::wide;
 
 void checkName(vb::StringView name) {
     if (name.empty() || name.find(u'=') != vb::StringView::npos)
@@ -30,7 +31,7 @@ std::optional<vb::String> getEnv(vb::StringView name) {
             if (GetLastError() == ERROR_ENVVAR_NOT_FOUND) return std::nullopt;
             return vb::String();
         }
-        if (len < buf.size()) return vb::String(buf.begin(), buf.begin() + len);
+        if (len < buf.size()) return win32::fromWide(buf.data(), len);
         buf.assign(len, L'\0');
     }
 }
@@ -53,7 +54,7 @@ vb::String expandEnv(vb::StringView text) {
         DWORD len = ExpandEnvironmentStringsW(in.c_str(), buf.data(), DWORD(buf.size()));
         if (len == 0) vb::raise(vb::err::InvalidProcedureCall);
         // The count includes the terminating NUL.
-        if (len <= buf.size()) return vb::String(buf.begin(), buf.begin() + (len - 1));
+        if (len <= buf.size()) return win32::fromWide(buf.data(), len - 1);
         buf.assign(len, L'\0');
     }
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/file_version.h"
+#include "platform/win32/win32_support.h"
 
 namespace platform {
 
@@ -12,7 +13,7 @@ namespace {
 class Win32FileVersionReader : public FileVersionReader {
 public:
     vb::String fileVersion(vb::StringView path) override {
-        const std::wstring file(path.begin(), path.end());
+        const std::wstring file = win32::wide(path);
         DWORD ignored = 0;
         const DWORD size = GetFileVersionInfoSizeW(file.c_str(), &ignored);
         if (size == 0) return {};

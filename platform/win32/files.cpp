@@ -6,14 +6,15 @@
 #include <string>
 
 #include "platform/files_backend.h"
+#include "platform/win32/win32_support.h"
 #include "runtime/datetime.h"
 
 namespace platform::fsbackend {
 
 namespace {
 
-std::wstring wide(vb::StringView s) { return std::wstring(s.begin(), s.end()); }
-vb::String narrow(const wchar_t* s) { return vb::String(s, s + wcslen(s)); }
+using win32::fromWide;
+using win32::wide;
 
 int64_t ticksOf(const FILETIME& ft) {
     return int64_t((uint64_t(ft.dwHighDateTime) << 32) | ft.dwLowDateTime);
@@ -70,7 +71,7 @@ std::optional<DirEntry> stat(vb::StringView path) {
     while (!p.empty() && (p.back() == L'\\' || p.back() == L'/')) p.pop_back();
     HANDLE h = FindFirstFileW(p.c_str(), &fd);
     if (h != INVALID_HANDLE_VALUE) {
-        name = narrow(fd.cFileName);
+        name = fromWide(fd.cFileName);
         FindClose(h);
     } else {
         const size_t slash = p.find_last_of(L"\\/");
@@ -107,7 +108,7 @@ std::vector<DirEntry> list(vb::StringView folder, const ChooseEntries& choose, b
     std::vector<Times> times;
     do {
         if (wcscmp(fd.cFileName, L".") == 0 || wcscmp(fd.cFileName, L"..") == 0) continue;
-        all.push_back(entryOf(narrow(fd.cFileName), fd.dwFileAttributes, fd.nFileSizeHigh, fd.nFileSizeLow));
+        all.push_back(entryOf(fromWide(fd.cFileName), fd.dwFileAttributes, fd.nFileSizeHigh, fd.nFileSizeLow));
         if (details) times.push_back({fd.ftCreationTime, fd.ftLastWriteTime, fd.ftLastAccessTime});
     } while (FindNextFileW(h, &fd));
     FindClose(h);
@@ -129,9 +130,10 @@ std::optional<uint64_t> freeSpace(vb::StringView path) {
 }
 
 std::optional<std::string> readAll(vb::StringView path) {
-    HANDLE h = CreateFileW(wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return std::nullopt;
+    const win32::Handle file(CreateFileW(wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return std::nullopt;
+    const HANDLE h = file.get();
     // Read straight into room of the file's size: appending piece by piece copies a large
     // file several times over. What a file grown meanwhile holds beyond that is appended.
     std::string out;
@@ -154,7 +156,6 @@ std::optional<std::string> readAll(vb::StringView path) {
             have = out.size();
         }
     }
-    CloseHandle(h);
     if (!ok) return std::nullopt;
     out.resize(have);
     return out;
@@ -163,9 +164,10 @@ std::optional<std::string> readAll(vb::StringView path) {
 bool writeReplace(vb::StringView path, std::string_view bytes) {
     const std::wstring target = wide(path);
     const std::wstring temp = tempBeside(target);
-    HANDLE h = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return false;
+    win32::Handle file(
+        CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return false;
+    const HANDLE h = file.get();
     bool ok = true;
     while (ok && !bytes.empty()) {
         DWORD n = 0;
@@ -174,7 +176,7 @@ bool writeReplace(vb::StringView path, std::string_view bytes) {
         bytes.remove_prefix(n);
     }
     ok = FlushFileBuffers(h) && ok;
-    CloseHandle(h);
+    file.reset();  // a file still open cannot be moved over the target
     if (!ok || !MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         DeleteFileW(temp.c_str());
         return false;
@@ -260,7 +262,7 @@ vb::String shortPath(vb::StringView path) {
 vb::String typeText(vb::StringView path) {
     SHFILEINFOW info{};
     if (!SHGetFileInfoW(wide(path).c_str(), 0, &info, sizeof info, SHGFI_TYPENAME)) return {};
-    return narrow(info.szTypeName);
+    return fromWide(info.szTypeName);
 }
 
 }  // namespace platform::fsbackend

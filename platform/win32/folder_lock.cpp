@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/folder_lock.h"
+#include "platform/win32/win32_support.h"
 
 namespace platform {
 
@@ -15,7 +16,7 @@ std::error_code systemError(DWORD code) { return std::error_code(int(code), std:
 class Win32FolderLocks : public FolderLockService {
 public:
     std::error_code lock(vb::StringView folder) override {
-        const std::wstring path(folder.begin(), folder.end());
+        const std::wstring path = win32::wide(folder);
         const DWORD attributes = GetFileAttributesW(path.c_str());
         if (attributes == INVALID_FILE_ATTRIBUTES) return systemError(GetLastError());
         if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) return systemError(ERROR_DIRECTORY);

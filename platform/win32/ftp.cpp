@@ -11,6 +11,7 @@
 
 #include "platform/files.h"
 #include "platform/ftp.h"
+#include "platform/win32/win32_support.h"
 #include "runtime/codepage.h"
 
 namespace platform {
@@ -211,7 +212,7 @@ private:
         wchar_t temp[MAX_PATH + 1] = {};
         const DWORD n = GetTempPathW(MAX_PATH, temp);
         if (n == 0) return false;
-        out = vb::String(temp, temp + n);
+        out = win32::fromWide(temp, n);
         if (!out.empty() && out.back() != u'\\') out += u'\\';
         out += suffix;
         return vb::codepage::encodeExact(out, vb::codepage::kCodePageGbk).has_value();

@@ -6,27 +6,21 @@
 #include <string>
 
 #include "platform/http_backend.h"
+#include "platform/win32/win32_support.h"
 
 namespace platform::httpbackend {
 
 namespace {
 
-std::wstring wide(vb::StringView s) { return std::wstring(s.begin(), s.end()); }
+using win32::fromWide;
+using win32::wide;
 
-struct Handle {
-    HINTERNET h = nullptr;
-    Handle() = default;
-    explicit Handle(HINTERNET x) : h(x) {}
-    Handle(const Handle&) = delete;
-    Handle& operator=(const Handle&) = delete;
-    ~Handle() { reset(); }
-    void reset(HINTERNET x = nullptr) {
-        if (h) WinHttpCloseHandle(h);
-        h = x;
-    }
+struct InternetHandleTraits {
+    using Type = HINTERNET;
+    static bool isValid(HINTERNET h) { return h != nullptr; }
+    static void close(HINTERNET h) { WinHttpCloseHandle(h); }
 };
-
-vb::String fromWide(const wchar_t* s, size_t n) { return vb::String(s, s + n); }
+using InternetHandle = win32::ScopedHandle<InternetHandleTraits>;
 
 // What one request shares with WinHTTP's status callback. The session is asynchronous, so
 // that the wait for the reply's headers can end at our bound: under Wine the synchronous
@@ -42,7 +36,7 @@ public:
     enum class Step : LONG { none, send, receive, query, read };
 
     Pending() : done_(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {}
-    bool ready() const { return done_ != nullptr; }
+    bool ready() const { return bool(done_); }
 
     // Gives WinHTTP its reference: released by the handle-closing notification.
     bool attach(HINTERNET request) {
@@ -63,14 +57,14 @@ public:
         timedOut = false;
         error_ = 0;
         bytes_ = 0;
-        ResetEvent(done_);
+        ResetEvent(done_.get());
         InterlockedExchange(&step_, LONG(step));
         if (!start()) {
             error = GetLastError();
             InterlockedExchange(&step_, LONG(Step::none));
             return false;
         }
-        if (WaitForSingleObject(done_, ms) != WAIT_OBJECT_0) {
+        if (WaitForSingleObject(done_.get(), ms) != WAIT_OBJECT_0) {
             InterlockedExchange(&step_, LONG(Step::none));
             timedOut = true;
             error = ERROR_WINHTTP_TIMEOUT;
@@ -128,15 +122,13 @@ public:
         if (InterlockedCompareExchange(&p->step_, LONG(Step::none), LONG(step)) != LONG(step)) return;
         p->error_ = error;
         p->bytes_ = bytes;
-        SetEvent(p->done_);
+        SetEvent(p->done_.get());
     }
 
 private:
-    ~Pending() {
-        if (done_) CloseHandle(done_);
-    }
+    ~Pending() = default;
 
-    HANDLE done_;
+    win32::Handle done_;
     LONG refs_ = 1;  // the caller's
     LONG step_ = LONG(Step::none);
     DWORD error_ = 0;
@@ -145,7 +137,7 @@ private:
 
 // The caller's side of a request: closing the handle comes before giving up the state.
 struct RequestHandle {
-    Handle handle;
+    InternetHandle handle;
     Pending* pending = new Pending;
     RequestHandle() = default;
     RequestHandle(const RequestHandle&) = delete;
@@ -161,9 +153,9 @@ public:
     WinHttpConnection()
         : session_(WinHttpOpen(wide(kDefaultUserAgent).c_str(), WINHTTP_ACCESS_TYPE_DEFAULT_PROXY,
                                WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, WINHTTP_FLAG_ASYNC)) {
-        if (!session_.h) {
+        if (!session_) {
             openError_ = GetLastError();
-        } else if (WinHttpSetStatusCallback(session_.h, &Pending::notify,
+        } else if (WinHttpSetStatusCallback(session_.get(), &Pending::notify,
                                             WINHTTP_CALLBACK_FLAG_ALL_COMPLETIONS | WINHTTP_CALLBACK_FLAG_HANDLES,
                                             0) == WINHTTP_INVALID_STATUS_CALLBACK) {
             openError_ = GetLastError();
@@ -180,22 +172,22 @@ public:
             reply.errorText = errorText(code);
             return reply;
         };
-        if (!session_.h) return fail(openError_);
+        if (!session_) return fail(openError_);
         // One connection handle per server; WinHTTP keeps its sockets alive beneath it.
-        if (!connect_.h || host_ != url.host || port_ != url.port) {
-            connect_.reset(WinHttpConnect(session_.h, wide(url.host).c_str(), url.port, 0));
+        if (!connect_ || host_ != url.host || port_ != url.port) {
+            connect_.reset(WinHttpConnect(session_.get(), wide(url.host).c_str(), url.port, 0));
             host_ = url.host;
             port_ = url.port;
-            if (!connect_.h) return fail(GetLastError());
+            if (!connect_) return fail(GetLastError());
         }
         const bool secure = url.scheme == u"https";
         RequestHandle req;
         Pending& pending = *req.pending;
         if (!pending.ready()) return fail(GetLastError());
-        req.handle.reset(WinHttpOpenRequest(connect_.h, wide(request.method).c_str(), wide(url.pathAndQuery).c_str(),
-                                            nullptr, WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES,
-                                            secure ? WINHTTP_FLAG_SECURE : 0));
-        const HINTERNET h = req.handle.h;
+        req.handle.reset(WinHttpOpenRequest(connect_.get(), wide(request.method).c_str(),
+                                            wide(url.pathAndQuery).c_str(), nullptr, WINHTTP_NO_REFERER,
+                                            WINHTTP_DEFAULT_ACCEPT_TYPES, secure ? WINHTTP_FLAG_SECURE : 0));
+        const HINTERNET h = req.handle.get();
         if (!h) return fail(GetLastError());
         if (!pending.attach(h)) return fail(GetLastError());
         const HttpTimeouts& t = request.timeouts;
@@ -312,9 +304,9 @@ public:
     }
 
 private:
-    Handle session_;
+    InternetHandle session_;
     DWORD openError_ = 0;
-    Handle connect_;
+    InternetHandle connect_;
     vb::String host_;
     uint16_t port_ = 0;
 };

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/launcher.h"
+#include "platform/win32/win32_support.h"
 
 namespace platform {
 
@@ -14,7 +15,7 @@ namespace {
 // ERROR_ELEVATION_REQUIRED (not in every SDK's headers).
 constexpr DWORD kErrorElevationRequired = 740;
 
-std::wstring wide(vb::StringView s) { return std::wstring(s.begin(), s.end()); }
+using win32::wide;
 
 bool endsWithIgnoringCase(vb::StringView s, vb::StringView tail) {
     return s.size() >= tail.size() && vb::equalsIgnoreCase(s.substr(s.size() - tail.size()), tail);
@@ -27,19 +28,7 @@ bool isProgramPath(vb::StringView program) {
            (endsWithIgnoringCase(program, u".exe") || endsWithIgnoringCase(program, u".com"));
 }
 
-class Handle {
-public:
-    explicit Handle(HANDLE h = nullptr) : h_(h == INVALID_HANDLE_VALUE ? nullptr : h) {}
-    ~Handle() {
-        if (h_) CloseHandle(h_);
-    }
-    Handle(const Handle&) = delete;
-    Handle& operator=(const Handle&) = delete;
-    HANDLE get() const { return h_; }
-
-private:
-    HANDLE h_;
-};
+using win32::Handle;
 
 void finish(HANDLE process, bool wait, LaunchResult& r) {
     r.processId = GetProcessId(process);

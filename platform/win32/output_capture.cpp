@@ -7,29 +7,14 @@
 
 #include "platform/launcher.h"
 #include "platform/output_capture.h"
+#include "platform/win32/win32_support.h"
 
 namespace platform {
 
 namespace {
 
-class Handle {
-public:
-    explicit Handle(HANDLE h = nullptr) : h_(h == INVALID_HANDLE_VALUE ? nullptr : h) {}
-    ~Handle() { reset(); }
-    Handle(const Handle&) = delete;
-    Handle& operator=(const Handle&) = delete;
-    HANDLE get() const { return h_; }
-    HANDLE* out() { return &h_; }
-    void reset() {
-        if (h_) CloseHandle(h_);
-        h_ = nullptr;
-    }
-
-private:
-    HANDLE h_;
-};
-
-std::wstring wide(vb::StringView s) { return std::wstring(s.begin(), s.end()); }
+using win32::Handle;
+using win32::wide;
 
 CaptureStatus startFailure(DWORD error) {
     switch (error) {

@@ -2,13 +2,14 @@
 #include <windows.h>
 
 #include "platform/paths.h"
+#include "platform/win32/win32_support.h"
 
 namespace fs = std::filesystem;
 
 namespace platform {
 
 fs::path toNative(vb::StringView windowsPath) {
-    return fs::path(std::wstring(windowsPath.begin(), windowsPath.end()));
+    return fs::path(win32::wide(windowsPath));
 }
 
 vb::String fromNative(const fs::path& nativePath) {

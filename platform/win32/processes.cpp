@@ -1,3 +1,5 @@
+// processes_backend.h on Windows: Toolhelp32 for the listing, TerminateProcess for the end;
+// the fakes and the installed service stay in processes.cpp.
 #include "platform/processes.h"
 
 #include <windows.h>
@@ -11,40 +13,23 @@
 
 #include "platform/processes_backend.h"
 #include "platform/win32/process_command_line.h"
+#include "platform/win32/win32_support.h"
 
 namespace platform {
 
 namespace {
 
-vb::String text(const wchar_t* s, size_t n) { return vb::String(s, s + n); }
-
 // NtQueryInformationProcess's class for the command line (not in every SDK's enum).
 constexpr PROCESSINFOCLASS kProcessCommandLineInformation = PROCESSINFOCLASS(60);
 
-class Handle {
-public:
-    explicit Handle(HANDLE h = nullptr) : h_(h) {}
-    ~Handle() {
-        if (h_) CloseHandle(h_);
-    }
-    Handle(const Handle&) = delete;
-    Handle& operator=(const Handle&) = delete;
-    HANDLE get() const { return h_; }
-    void reset(HANDLE h) {
-        if (h_) CloseHandle(h_);
-        h_ = h;
-    }
-    explicit operator bool() const { return h_ != nullptr; }
-
-private:
-    HANDLE h_;
-};
+using win32::fromWide;
+using win32::Handle;
 
 vb::String fullPathOf(HANDLE process) {
     std::wstring buf(MAX_PATH, L'\0');
     for (int tries = 0; tries < 4; ++tries) {
         DWORD size = DWORD(buf.size());
-        if (QueryFullProcessImageNameW(process, 0, buf.data(), &size)) return text(buf.data(), size);
+        if (QueryFullProcessImageNameW(process, 0, buf.data(), &size)) return fromWide(buf.data(), size);
         if (GetLastError() != ERROR_INSUFFICIENT_BUFFER) break;
         buf.resize(buf.size() * 4);
     }
@@ -86,18 +71,18 @@ std::optional<vb::String> commandLineOf(HANDLE process, bool canRead) {
 
 // The image name of a listed process; nullopt when the id is not listed.
 std::optional<vb::String> listedImageName(DWORD pid) {
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    if (snapshot == INVALID_HANDLE_VALUE) return std::nullopt;
+    const Handle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    if (!snapshot) return std::nullopt;
     PROCESSENTRY32W record{};
     record.dwSize = sizeof record;
     std::optional<vb::String> name;
-    for (BOOL more = Process32FirstW(snapshot, &record); more; more = Process32NextW(snapshot, &record)) {
+    for (BOOL more = Process32FirstW(snapshot.get(), &record); more;
+         more = Process32NextW(snapshot.get(), &record)) {
         if (record.th32ProcessID == pid) {
-            name = text(record.szExeFile, wcsnlen(record.szExeFile, MAX_PATH));
+            name = fromWide(record.szExeFile, wcsnlen(record.szExeFile, MAX_PATH));
             break;
         }
     }
-    CloseHandle(snapshot);
     return name;
 }
 
@@ -153,14 +138,11 @@ std::optional<vb::String> commandLineFromPeb(HANDLE process) {
 namespace backend {
 
 std::optional<std::vector<ProcessEntry>> systemProcessSnapshot(SnapshotFields fields) {
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    if (snapshot == INVALID_HANDLE_VALUE) return std::nullopt;
+    const Handle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    if (!snapshot) return std::nullopt;
     PROCESSENTRY32W record{};
     record.dwSize = sizeof record;
-    if (!Process32FirstW(snapshot, &record)) {
-        CloseHandle(snapshot);
-        return std::nullopt;
-    }
+    if (!Process32FirstW(snapshot.get(), &record)) return std::nullopt;
     std::vector<ProcessEntry> list;
     do {
         // A process that is still being created has no image yet (Wine lists it so for a
@@ -169,7 +151,7 @@ std::optional<std::vector<ProcessEntry>> systemProcessSnapshot(SnapshotFields fi
         ProcessEntry entry;
         entry.id = record.th32ProcessID;
         entry.parentId = record.th32ParentProcessID;
-        entry.imageName = text(record.szExeFile, wcsnlen(record.szExeFile, MAX_PATH));
+        entry.imageName = fromWide(record.szExeFile, wcsnlen(record.szExeFile, MAX_PATH));
         if ((fields.fullPaths || fields.commandLines) && entry.id != 0) {
             // One handle for the path and the command line; the memory read may be refused
             // where the path is not.
@@ -186,8 +168,7 @@ std::optional<std::vector<ProcessEntry>> systemProcessSnapshot(SnapshotFields fi
             }
         }
         list.push_back(std::move(entry));
-    } while (Process32NextW(snapshot, &record));
-    CloseHandle(snapshot);
+    } while (Process32NextW(snapshot.get(), &record));
     return list;
 }
 
@@ -232,14 +213,14 @@ vb::String currentExecutablePath() {
     for (;;) {
         const DWORD n = GetModuleFileNameW(nullptr, path.data(), DWORD(path.size()));
         if (n == 0) return {};
-        if (n < path.size()) return text(path.data(), n);
+        if (n < path.size()) return fromWide(path.data(), n);
         path.resize(path.size() * 2);
     }
 }
 
 vb::String ownCommandLine() {
     const wchar_t* line = GetCommandLineW();
-    return line ? text(line, wcslen(line)) : vb::String();
+    return line ? fromWide(line) : vb::String();
 }
 
 }  // namespace platform

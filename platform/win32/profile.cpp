@@ -1,3 +1,5 @@
+// profile.h on Windows: kernel32's private-profile functions in the ANSI code page; no INI
+// rules of ours.
 #include <windows.h>
 
 #include <string>

@@ -1,12 +1,16 @@
+// registry.h's system registry on Windows: the Reg* calls only; keys and values as callers
+// see them stay in registry.cpp.
 #include "platform/registry.h"
 
 #include <windows.h>
+
+#include "platform/win32/win32_support.h"
 
 namespace platform {
 
 namespace {
 
-std::wstring wide(vb::StringView s) { return std::wstring(s.begin(), s.end()); }
+using win32::wide;
 
 class Win32Key : public RegistryKeyImpl {
 public:

@@ -3,12 +3,13 @@
 #include <wincrypt.h>
 
 #include "platform/secrets.h"
+#include "platform/win32/win32_support.h"
 
 namespace platform {
 
 namespace {
 
-std::wstring wide(vb::StringView s) { return std::wstring(s.begin(), s.end()); }
+using win32::wide;
 
 // One DPAPI call; the output blob is the system's to free.
 template <class Call>
@@ -41,18 +42,17 @@ std::optional<std::string> unsealForUser(std::string_view sealed) {
 }
 
 std::optional<OwnedFileRead> readFileNotingOwner(vb::StringView path, size_t maxBytes) {
-    HANDLE h = CreateFileW(wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return std::nullopt;
+    const win32::Handle file(CreateFileW(wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return std::nullopt;
+    const HANDLE h = file.get();
     // Only a file on a disk is read: a pipe or a device (NUL, CON, COM1) can wait or never end.
     BY_HANDLE_FILE_INFORMATION info{};
     LARGE_INTEGER size{};
     if (GetFileType(h) != FILE_TYPE_DISK || !GetFileInformationByHandle(h, &info) ||
         (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || !GetFileSizeEx(h, &size) ||
-        uint64_t(size.QuadPart) > maxBytes) {
-        CloseHandle(h);
+        uint64_t(size.QuadPart) > maxBytes)
         return std::nullopt;
-    }
     OwnedFileRead out;
     out.bytes.resize(size_t(size.QuadPart));
     size_t done = 0;
@@ -61,7 +61,6 @@ std::optional<OwnedFileRead> readFileNotingOwner(vb::StringView path, size_t max
         if (!ReadFile(h, out.bytes.data() + done, DWORD(out.bytes.size() - done), &n, nullptr) || n == 0) break;
         done += n;
     }
-    CloseHandle(h);
     if (done != out.bytes.size()) return std::nullopt;
     return out;
 }

@@ -4,12 +4,13 @@
 #include <shlobj.h>
 
 #include "platform/shell_links.h"
+#include "platform/win32/win32_support.h"
 
 namespace platform {
 
 namespace {
 
-std::wstring wide(vb::StringView s) { return std::wstring(s.begin(), s.end()); }
+using win32::wide;
 
 // An HRESULT as the system error it carries (ERROR_ACCESS_DENIED for E_ACCESSDENIED), so
 // that callers compare the same numbers the other services give.

@@ -9,8 +9,11 @@
 #include "platform/files.h"
 #include "platform/shell_links.h"
 #include "platform/testing/test_folder.h"
+#include "platform/win32/win32_support.h"
 
 namespace {
+
+using platform::win32::wide;
 
 struct ReadBack {
     bool loaded = false;
@@ -27,7 +30,7 @@ ReadBack readLink(const vb::String& file) {
     if (SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
                                    reinterpret_cast<void**>(&link))) &&
         SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&persist))) &&
-        SUCCEEDED(persist->Load(std::wstring(file.begin(), file.end()).c_str(), STGM_READ))) {
+        SUCCEEDED(persist->Load(wide(file).c_str(), STGM_READ))) {
         r.loaded = true;
         wchar_t buf[2048];
         if (SUCCEEDED(link->GetPath(buf, 2048, nullptr, SLGP_RAWPATH))) r.path = buf;
@@ -41,8 +44,6 @@ ReadBack readLink(const vb::String& file) {
     if (SUCCEEDED(init)) CoUninitialize();
     return r;
 }
-
-std::wstring wide(vb::StringView s) { return std::wstring(s.begin(), s.end()); }
 
 TEST(Win32ShellLinks, BothWritersReadBackThroughTheShell) {
     platform::TestFolder t;

@@ -1,3 +1,6 @@
+// system_info_backend.h on Windows: WMI, GetIfTable2 and the shell's folders; the installed
+// service stays in system_info.cpp.
+//
 // winsock2.h and ws2ipdef.h before windows.h and iphlpapi.h: the interface table (GetIfTable2)
 // is declared only with them, and windows.h would pull in the old winsock.h.
 #include <winsock2.h>
@@ -13,13 +16,13 @@
 
 #include "platform/system_info.h"
 #include "platform/system_info_backend.h"
+#include "platform/win32/win32_support.h"
 
 namespace platform {
 
 namespace {
 
-vb::String text(const wchar_t* s, size_t n) { return vb::String(s, s + n); }
-vb::String text(const wchar_t* s) { return text(s, wcslen(s)); }
+using win32::fromWide;
 
 template <class T>
 class ComPtr {
@@ -78,7 +81,7 @@ std::optional<vb::String> textProperty(IWbemClassObject* o, const wchar_t* name)
     VariantInit(&v);
     std::optional<vb::String> out;
     if (SUCCEEDED(o->Get(name, 0, &v, nullptr, nullptr)) && V_VT(&v) == VT_BSTR && V_BSTR(&v))
-        out = text(V_BSTR(&v), SysStringLen(V_BSTR(&v)));
+        out = fromWide(V_BSTR(&v), SysStringLen(V_BSTR(&v)));
     VariantClear(&v);
     return out;
 }
@@ -102,7 +105,7 @@ std::optional<int64_t> numberProperty(IWbemClassObject* o, const wchar_t* name) 
 
 // The name as Win32_PerfFormattedData_Tcpip_NetworkInterface gives it.
 vb::String counterName(const wchar_t* description) {
-    vb::String name = text(description);
+    vb::String name = fromWide(description);
     for (auto& c : name) {
         if (c == u'(') c = u'[';
         else if (c == u')') c = u']';
@@ -116,7 +119,7 @@ vb::String systemText(UINT(WINAPI* call)(LPWSTR, UINT)) {
     for (int tries = 0; tries < 4; ++tries) {
         const UINT n = call(buf.data(), UINT(buf.size()));
         if (n == 0) return {};
-        if (n < buf.size()) return text(buf.data(), n);
+        if (n < buf.size()) return fromWide(buf.data(), n);
         buf.resize(n + 1);
     }
     return {};
@@ -186,7 +189,7 @@ vb::String systemFolder() { return systemText(GetSystemDirectoryW); }
 vb::String tempFolder() {
     wchar_t buf[MAX_PATH + 1];
     const DWORD n = GetTempPathW(MAX_PATH + 1, buf);
-    return n == 0 || n > MAX_PATH ? vb::String() : text(buf, n);
+    return n == 0 || n > MAX_PATH ? vb::String() : fromWide(buf, n);
 }
 
 namespace {
@@ -198,7 +201,7 @@ std::optional<vb::String> lookUpShellFolder(int32_t csidl) {
     const BOOL ok = SHGetPathFromIDListW(items, path);
     CoTaskMemFree(items);
     if (!ok || !path[0]) return std::nullopt;
-    vb::String folder = text(path);
+    vb::String folder = fromWide(path);
     // Some shells end a folder with a backslash (Wine's documents): one shape for all.
     if (folder.size() > 3 && folder.back() == u'\\') folder.pop_back();
     return folder;

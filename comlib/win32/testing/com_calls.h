@@ -15,6 +15,7 @@
 #include "comlib/call_frame.h"
 #include "comlib/member_table.h"
 #include "platform/win32/variant_com.h"
+#include "platform/win32/win32_support.h"
 
 namespace qm::dll::comtest {
 
@@ -38,7 +39,7 @@ private:
 };
 
 inline DISPID idOf(IDispatch* d, const std::u16string& name) {
-    std::wstring w(name.begin(), name.end());
+    std::wstring w = platform::win32::wide(name);
     LPOLESTR names[] = {w.data()};
     DISPID id = DISPID_UNKNOWN;
     EXPECT_EQ(d->GetIDsOfNames(IID_NULL, names, 1, 0, &id), S_OK) << vb::toUtf8(name);
@@ -55,8 +56,8 @@ struct Outcome {
 // left), named ones given by parameter name.
 inline Outcome invoke(IDispatch* d, const std::u16string& name, std::vector<VARIANTARG> positional,
                std::vector<std::pair<std::u16string, VARIANTARG>> named = {}, WORD flags = DISPATCH_METHOD) {
-    std::vector<std::wstring> names{std::wstring(name.begin(), name.end())};
-    for (auto& n : named) names.emplace_back(n.first.begin(), n.first.end());
+    std::vector<std::wstring> names{platform::win32::wide(name)};
+    for (auto& n : named) names.push_back(platform::win32::wide(n.first));
     std::vector<LPOLESTR> namePtrs;
     for (auto& n : names) namePtrs.push_back(n.data());
     std::vector<DISPID> ids(names.size());

@@ -22,13 +22,14 @@
 
 #include "comlib/member_table.h"
 #include "comlib/win32/guid.h"
+#include "platform/win32/win32_support.h"
 
 namespace {
 
 using namespace qm::dll;
 using qm::dll::com::guidOf;
 
-std::wstring wide(std::u16string_view s) { return std::wstring(s.begin(), s.end()); }
+using platform::win32::wide;
 
 void check(HRESULT hr, const char* what) {
     if (FAILED(hr)) {

@@ -9,6 +9,7 @@
 #include "platform/launcher.h"
 #include "platform/paths.h"
 #include "platform/testing/test_child.h"
+#include "platform/win32/win32_support.h"
 
 namespace platform {
 
@@ -26,8 +27,7 @@ vb::String unixPath(vb::StringView path) {
     using ToUnix = char* (*)(const wchar_t*);
     const auto toUnix = reinterpret_cast<ToUnix>(
         reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
-    const std::wstring wide(path.begin(), path.end());
-    char* name = toUnix ? toUnix(wide.c_str()) : nullptr;
+    char* name = toUnix ? toUnix(win32::wide(path).c_str()) : nullptr;
     if (!name) return {};
     vb::String out = vb::fromUtf8(name);
     HeapFree(GetProcessHeap(), 0, name);
@@ -38,8 +38,8 @@ vb::String unixPath(vb::StringView path) {
 void runUnix(vb::StringView program, const std::vector<vb::String>& arguments) {
     vb::String line = quoteArgument(program);
     for (const auto& a : arguments) line += u" " + quoteArgument(a);
-    std::wstring commandLine(line.begin(), line.end());
-    const std::wstring application(program.begin(), program.end());
+    std::wstring commandLine = win32::wide(line);
+    const std::wstring application = win32::wide(program);
     STARTUPINFOW si{};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi{};
@@ -67,8 +67,7 @@ AddedDrive::AddedDrive(char16_t letter, vb::StringView target) : letter_(letter)
         runUnix(u"Z:\\bin\\ln", {u"-sfn", unixPath(target), link});
     } else {
         const wchar_t name[] = {wchar_t(letter), L':', 0};
-        const std::wstring wide(target.begin(), target.end());
-        DefineDosDeviceW(0, name, wide.c_str());
+        DefineDosDeviceW(0, name, win32::wide(target).c_str());
     }
     added_ = waitUntil([&] { return driveExists(letter_); }, 5000);
 }

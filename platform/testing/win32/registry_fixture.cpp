@@ -8,12 +8,13 @@
 #include "platform/files.h"
 #include "platform/launcher.h"
 #include "platform/registry_text.h"
+#include "platform/win32/win32_support.h"
 
 namespace platform {
 
 namespace {
 
-std::wstring wide(vb::StringView s) { return std::wstring(s.begin(), s.end()); }
+using win32::wide;
 
 HKEY rootKey(RegistryRoot root) { return root == RegistryRoot::LocalMachine ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER; }
 
@@ -101,7 +102,7 @@ RegistryFixture installRegistryFixture(vb::StringView file) {
     wchar_t windows[MAX_PATH];
     const UINT n = GetWindowsDirectoryW(windows, MAX_PATH);
     if (n == 0 || n >= MAX_PATH) return fixture;
-    const vb::String regedit = vb::String(windows, windows + n) + u"\\regedit.exe";
+    const vb::String regedit = win32::fromWide(windows, n) + u"\\regedit.exe";
     const LaunchResult r = systemLauncher().launch({regedit, {u"/S", vb::String(file)}, kWindowHidden, true});
     if (!r.started || r.exitCode.value_or(1) != 0) {
         undo->undo();
