@@ -67,6 +67,11 @@ set(QM_UNITY_ALONE
   lib/condition/matcher.cpp
   lib/condition/pattern.cpp
   lib/condition/regexp.cpp
+  lib/condition/regexp_analysis.cpp
+  lib/condition/regexp_charset.cpp
+  lib/condition/regexp_compiler.cpp
+  lib/condition/regexp_matcher.cpp
+  lib/condition/regexp_parser.cpp
   lib/condition/sheet_evaluate.cpp
   lib/condition/sheet_functions.cpp
   lib/environment/chrome_preferences.cpp
