@@ -90,7 +90,8 @@ set(QM_UNITY_ALONE
   lib/files/text_helpers.cpp
   lib/keyed/collection_filter.cpp
   lib/keyed/hash_table_build.cpp
-  lib/keyed/json.cpp
+  lib/keyed/json_reader.cpp
+  lib/keyed/json_writer.cpp
   lib/keyed/my_collection.cpp
   lib/net/my_ftp.cpp
   lib/net/post_get.cpp
