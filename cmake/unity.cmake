@@ -68,6 +68,11 @@ set(QM_UNITY_ALONE
   lib/condition/matcher.cpp
   lib/condition/pattern.cpp
   lib/condition/regexp.cpp
+  lib/condition/regexp_analysis.cpp
+  lib/condition/regexp_charset.cpp
+  lib/condition/regexp_compiler.cpp
+  lib/condition/regexp_matcher.cpp
+  lib/condition/regexp_parser.cpp
   lib/condition/sheet_evaluate.cpp
   lib/condition/sheet_functions.cpp
   lib/environment/chrome_preferences.cpp
@@ -86,7 +91,8 @@ set(QM_UNITY_ALONE
   lib/files/text_helpers.cpp
   lib/keyed/collection_filter.cpp
   lib/keyed/hash_table_build.cpp
-  lib/keyed/json.cpp
+  lib/keyed/json_reader.cpp
+  lib/keyed/json_writer.cpp
   lib/keyed/my_collection.cpp
   lib/net/my_ftp.cpp
   lib/net/post_get.cpp

@@ -1,3 +1,4 @@
+// The condition-expression evaluator of MyClass: its escapes, comparisons and cached evaluation.
 #include <array>
 
 #include "lib/condition/arith.h"

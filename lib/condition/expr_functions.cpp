@@ -1,3 +1,4 @@
+// The condition evaluator's expression functions (len, find, and, or, if, …): get_解析单个函数.
 #include <cmath>
 #include <limits>
 #include <vector>

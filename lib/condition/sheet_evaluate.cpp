@@ -1,3 +1,4 @@
+// The worksheet-expression evaluator of MyClass and the positions of bracket pairs.
 #include <array>
 
 #include "lib/environment/my_class_environment.h"

@@ -1,3 +1,4 @@
+// The worksheet-style functions of MyClass (get_解析单工作表函数: left, mid, text, date, round, …).
 #include <array>
 #include <cmath>
 #include <vector>

@@ -1,3 +1,4 @@
+// The Preferences file of a Chrome profile: reading and writing it, and its download folder.
 #include <cstdint>
 
 #include "lib/environment/install_paths.h"

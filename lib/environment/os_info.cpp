@@ -13,6 +13,7 @@
 #include "runtime/array.h"
 #include "runtime/convert.h"
 #include "runtime/error.h"
+#include "runtime/resume.h"
 
 namespace qm {
 
@@ -48,11 +49,8 @@ double perSecond(uint64_t before, uint64_t after, uint32_t ms) {
 
 Variant MyClassEnvironment::get_OS详细信息() {
     platform::WindowsFacts f;
-    try {
-        f = platform::windowsFacts();
-    } catch (...) {
-        // Every fact that WMI gives stays Empty.
-    }
+    // A read that fails leaves every fact that WMI gives Empty.
+    vb::resume([&] { f = platform::windowsFacts(); });
     const String caption = f.caption.value_or(String());
     Variant bits;
     if (f.osArchitecture) bits = Variant(f.osArchitecture->substr(0, 2));

@@ -3,6 +3,8 @@
 // here; under Wine the script host running WMI's query itself).
 #include <gtest/gtest.h>
 
+#include <new>
+
 #include "lib/environment/my_class_environment.h"
 #include "platform/clock.h"
 #include "platform/env.h"
@@ -97,6 +99,27 @@ TEST_F(OsInfo, NothingReadLeavesTheFactsEmpty) {
     EXPECT_EQ(env_.get_获取系统信息(1), u"");
     EXPECT_EQ(env_.get_获取系统信息(4), u"");
     EXPECT_EQ(env_.get_获取系统信息(5), u"32");
+}
+
+// The facts service raising: a run-time error is nothing read, while a failed allocation is
+// no missing fact and reaches the caller.
+TEST_F(OsInfo, AFactsReadThatRaises) {
+    struct RaisingSystemInfo : platform::FakeSystemInfo {
+        bool outOfMemory = false;
+        platform::WindowsFacts windowsFacts() override {
+            if (outOfMemory) throw std::bad_alloc();
+            vb::raise(vb::err::AutomationError, u"WMI refused the query");
+        }
+    } raising;
+    platform::ScopedSystemInfo scope{raising};
+
+    const Variant d = env_.get_OS详细信息();
+    for (int32_t i : {1, 3, 4, 8, 9, 10, 11, 12, 13}) EXPECT_TRUE(d.array().get(i).isEmpty()) << i;
+    EXPECT_EQ(d.array().get(2), Variant(u"WIN7"));
+
+    raising.outOfMemory = true;
+    EXPECT_THROW(env_.get_OS详细信息(), std::bad_alloc);
+    EXPECT_THROW(env_.get_获取系统信息(1), std::bad_alloc);
 }
 
 platform::AdapterCounters counters(const char16_t* name, uint64_t sent, uint64_t received) {

@@ -1,3 +1,4 @@
+// Process tests by name or ProcessCode (判断进程是否存在, ProcessInfo); the environment part's instance.
 #include <optional>
 
 #include "lib/environment/my_class_environment.h"

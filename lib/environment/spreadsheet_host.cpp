@@ -1,3 +1,4 @@
+// The spreadsheet host (Excel or WPS): choosing or starting it, its calculation mode, its workbooks.
 #include "lib/environment/my_class_environment.h"
 #include "lib/condition/my_regexp.h"
 #include "lib/files/kj_text.h"

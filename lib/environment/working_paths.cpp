@@ -1,3 +1,4 @@
+// The working folders: the Tavrel software's, the catalogue items' save folders, the main folder.
 #include <array>
 #include <cmath>
 

@@ -1,3 +1,4 @@
+// MyCollection's filter of one vector by the texts of another, with the positions of what it keeps.
 #include "lib/keyed/my_collection.h"
 
 #include "lib/array/array_access.h"

@@ -1,6 +1,7 @@
 // The exports of MyHashTable: every one walks the live slots in slot order.
 #include <vector>
 
+#include "lib/array/array_access.h"
 #include "lib/condition/my_class_condition.h"
 #include "lib/files/kj_text.h"
 #include "lib/keyed/my_hash_table.h"
@@ -24,8 +25,6 @@ Variant emptyTable() {
     kj::dp(Variant(u"哈希表当前元素数为0！"), Variant::missing(), Variant::missing(), 1);
     return Variant();
 }
-
-Variant vectorOf(std::vector<Variant> items) { return Variant(Array::vector(std::move(items))); }
 
 }  // namespace
 
@@ -75,7 +74,8 @@ Variant MyHashTable::GetAll(const Variant& arg, int32_t selector, int32_t No, in
         values.push_back(r.value);
         idx.emplace_back(r.indices);
     }
-    return vectorOf({vectorOf(std::move(keys)), vectorOf(std::move(values)), vectorOf(std::move(idx))});
+    return arr::vectorOf(
+        {arr::vectorOf(std::move(keys)), arr::vectorOf(std::move(values)), arr::vectorOf(std::move(idx))});
 }
 
 Variant MyHashTable::GetAll_multi(const Variant& arg, int32_t selector, int32_t No, int32_t No2) {
@@ -106,22 +106,22 @@ Variant MyHashTable::GetAll_multi(const Variant& arg, int32_t selector, int32_t 
         for (int32_t c = 4; c <= columns; ++c) parts[c - 1][size_t(i)] = r.valueN(c - 2);
     }
     std::vector<Variant> out;
-    for (auto& part : parts) out.push_back(vectorOf(std::move(part)));
-    return vectorOf(std::move(out));
+    for (auto& part : parts) out.push_back(arr::vectorOf(std::move(part)));
+    return arr::vectorOf(std::move(out));
 }
 
 Variant MyHashTable::Keys() {
     if (entries_ == 0) return emptyTable();
     std::vector<Variant> out;
     forEachLive([&](int32_t, const HashSlot& r) { out.emplace_back(r.key); });
-    return vectorOf(std::move(out));
+    return arr::vectorOf(std::move(out));
 }
 
 Variant MyHashTable::valueS() {
     if (entries_ == 0) return emptyTable();
     std::vector<Variant> out;
     forEachLive([&](int32_t, const HashSlot& r) { out.push_back(r.value); });
-    return vectorOf(std::move(out));
+    return arr::vectorOf(std::move(out));
 }
 
 Variant MyHashTable::indices(int16_t 修正, int16_t 拼接index不展开1展开2) {
@@ -153,7 +153,7 @@ Variant MyHashTable::indices(int16_t 修正, int16_t 拼接index不展开1展开
             }
         }
     });
-    return vectorOf(std::move(out));
+    return arr::vectorOf(std::move(out));
 }
 
 int32_t MyHashTable::length() {

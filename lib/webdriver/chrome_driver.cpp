@@ -1,3 +1,5 @@
+// The driver objects of chrome_driver.h over a session (session.h): ChromeDriver, By, the
+// WebElement's members, and the small helper objects (Window, Alert, Manage, cookies).
 #include "lib/webdriver/chrome_driver.h"
 
 #include <algorithm>
@@ -5,20 +7,18 @@
 #include <optional>
 
 #include "lib/environment/my_class_environment.h"
+#include "lib/webdriver/session.h"
 #include "lib/webdriver/values.h"
-#include "lib/webdriver/wire.h"
 #include "platform/clock.h"
 #include "platform/com.h"
-#include "platform/launcher.h"
-#include "platform/loopback.h"
 #include "platform/paths.h"
-#include "platform/processes.h"
 #include "runtime/collection.h"
 #include "runtime/convert.h"
 #include "runtime/dictionary.h"
 #include "runtime/error.h"
 #include "runtime/list.h"
 #include "runtime/members.h"
+#include "runtime/resume.h"
 
 namespace qm::webdriver {
 
@@ -32,39 +32,6 @@ using vb::Variant;
 constexpr uint32_t kDefaultFindMs = 3000;
 constexpr uint32_t kDefaultLoadMs = 60000;
 constexpr uint32_t kPollMs = 20;
-// Bounds of the exchanges: a command's own time plus a margin; a new session waits out
-// chromedriver's 60-s browser start.
-constexpr uint32_t kCommandMs = 25000;
-constexpr uint32_t kMarginMs = 5000;
-constexpr uint32_t kNewSessionMs = 75000;
-constexpr uint32_t kServiceStartMs = 20000;
-constexpr uint32_t kServicePollMs = 2;
-
-// ---- errors -------------------------------------------------------------------------------
-
-int32_t wireStatus(std::string_view code) {
-    static const std::pair<std::string_view, int32_t> table[] = {
-        {"invalid session id", 6},  {"no such element", 7},       {"no such frame", 8},
-        {"unknown command", 9},     {"stale element reference", 10}, {"element not visible", 11},
-        {"invalid element state", 12}, {"unknown error", 13},     {"element not interactable", 15},
-        {"javascript error", 17},   {"timeout", 21},              {"no such window", 23},
-        {"invalid cookie domain", 24}, {"unable to set cookie", 25}, {"unexpected alert open", 26},
-        {"no such alert", 27},      {"script timeout", 28},       {"invalid selector", 32},
-        {"session not created", 33}, {"move target out of bounds", 34}, {"invalid argument", 61},
-        {"no such cookie", 62},     {"element click intercepted", 64},
-    };
-    for (const auto& [name, status] : table)
-        if (name == code) return status;
-    return 13;
-}
-
-[[noreturn]] void fail(std::string_view code, std::string_view message) {
-    std::string text(code);
-    // chromedriver's messages often start with the code already.
-    if (message.starts_with(text + ": ")) message.remove_prefix(text.size() + 2);
-    if (!message.empty()) text.append(": ").append(message);
-    vb::raise(kDriverErrorBase + wireStatus(code), vb::fromUtf8(text), u"WebDriver");
-}
 
 // A time-out argument: Missing, Empty or negative gives the default.
 uint32_t timeoutArg(Args args, size_t i, uint32_t fallback) {
@@ -94,22 +61,6 @@ bool poll(uint32_t timeoutMs, F attempt) {
     }
 }
 
-std::string percentEncode(std::string_view utf8) {
-    static const char hex[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : utf8) {
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
-            c == '.' || c == '~') {
-            out.push_back(char(c));
-        } else {
-            out.push_back('%');
-            out.push_back(hex[c >> 4]);
-            out.push_back(hex[c & 15]);
-        }
-    }
-    return out;
-}
-
 // A CSS attribute selector's quoted value: quotes and backslashes escaped, line breaks as
 // code points.
 vb::String cssString(vb::StringView value) {
@@ -130,226 +81,6 @@ vb::String cssString(vb::StringView value) {
     }
     out.push_back(u'"');
     return out;
-}
-
-vb::Ref<vb::Dictionary> dict(std::initializer_list<std::pair<vb::StringView, Variant>> members) {
-    auto d = vb::Dictionary::create();
-    for (const auto& [k, v] : members) d->add(Variant(k), v);
-    return d;
-}
-
-// Whether a browser's DevTools answer on the port: its /json/version names the socket to
-// debug it through.
-bool devToolsAnswers(uint16_t port) {
-    if (!platform::loopbackPortAccepts(port, 300)) return false;
-    WireClient probe(port);
-    const WireReply r = probe.exchange("GET", "/json/version", "", 500);
-    if (!r.received || r.status != 200) return false;
-    const Variant tree = readJson(r.body);
-    auto* d = dynamic_cast<vb::Dictionary*>(tree.objectPtr());
-    return d && d->find(Variant(u"webSocketDebuggerUrl")) != nullptr;
-}
-
-// ---- the session ---------------------------------------------------------------------------
-
-class Session : public vb::RefCounted {
-public:
-    explicit Session(std::shared_ptr<const DriverOptions> options) : options_(std::move(options)) {}
-    ~Session() override { quit(); }
-
-    const DriverOptions& options() const { return *options_; }
-    bool started() const { return !sessionId_.empty(); }
-    uint16_t servicePort() const { return wire_.port(); }
-    const vb::String& sessionId() const { return sessionId_; }
-
-    void start(const Variant& capabilities, std::optional<uint16_t> attachPort);
-    void quit();
-
-    // One command of the session ("" path: the session itself); the reply's value as the
-    // caller sees it. Raises on any failure.
-    Variant command(std::string_view method, std::string_view path, const Variant& body = Variant::missing(),
-                    uint32_t boundMs = kCommandMs);
-    Variant raw(std::string_view method, const std::string& fullPath, const Variant& body, uint32_t boundMs);
-
-    Variant makeElement(const vb::String& id);
-    std::optional<vb::String> elementIdOf(const Variant& v) const;
-
-private:
-    bool startService();
-    void stopService();
-
-    std::shared_ptr<const DriverOptions> options_;
-    WireClient wire_;
-    vb::String sessionId_;
-    uint32_t serviceId_ = 0;
-    vb::String serviceImage_;
-    bool serviceRunning_ = false;
-};
-
-class WebElement final : public vb::Object {
-public:
-    WebElement(vb::Ref<Session> session, vb::String id) : session_(std::move(session)), id_(std::move(id)) {}
-    vb::String typeName() const override { return u"WebElement"; }
-    Variant invoke(vb::StringView name, CallKind kind, Args args) override;
-
-    Session& session() const { return *session_; }
-    const vb::String& id() const { return id_; }
-    std::string path(std::string_view tail) const {
-        std::string p = "/element/" + percentEncode(vb::toUtf8(id_));
-        if (!tail.empty()) p.append("/").append(tail);
-        return p;
-    }
-
-private:
-    vb::Ref<Session> session_;
-    vb::String id_;
-};
-
-Variant Session::makeElement(const vb::String& id) {
-    return Variant(vb::ObjectRef(new WebElement(vb::Ref<Session>(this), id)));
-}
-
-std::optional<vb::String> Session::elementIdOf(const Variant& v) const {
-    if (auto* e = dynamic_cast<WebElement*>(v.objectPtr())) return e->id();
-    return std::nullopt;
-}
-
-Variant Session::raw(std::string_view method, const std::string& fullPath, const Variant& body, uint32_t boundMs) {
-    const std::string text = body.isMissing() ? std::string() : writeJson(body);
-    const std::string sent = (method == "POST" && text.empty()) ? std::string("{}") : text;
-    WireReply reply = wire_.exchange(method, fullPath, sent, boundMs);
-    if (!reply.received) fail("unknown error", "chromedriver did not answer " + fullPath + " (" + reply.failure + ")");
-    const Variant tree = readJson(reply.body);
-    auto* root = dynamic_cast<vb::Dictionary*>(tree.objectPtr());
-    if (!root) fail("unknown error", "chromedriver's reply is no JSON object (HTTP " + std::to_string(reply.status) + ")");
-    const Variant* value = root->find(Variant(u"value"));
-    const Variant v = value ? *value : Variant();
-    if (reply.status != 200) {
-        std::string code = "unknown error", message;
-        if (auto* e = dynamic_cast<vb::Dictionary*>(v.objectPtr())) {
-            if (const Variant* c = e->find(Variant(u"error")); c && c->isString()) code = vb::toUtf8(c->str());
-            if (const Variant* m = e->find(Variant(u"message")); m && m->isString()) message = vb::toUtf8(m->str());
-        }
-        fail(code, message);
-    }
-    return fromWire(v, [this](const vb::String& id) { return makeElement(id); });
-}
-
-Variant Session::command(std::string_view method, std::string_view path, const Variant& body, uint32_t boundMs) {
-    if (!started()) fail("invalid session id", "the driver has not been started");
-    const std::string full = "/session/" + percentEncode(vb::toUtf8(sessionId_)) + std::string(path);
-    return raw(method, full, body, boundMs + kMarginMs);
-}
-
-bool Session::startService() {
-    const vb::String program = options_->chromedriverPath ? options_->chromedriverPath() : vb::String();
-    if (program.empty()) return false;
-    const size_t slash = program.find_last_of(u"\\/");
-    serviceImage_ = slash == vb::String::npos ? program : program.substr(slash + 1);
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        const std::optional<uint16_t> port = platform::pickFreeLoopbackPort();
-        if (!port) return false;
-        platform::LaunchRequest request;
-        request.program = program;
-        request.arguments = {u"--port=" + vb::fromUtf8(std::to_string(*port))};
-        request.windowStyle = platform::kWindowHidden;
-        const platform::LaunchResult launched = platform::launch(request);
-        if (!launched.started) return false;
-        serviceId_ = launched.processId;
-        serviceRunning_ = true;
-        wire_.setPort(*port);
-        // Ready when /status says so; a port that answers something else is taken by
-        // another program, and the start is tried once more on another.
-        bool ready = false, taken = false;
-        // chromedriver starts in real time whatever clock the waits use, and half a poll's
-        // interval on average adds to every Start: its port is asked every 2 ms.
-        const uint32_t begin = platform::tickCount();
-        const auto untilReady = [&] {
-            if (!platform::loopbackPortAccepts(*port, 500)) return false;
-            WireReply r = wire_.exchange("GET", "/status", "", 2000);
-            const Variant tree = r.received ? readJson(r.body) : Variant();
-            auto* root = dynamic_cast<vb::Dictionary*>(tree.objectPtr());
-            const Variant* value = root ? root->find(Variant(u"value")) : nullptr;
-            auto* v = value ? dynamic_cast<vb::Dictionary*>(value->objectPtr()) : nullptr;
-            const Variant* isReady = v ? v->find(Variant(u"ready")) : nullptr;
-            if (isReady && isReady->isBoolean()) {
-                ready = isReady->boolean();
-                return ready;
-            }
-            taken = true;
-            return true;
-        };
-        while (!untilReady() && platform::elapsedSince(begin) < kServiceStartMs) platform::sleep(kServicePollMs);
-        if (ready) return true;
-        stopService();
-        if (!taken) return false;
-    }
-    return false;
-}
-
-void Session::stopService() {
-    if (!serviceRunning_) return;
-    serviceRunning_ = false;
-    // chromedriver ends itself on /shutdown; a program that does not is ended by its id (one
-    // started through a script under Wine has none, and its script bounds its life).
-    wire_.exchange("GET", "/shutdown", "", 2000);
-    wire_.disconnect();
-    // Gone when its port refuses (and, where its id is known, when it is no longer listed).
-    const uint32_t start = platform::tickCount();
-    while (platform::elapsedSince(start) < 2000 && platform::loopbackPortAccepts(wire_.port(), 100)) platform::sleep(20);
-    if (serviceId_ != 0) {
-        while (platform::elapsedSince(start) < 3000) {
-            bool alive = false;
-            if (auto list = platform::systemProcesses().snapshot({false, false}))
-                for (const auto& p : *list) alive = alive || p.id == serviceId_;
-            if (!alive) break;
-            platform::sleep(20);
-        }
-        platform::systemProcesses().end(serviceId_, serviceImage_);
-    }
-    serviceId_ = 0;
-    wire_.setPort(0);
-}
-
-void Session::start(const Variant& capabilities, std::optional<uint16_t> attachPort) {
-    quit();
-    if (attachPort) {
-        // chromedriver takes 60 s to give up on an address where no browser answers; the
-        // address is asked first, briefly, in real time.
-        const uint32_t start = platform::tickCount();
-        bool answers = false;
-        for (;;) {
-            answers = devToolsAnswers(*attachPort);
-            const uint32_t passed = platform::elapsedSince(start);
-            if (answers || passed >= options_->attachWaitMs) break;
-            platform::sleep(std::min<uint32_t>(50, options_->attachWaitMs - passed));
-        }
-        if (!answers)
-            fail("session not created",
-                 "cannot connect to chrome at 127.0.0.1:" + std::to_string(*attachPort) + " (no browser answers)");
-    }
-    if (!startService()) fail("session not created", "chromedriver could not be started");
-    try {
-        const Variant value = raw("POST", "/session", Variant(dict({{u"capabilities", capabilities}})), kNewSessionMs);
-        auto* v = dynamic_cast<vb::Dictionary*>(value.objectPtr());
-        const Variant* id = v ? v->find(Variant(u"sessionId")) : nullptr;
-        if (!id || !id->isString() || id->str().empty()) fail("session not created", "no session id in the reply");
-        sessionId_ = id->str();
-    } catch (...) {
-        stopService();
-        throw;
-    }
-}
-
-void Session::quit() {
-    if (started()) {
-        try {
-            raw("DELETE", "/session/" + percentEncode(vb::toUtf8(sessionId_)), Variant::missing(), kCommandMs);
-        } catch (const vb::Error&) {
-        }
-        sessionId_.clear();
-    }
-    stopService();
 }
 
 // ---- small objects -------------------------------------------------------------------------
@@ -422,8 +153,6 @@ Variant elementMember(WebElement& e, vb::StringView name, Args args) {
     vb::raiseNoSuchMember(name);
 }
 
-Variant WebElement::invoke(vb::StringView name, CallKind, Args args) { return elementMember(*this, name, args); }
-
 // ---- the driver ----------------------------------------------------------------------------
 
 class ChromeDriver final : public vb::Object {
@@ -487,6 +216,7 @@ public:
                 found = session_->command("POST", "/element", body);
                 return true;
             } catch (const vb::Error& e) {
+                // "no such element" only means not yet: any other failure ends the wait.
                 if (e.number() != kDriverErrorBase + 7) throw;
                 return false;
             }
@@ -517,10 +247,9 @@ public:
         // With the load strategy "none" the old document answers until the new one
         // commits: it is marked first, and the load is complete when an unmarked document
         // (or the same one at the address asked, for a move within the page) is complete.
-        try {
-            executeScript(Variant(u"document.__qmLeaving = true"), Variant::missing());
-        } catch (const vb::Error&) {  // no document to mark (an alert, a closed window)
-        }
+        // No document to mark (an alert, a closed window) leaves the load to be watched
+        // all the same.
+        vb::resume([&] { executeScript(Variant(u"document.__qmLeaving = true"), Variant::missing()); });
         session_->command("POST", "/url", Variant(dict({{u"url", Variant(url)}})));
         const bool complete = poll(timeoutMs, [&] {
             const Variant state = executeScript(
@@ -543,18 +272,17 @@ public:
                     session_->command("POST", "/window", Variant(dict({{u"handle", h}})));
                     return true;
                 }
-            Variant current;
-            try {
-                current = session_->command("GET", "/window");
-            } catch (const vb::Error&) {  // the current window was closed
-            }
+            // The current window, to come back to; none when it was closed.
+            const Variant current = vb::valueOr([&] { return session_->command("GET", "/window"); }, Variant());
             for (const Variant& h : *list) {
-                try {
+                bool named = false;
+                // A window that went away meanwhile is passed over.
+                vb::resume([&] {
                     session_->command("POST", "/window", Variant(dict({{u"handle", h}})));
                     const Variant n = executeScript(Variant(u"return window.name"), Variant::missing());
-                    if (n.isString() && n.str() == name) return true;
-                } catch (const vb::Error&) {  // a window that went away meanwhile
-                }
+                    named = n.isString() && n.str() == name;
+                });
+                if (named) return true;
             }
             if (current.isString()) session_->command("POST", "/window", Variant(dict({{u"handle", current}})));
             return false;
@@ -597,6 +325,7 @@ public:
                 session_->command("GET", "/alert/text");
                 return true;
             } catch (const vb::Error& e) {
+                // "no such alert" only means not yet: any other failure ends the wait.
                 if (e.number() != kDriverErrorBase + 27) throw;
                 return false;
             }
@@ -766,6 +495,8 @@ Variant ChromeDriver::invoke(vb::StringView name, CallKind kind, Args args) {
 }
 
 }  // namespace
+
+Variant WebElement::invoke(vb::StringView name, CallKind, Args args) { return elementMember(*this, name, args); }
 
 vb::ObjectRef newChromeDriver(std::shared_ptr<const DriverOptions> options) {
     return vb::ObjectRef(new ChromeDriver(std::move(options)));
