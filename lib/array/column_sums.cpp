@@ -22,11 +22,8 @@ struct Slot {
     bool twoDims;
 
     std::optional<vb::Variant> read() const {
-        try {
-            return twoDims ? array->get(i, j) : array->get(i);
-        } catch (const vb::Error&) {
-            return std::nullopt;
-        }
+        return vb::valueOr([&] { return twoDims ? array->get(i, j) : array->get(i); },
+                           std::optional<vb::Variant>());
     }
     // Writing a typed array converts; a value the element type cannot hold leaves it.
     bool write(vb::Variant v) const {
@@ -40,11 +37,8 @@ struct Slot {
     // The element as a Variant to work inside (nested arrays live in Variant() arrays).
     vb::Variant* ref() const {
         if (array->elemType() == vb::vbByte) return nullptr;
-        try {
-            return twoDims ? &array->at(i, j) : &array->at(i);
-        } catch (const vb::Error&) {
-            return nullptr;
-        }
+        return vb::valueOr([&] { return twoDims ? &array->at(i, j) : &array->at(i); },
+                           static_cast<vb::Variant*>(nullptr));
     }
 };
 
@@ -142,11 +136,7 @@ vb::Variant withoutEmptyElements(const vb::Variant& w, int32_t lower, int32_t up
 // The element's value times one, as variant arithmetic gives it: numbers keep their
 // subtype, numeric texts become Doubles, Empty becomes 0.
 std::optional<vb::Variant> numericValue(const vb::Variant& x) {
-    try {
-        return vb::Multiply(x, vb::Variant(int16_t(1)));
-    } catch (const vb::Error&) {
-        return std::nullopt;
-    }
+    return vb::valueOr([&] { return vb::Multiply(x, vb::Variant(int16_t(1))); }, std::optional<vb::Variant>());
 }
 
 }  // namespace

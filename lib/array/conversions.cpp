@@ -16,24 +16,24 @@ namespace {
 // Codes 2 to 12 shared by the vector and the whole-array conversions: the converted value,
 // or nothing when the conversion fails.
 std::optional<vb::Variant> convertedByCode(const vb::Variant& x, int code) {
-    try {
-        switch (code) {
-            case 2: return vb::Variant(vb::Val(vb::CStr(x)));
-            case 3: return vb::Variant(vb::CStr(x));
-            case 4: return vb::coerce(x, vb::vbInteger);
-            case 5: return vb::coerce(x, vb::vbLong);
-            case 6: return vb::coerce(x, vb::vbSingle);
-            case 7: return vb::coerce(x, vb::vbDouble);
-            case 8: return vb::coerce(x, vb::vbDate);
-            case 9: return vb::coerce(x, vb::vbBoolean);
-            case 10: return vb::coerce(x, vb::vbByte);
-            case 11: return vb::coerce(x, vb::vbCurrency);
-            case 12: return vb::coerce(x, vb::vbDecimal);
-            default: return std::nullopt;
-        }
-    } catch (const vb::Error&) {
-        return std::nullopt;
-    }
+    return vb::valueOr(
+        [&]() -> std::optional<vb::Variant> {
+            switch (code) {
+                case 2: return vb::Variant(vb::Val(vb::CStr(x)));
+                case 3: return vb::Variant(vb::CStr(x));
+                case 4: return vb::coerce(x, vb::vbInteger);
+                case 5: return vb::coerce(x, vb::vbLong);
+                case 6: return vb::coerce(x, vb::vbSingle);
+                case 7: return vb::coerce(x, vb::vbDouble);
+                case 8: return vb::coerce(x, vb::vbDate);
+                case 9: return vb::coerce(x, vb::vbBoolean);
+                case 10: return vb::coerce(x, vb::vbByte);
+                case 11: return vb::coerce(x, vb::vbCurrency);
+                case 12: return vb::coerce(x, vb::vbDecimal);
+                default: return std::nullopt;
+            }
+        },
+        std::optional<vb::Variant>());
 }
 
 // A position of the chosen vector, or nothing where it cannot be read.
@@ -87,19 +87,15 @@ vb::Variant MyArray::get_一维数组_转换元素数据类型(const vb::Variant
         int64_t first = lower, last = upper;
         if (!isEmptyText(num_end)) {
             const int64_t shift = view->how == VectorView::kWhole ? 0 : 1;
-            std::optional<int64_t> end;
-            try {
-                end = vb::CLng(num_end);
-            } catch (const vb::Error&) {
-                return {};
-            }
+            int64_t end = 0;
+            if (!vb::resume([&] { end = vb::CLng(num_end); })) return {};
             first = num_start >= 0 ? num_start + shift : upper + num_start + 1;
-            if (*end == 0)
+            if (end == 0)
                 last = upper;
-            else if (*end > 0)
-                last = *end - 1 + shift;
+            else if (end > 0)
+                last = end - 1 + shift;
             else
-                last = upper + *end;
+                last = upper + end;
         }
         vb::Variant sum;
         for (int64_t k = first; k <= std::min(last, walkEnd); ++k) {
@@ -156,11 +152,11 @@ std::optional<vb::Variant> convertedInPlace(const vb::Variant& x, int code, bool
     }
     if (code == 18 || code == 19) {
         if (x.isArray()) return std::nullopt;
-        try {
-            return x.isNull() ? x : vb::Variant(code == 18 ? vb::UCase(vb::CStr(x)) : vb::LCase(vb::CStr(x)));
-        } catch (const vb::Error&) {
-            return std::nullopt;
-        }
+        return vb::valueOr(
+            [&] {
+                return x.isNull() ? x : vb::Variant(code == 18 ? vb::UCase(vb::CStr(x)) : vb::LCase(vb::CStr(x)));
+            },
+            std::optional<vb::Variant>());
     }
     if (code == 8 || code == 13 || (code >= 81 && code <= 84)) {
         int16_t format = dateFormatOf(code);
@@ -168,11 +164,8 @@ std::optional<vb::Variant> convertedInPlace(const vb::Variant& x, int code, bool
             std::optional<vb::String> t = vb::TryCStr(x);
             format = t && t->find(u':') != vb::String::npos ? 6 : 2;
         }
-        try {
-            return myClassCondition().get_日期返回格式(vb::Variant(x), format, 1, 0, 1);
-        } catch (const vb::Error&) {
-            return std::nullopt;
-        }
+        return vb::valueOr([&] { return myClassCondition().get_日期返回格式(vb::Variant(x), format, 1, 0, 1); },
+                           std::optional<vb::Variant>());
     }
     return convertedByCode(x, code);
 }

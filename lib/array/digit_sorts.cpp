@@ -27,16 +27,16 @@ struct DigitKey {
 // The digit part of a text: the first run of the pattern, the filler of zeros where there is
 // none (an empty filler when the width does not read as a number).
 vb::String digitPart(RegExp& re, bool usable, const vb::String& text, const vb::String& filler) {
-    if (usable) {
-        try {
+    if (!usable) return filler;
+    return vb::valueOr(
+        [&] {
             if (re.test(text)) {
                 std::vector<RegMatch> m = re.execute(text);
                 if (!m.empty()) return m.front().value;
             }
-        } catch (const vb::Error&) {
-        }
-    }
-    return filler;
+            return filler;
+        },
+        filler);
 }
 
 }  // namespace
@@ -45,13 +45,10 @@ vb::Variant MyArray::mySort_提取数字排序1D(const vb::Variant& arr1D, const
                                            int32_t No, int32_t index修正) {
     if (No < 1 || No > 6) return {};
     RegExp& re = reg12();
-    bool usable = true;
-    try {
+    const bool usable = vb::resume([&] {
         re.setPattern(num.empty() ? vb::String(u"[0-9]+") : u"[0-9]{" + num + u"}");
         re.setGlobal(false);
-    } catch (const vb::Error&) {
-        usable = false;
-    }
+    });
     // A text without a run counts as zeros of the width, as the width text reads as a number.
     vb::String filler;
     if (!num.empty()) {

@@ -23,13 +23,8 @@ class NeighbourTexts {
 public:
     NeighbourTexts(const vb::Variant& data, int16_t kind, const std::vector<vb::Variant>& columns)
         : data_(data), kind_(kind) {
-        for (const vb::Variant& c : columns) {
-            try {
-                columns_.push_back(vb::CLng(c));
-            } catch (const vb::Error&) {
-                columns_.push_back(std::nullopt);
-            }
-        }
+        for (const vb::Variant& c : columns)
+            columns_.push_back(vb::valueOr([&] { return vb::CLng(c); }, std::optional<int32_t>()));
     }
 
     bool differ(int64_t a, int64_t b) {

@@ -7,6 +7,7 @@
 #include "lib/array/value_rules.h"
 #include "lib/condition/my_class_condition.h"
 #include "runtime/convert.h"
+#include "runtime/resume.h"
 #include "runtime/text.h"
 
 namespace qm {
@@ -34,12 +35,7 @@ vb::Variant textsVector(const std::vector<vb::String>& parts) {
 vb::Variant MyArray::myFind函数_Array_Offset(vb::Variant& data, const vb::Variant& text_or_arr,
                                              int16_t row, int16_t col, int16_t No, int16_t No2,
                                              const vb::String& 拼接符) {
-    if (arr::isRange(data)) {
-        try {
-            data = arr::rangeValue(data);
-        } catch (const vb::Error&) {
-        }
-    }
+    if (arr::isRange(data)) vb::resume([&] { data = arr::rangeValue(data); });
     const int16_t shape = arr_is_1维or2维(data);
 
     // An element passes when the matcher says so; one without a text form does not.

@@ -12,6 +12,7 @@
 #include "lib/array/result_switch.h"
 #include "lib/files/my_class_files.h"
 #include "runtime/convert.h"
+#include "runtime/resume.h"
 
 namespace qm {
 
@@ -31,12 +32,7 @@ int64_t positionOf(const vb::Variant& v, int16_t shift) {
     switch (v.type()) {
         case vb::vbLong: return int64_t(v.lng()) + shift;
         case vb::vbInteger: return int64_t(v.integer()) + shift;
-        default:
-            try {
-                return int64_t(vb::CLng(v)) + shift;
-            } catch (const vb::Error&) {
-                return kNothing;
-            }
+        default: return vb::valueOr([&] { return int64_t(vb::CLng(v)) + shift; }, kNothing);
     }
 }
 
@@ -53,11 +49,7 @@ void groupOf(const vb::Array& a, int16_t shift, std::vector<int64_t>& out) {
 int64_t entryPosition(const vb::Variant& item, int16_t shift) {
     if (item.type() == vb::vbLong || item.isNumber()) return positionOf(item, shift);
     vb::Variant letters = item;
-    try {
-        return positionOf(myClassFiles().col(letters, 2, 0), shift);
-    } catch (const vb::Error&) {
-        return kNothing;
-    }
+    return vb::valueOr([&] { return positionOf(myClassFiles().col(letters, 2, 0), shift); }, kNothing);
 }
 
 // Calls visit(position, group) for each place of the list, in order, reading the list from

@@ -6,6 +6,7 @@
 #include "lib/array/result_switch.h"
 #include "lib/files/my_class_files.h"
 #include "runtime/convert.h"
+#include "runtime/resume.h"
 
 namespace qm {
 
@@ -27,22 +28,22 @@ int16_t kindOfArray(const vb::Array& a) {
     return firstIsArray ? kKindTableOfArrays : kKindTable;
 }
 
+// An object that cannot answer its type name or its values has no shape to offer.
 int16_t kindOf(const vb::Variant& data) {
-    try {
-        if (hasTypeName(data, u"List")) return kKindList;
-        if (data.isEmpty()) return kKindEmpty;
-        if (data.isArray()) return kindOfArray(data.array());
-        if (hasTypeName(data, u"Range")) {
-            // A range counts as its values: several cells give a table; one cell gives a
-            // single value, which is no array.
-            vb::Variant cells = vb::callByName(data, u"Value", vb::CallKind::Get, {});
-            return cells.isArray() ? kindOfArray(cells.array()) : int16_t(kKindNotArray);
-        }
-        return kKindNotArray;
-    } catch (const vb::Error&) {
-        // An object that cannot answer its type name or its values has no shape to offer.
-        return kKindNotArray;
-    }
+    return vb::valueOr(
+        [&]() -> int16_t {
+            if (hasTypeName(data, u"List")) return kKindList;
+            if (data.isEmpty()) return kKindEmpty;
+            if (data.isArray()) return kindOfArray(data.array());
+            if (hasTypeName(data, u"Range")) {
+                // A range counts as its values: several cells give a table; one cell gives a
+                // single value, which is no array.
+                vb::Variant cells = vb::callByName(data, u"Value", vb::CallKind::Get, {});
+                return cells.isArray() ? kindOfArray(cells.array()) : int16_t(kKindNotArray);
+            }
+            return kKindNotArray;
+        },
+        int16_t(kKindNotArray));
 }
 
 // The new bounds of a rebased dimension; error 6 when the upper one leaves Long's range.
@@ -58,11 +59,7 @@ vb::Bound movedBound(const vb::Bound& b, int32_t newLower) {
 vb::Array allocateOrUnsized(std::initializer_list<vb::Bound> bounds) {
     for (const vb::Bound& b : bounds)
         if (b.upper < b.lower) return vb::Array(vb::vbVariant);
-    try {
-        return vb::Array(vb::vbVariant, bounds);
-    } catch (const vb::Error&) {
-        return vb::Array(vb::vbVariant);
-    }
+    return vb::valueOr([&] { return vb::Array(vb::vbVariant, bounds); }, vb::Array(vb::vbVariant));
 }
 
 }  // namespace
@@ -72,11 +69,9 @@ vb::Variant MyArray::arr_get_具体数组种类(const vb::Variant& data) {
 }
 
 int16_t MyArray::arr_is_1维or2维(const vb::Variant& arr) {
-    try {
-        if (hasTypeName(arr, u"Range")) return 2;
-    } catch (const vb::Error&) {
-        return 0;
-    }
+    bool range = false;
+    if (!vb::resume([&] { range = hasTypeName(arr, u"Range"); })) return 0;
+    if (range) return 2;
     if (!arr.isArray()) return 0;
     return arr.array().dims() >= 2 ? 2 : 1;
 }

@@ -6,7 +6,7 @@
 #include "lib/array/my_array.h"
 #include "lib/files/kj_text.h"
 #include "runtime/convert.h"
-#include "runtime/error.h"
+#include "runtime/resume.h"
 #include "runtime/text.h"
 
 namespace qm {
@@ -20,11 +20,7 @@ namespace {
 constexpr double kMaxRangeNumbers = 100000;
 
 bool numeric(const String& s) {
-    try {
-        return !s.empty() && vb::IsNumeric(Variant(s));
-    } catch (const vb::Error&) {
-        return false;
-    }
+    return vb::valueOr([&] { return !s.empty() && vb::IsNumeric(Variant(s)); }, false);
 }
 
 String digitsOf(double j) { return vb::fromUtf8(std::to_string(static_cast<long long>(j))); }
@@ -62,7 +58,8 @@ bool expandRange(const String& item, String& out) {
 Variant MyArray::get_Array_解析待查询数据(const Variant& str_arr,
                                           int16_t 源数据解析1_按首编号补足前部位数2后部位数3) {
     std::vector<Variant> items;
-    try {
+    // What could be read before a failure stays.
+    vb::resume([&] {
         if (str_arr.isArray()) {
             // Column 1 of a table; a vector stays as it is.
             const Variant v = kj::GetSimpleArray1D(Variant(str_arr), 1, 2, 1, 1);
@@ -82,19 +79,13 @@ Variant MyArray::get_Array_解析待查询数据(const Variant& str_arr,
                 items.push_back(Variant(text));
             }
         }
-    } catch (const vb::Error&) {
-        // What could be read stays.
-    }
+    });
 
     bool anyRange = false;
     for (Variant& item : items) {
         if (!item.isString() && (item.isArray() || item.isObject() || item.isNull())) continue;
         String s;
-        try {
-            s = vb::CStr(item);
-        } catch (const vb::Error&) {
-            continue;
-        }
+        if (!vb::resume([&] { s = vb::CStr(item); })) continue;
         if (s.find(u'-') == String::npos) continue;
         anyRange = true;
         String expanded;

@@ -5,6 +5,7 @@
 #include "lib/array/result_switch.h"
 #include "lib/array/value_rules.h"
 #include "runtime/convert.h"
+#include "runtime/resume.h"
 
 namespace qm {
 
@@ -16,11 +17,7 @@ bool isOpen(const vb::Variant& bound) {
 
 // A bound as a whole number; nothing for a value that does not read as one.
 std::optional<int64_t> wholeNumber(const vb::Variant& bound) {
-    try {
-        return int64_t(vb::CLng(bound));
-    } catch (const vb::Error&) {
-        return std::nullopt;
-    }
+    return vb::valueOr([&] { return int64_t(vb::CLng(bound)); }, std::optional<int64_t>());
 }
 
 // Normalises a bound in the caller's variable: open gives `open`, a negative one is moved

@@ -7,6 +7,7 @@
 
 #include "runtime/convert.h"
 #include "runtime/format.h"
+#include "runtime/resume.h"
 #include "runtime/variant.h"
 
 namespace qm::sortkeys {
@@ -67,11 +68,7 @@ double roundedToFiveDecimals(double x) {
     // Near a half the binary value may lie on either side of the decimal one: let the
     // format decide as it does for the key text.
     if (std::fabs(fraction - 0.5) < 1e-6 || std::fabs(x) >= 1e10) {
-        try {
-            return vb::Val(vb::Format(vb::Variant(x), u"0.00000"));
-        } catch (const vb::Error&) {
-            return x;
-        }
+        return vb::valueOr([&] { return vb::Val(vb::Format(vb::Variant(x), u"0.00000")); }, x);
     }
     return std::round(scaled) / 1e5;
 }

@@ -252,12 +252,9 @@ std::vector<std::optional<int32_t>> columnNumbers(const std::vector<vb::Variant>
     std::vector<std::optional<int32_t>> out;
     out.reserve(columns.size());
     for (size_t j = 0; j < columns.size(); ++j) {
-        try {
-            // The first sort column is a 16-bit number, as the system kept it.
-            out.push_back(j == 0 ? int32_t(vb::CInt(columns[j])) : vb::CLng(columns[j]));
-        } catch (const vb::Error&) {
-            out.push_back(std::nullopt);
-        }
+        // The first sort column is a 16-bit number, as the system kept it.
+        out.push_back(vb::valueOr([&] { return j == 0 ? int32_t(vb::CInt(columns[j])) : vb::CLng(columns[j]); },
+                                  std::optional<int32_t>()));
     }
     return out;
 }
@@ -309,11 +306,8 @@ private:
 std::optional<double> numberOfKey(vb::StringView t) {
     const bool numeric = !t.empty() && (isDigit(t[0]) || (t[0] == u'-' && t.size() > 1 && isDigit(t[1])));
     if (!numeric) return std::nullopt;
-    try {
-        return sortkeys::roundedToFiveDecimals(vb::Val(t)) + 0.0;
-    } catch (const vb::Error&) {
-        return std::nullopt;
-    }
+    return vb::valueOr([&] { return sortkeys::roundedToFiveDecimals(vb::Val(t)) + 0.0; },
+                       std::optional<double>());
 }
 
 }  // namespace
@@ -482,23 +476,16 @@ vb::Variant MyArray::mySort(vb::Variant& data, const vb::Variant& RowColumn,
             texts.push_back(std::move(*t));
             return;
         }
-        try {
-            numbers.push_back(vb::Val(*t));
-        } catch (const vb::Error&) {
-        }
+        vb::resume([&] { numbers.push_back(vb::Val(*t)); });
     };
 
     if (code >= 1 && code <= 4) {
         const vb::Variant list = get_取一维simple(vb::Variant(RowColumn), 1, 3, 1, 1);
         std::vector<std::optional<int32_t>> lines;
         if (list.isArray() && list.array().isSized())
-            for (int32_t i = list.array().lbound(); i <= list.array().ubound(); ++i) {
-                try {
-                    lines.push_back(vb::CLng(list.array().get(i)));
-                } catch (const vb::Error&) {
-                    lines.push_back(std::nullopt);
-                }
-            }
+            for (int32_t i = list.array().lbound(); i <= list.array().ubound(); ++i)
+                lines.push_back(
+                    vb::valueOr([&] { return vb::CLng(list.array().get(i)); }, std::optional<int32_t>()));
         const int16_t kind = arr_get_具体数组种类(data).integer();
         if (kind == kKindVector) {
             for (int64_t i = 0; i <= data.array().ubound(); ++i) add(arrayrules::element(data, int32_t(i)));

@@ -3,7 +3,7 @@
 #include "lib/array/array_access.h"
 
 #include "runtime/convert.h"
-#include "runtime/error.h"
+#include "runtime/resume.h"
 
 namespace qm::arrayrules {
 
@@ -78,11 +78,7 @@ bool isNested(const vb::Variant& v) {
 
 vb::Variant valuesOf(const vb::Variant& data) {
     if (!arr::isRange(data)) return data;
-    try {
-        return arr::rangeValue(data);
-    } catch (const vb::Error&) {
-        return {};
-    }
+    return vb::valueOr([&] { return arr::rangeValue(data); }, vb::Variant());
 }
 
 }  // namespace qm::arrayrules

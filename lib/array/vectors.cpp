@@ -124,17 +124,17 @@ vb::Variant fromTable(const vb::Array& a, int32_t index, int16_t mode, int16_t s
 vb::Variant MyArray::get_取一维simple_byval(const vb::Variant& data, int32_t index,
                                            int16_t 取行1取列2自动3_自动优先取列, int16_t 返一维1返单列2) {
     const int16_t mode = 取行1取列2自动3_自动优先取列, shape = 返一维1返单列2;
-    try {
-        vb::Variant out;
-        if (readContainer(data, shape, out)) return out;
-        vb::Variant values = data;
-        if (arr::isRange(data)) values = arr::rangeValue(data);
-        if (!values.isArray()) return arr::vectorOf({values});
-        if (arr_is_1维or2维(values) == 1) return fromVector(values, shape);
-        return fromTable(values.array(), index, mode, shape);
-    } catch (const vb::Error&) {
-        return {};
-    }
+    return vb::valueOr(
+        [&]() -> vb::Variant {
+            vb::Variant out;
+            if (readContainer(data, shape, out)) return out;
+            vb::Variant values = data;
+            if (arr::isRange(data)) values = arr::rangeValue(data);
+            if (!values.isArray()) return arr::vectorOf({values});
+            if (arr_is_1维or2维(values) == 1) return fromVector(values, shape);
+            return fromTable(values.array(), index, mode, shape);
+        },
+        vb::Variant());
 }
 
 vb::Variant MyArray::get_取一维simple(vb::Variant& data, int32_t index, int16_t 取行1取列2自动3,

@@ -18,13 +18,13 @@ bool isNumericText(vb::StringView text) {
 
 std::optional<double> numberOf(vb::StringView text) {
     if (!isNumericText(text)) return std::nullopt;
-    try {
-        const double d = vb::CDbl(vb::Variant(text));
-        if (!std::isfinite(d)) return std::nullopt;
-        return d;
-    } catch (const vb::Error&) {
-        return std::nullopt;
-    }
+    return vb::valueOr(
+        [&]() -> std::optional<double> {
+            const double d = vb::CDbl(vb::Variant(text));
+            if (!std::isfinite(d)) return std::nullopt;
+            return d;
+        },
+        std::optional<double>());
 }
 
 bool isTruthWord(vb::StringView text) {
@@ -192,24 +192,25 @@ bool compareNumbers(const vb::String& s, size_t at, size_t width, int op) {
 }  // namespace
 
 vb::Variant MyClassEvaluate::my表达式判断或四则运算(vb::String& expression) {
-    try {
-        if (evaluate::isNumericText(expression)) return expression;
-        const vb::String s = reduce(expression);
-        if (size_t at = s.find(u"="); at != vb::String::npos) {
-            if (size_t ge = s.find(u">="); ge != vb::String::npos) return compareNumbers(s, ge, 2, 0);
-            if (size_t le = s.find(u"<="); le != vb::String::npos) return compareNumbers(s, le, 2, 1);
-            if (evaluate::isNumericText(vb::StringView(s).substr(0, at))) return compareNumbers(s, at, 1, 2);
-            return vb::LCase(s.substr(0, at)) == vb::LCase(s.substr(at + 1));
-        }
-        if (s.find(u'>') != vb::String::npos) {
-            if (size_t ne = s.find(u"<>"); ne != vb::String::npos) return compareNumbers(s, ne, 2, 3);
-            return compareNumbers(s, s.find(u'>'), 1, 4);
-        }
-        if (size_t lt = s.find(u'<'); lt != vb::String::npos) return compareNumbers(s, lt, 1, 5);
-        return s;
-    } catch (const vb::Error&) {
-        return expression;
-    }
+    // An expression that does not reduce stays the text it was.
+    return vb::valueOr(
+        [&]() -> vb::Variant {
+            if (evaluate::isNumericText(expression)) return expression;
+            const vb::String s = reduce(expression);
+            if (size_t at = s.find(u"="); at != vb::String::npos) {
+                if (size_t ge = s.find(u">="); ge != vb::String::npos) return compareNumbers(s, ge, 2, 0);
+                if (size_t le = s.find(u"<="); le != vb::String::npos) return compareNumbers(s, le, 2, 1);
+                if (evaluate::isNumericText(vb::StringView(s).substr(0, at))) return compareNumbers(s, at, 1, 2);
+                return vb::LCase(s.substr(0, at)) == vb::LCase(s.substr(at + 1));
+            }
+            if (s.find(u'>') != vb::String::npos) {
+                if (size_t ne = s.find(u"<>"); ne != vb::String::npos) return compareNumbers(s, ne, 2, 3);
+                return compareNumbers(s, s.find(u'>'), 1, 4);
+            }
+            if (size_t lt = s.find(u'<'); lt != vb::String::npos) return compareNumbers(s, lt, 1, 5);
+            return s;
+        },
+        vb::Variant(expression));
 }
 
 }  // namespace qm

@@ -3,8 +3,8 @@
 #include "lib/condition/my_regexp.h"
 #include "runtime/convert.h"
 #include "runtime/datetime.h"
-#include "runtime/error.h"
 #include "runtime/operators.h"
+#include "runtime/resume.h"
 #include "runtime/text.h"
 
 namespace qm {
@@ -30,21 +30,21 @@ bool eightDigits(const String& s) {
 // The date `v` stands for: a Date as it is, a number as a serial, a text as the date
 // reader takes it. Nothing for what is no date.
 bool readDate(const Variant& v, vb::Date& out) {
-    try {
-        if (v.type() == vb::vbDate) {
-            out = v.date();
-            return true;
-        }
-        if (v.isNumber()) {
+    return vb::valueOr(
+        [&]() -> bool {
+            if (v.type() == vb::vbDate) {
+                out = v.date();
+                return true;
+            }
+            if (v.isNumber()) {
+                out = vb::CDate(v);
+                return true;
+            }
+            if (v.isString()) return vb::tryParseDate(v.str(), out);
             out = vb::CDate(v);
             return true;
-        }
-        if (v.isString()) return vb::tryParseDate(v.str(), out);
-        out = vb::CDate(v);
-        return true;
-    } catch (const vb::Error&) {
-        return false;
-    }
+        },
+        false);
 }
 
 }  // namespace
@@ -53,13 +53,11 @@ Variant MyClassCondition::get_日期返回格式(Variant& date_1, int16_t 返日
                                           int16_t 扩大传入格式范围, int16_t 无效日期返原值) {
     // Null, Empty, the empty text, and what does not compare with a text.
     if (date_1.isNull()) return Variant(String());
-    try {
-        if (vb::compareValues(date_1, Variant(String())) == vb::CompareResult::Equal)
-            return Variant(String());
-    } catch (const vb::Error&) {
-        return Variant(String());
-    }
-    try {
+    const bool blank = vb::valueOr(
+        [&] { return vb::compareValues(date_1, Variant(String())) == vb::CompareResult::Equal; }, true);
+    if (blank) return Variant(String());
+    // A value without a text form is read as it is.
+    vb::resume([&] {
         if (扩大传入格式范围 != 0) {
             String s = vb::CStr(date_1);
             for (const char16_t* mark : {u",", u"、", u".", u"|"}) s = vb::Replace(s, mark, u"-");
@@ -68,9 +66,7 @@ Variant MyClassCondition::get_日期返回格式(Variant& date_1, int16_t 返日
         const String text = vb::CStr(date_1);
         if (eightDigits(text))
             date_1 = Variant(text.substr(0, 4) + u"/" + text.substr(4, 2) + u"/" + text.substr(6, 2));
-    } catch (const vb::Error&) {
-        // No text form: read the value as it is.
-    }
+    });
     vb::Date d;
     if (!readDate(date_1, d) || d.days == 0 || !vb::isValidDate(d))
         return 无效日期返原值 != 0 ? date_1 : Variant();
@@ -106,19 +102,19 @@ Variant MyClassCondition::get_日期_字符串中数字组比较(const String& t
                                                     const String& count, int32_t No, int32_t No2) {
     RegExp& re = reg12();
     re.setPattern(count.empty() ? String(u"[0-9]+") : u"[0-9]{" + count + u"}");
-    auto first = [&](const String& text) -> int32_t {
-        try {
-            const std::vector<RegMatch> ms = re.execute(text);
-            if (ms.empty()) return 0;
-            int64_t v = 0;
-            for (char16_t c : ms[0].value) {
-                v = v * 10 + (c - u'0');
-                if (v > INT32_MAX) return 0;  // beyond a 32-bit number
-            }
-            return int32_t(v);
-        } catch (const vb::Error&) {
-            return 0;
-        }
+    auto first = [&](const String& text) {
+        return vb::valueOr(
+            [&]() -> int32_t {
+                const std::vector<RegMatch> ms = re.execute(text);
+                if (ms.empty()) return 0;
+                int64_t v = 0;
+                for (char16_t c : ms[0].value) {
+                    v = v * 10 + (c - u'0');
+                    if (v > INT32_MAX) return 0;  // beyond a 32-bit number
+                }
+                return int32_t(v);
+            },
+            int32_t(0));
     };
     const int32_t a = first(text1);
     const int32_t b = first(text2);

@@ -144,10 +144,7 @@ vb::Variant MyClassEvaluate::code_恢复(vb::Variant& exp, int16_t mode) {
 }
 
 vb::Variant MyClassEvaluate::get_解析单个判断式(const vb::Variant& exp, int16_t mode) {
-    try {
-        evaluate::ensureHost();
-    } catch (const vb::Error&) {
-    }
+    vb::resume([] { evaluate::ensureHost(); });
     const vb::String text = vb::TextOf(exp);
     // "<>", ">=" and "<=" before their single characters, so that mode 1 names the sign
     // that mode 2 compares by.
@@ -190,6 +187,7 @@ vb::Variant MyClassEvaluate::get_解析单个判断式(const vb::Variant& exp, i
         if (sign == u">") return vb::Variant(order > 0);
         return vb::Variant(order < 0);
     } catch (const vb::Error&) {
+        // A term that cannot be judged is reported in the debug output and judged Empty.
         kj::dp(vb::Variant(u"MyC.get_解析单个判断式 出错退出！"));
         return {};
     }

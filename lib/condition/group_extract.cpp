@@ -3,7 +3,7 @@
 #include "lib/files/kj_text.h"
 #include "lib/files/my_class_files.h"
 #include "runtime/convert.h"
-#include "runtime/error.h"
+#include "runtime/resume.h"
 #include "runtime/text.h"
 
 namespace qm {
@@ -16,12 +16,11 @@ namespace {
 // Whether an extracted value passes the comparison word of the condition.
 bool passes(const String& value, const String& word, const String& against) {
     if (word.empty()) return true;
-    try {
-        if (word == u"大于") return vb::CDbl(Variant(value)) > vb::CDbl(Variant(against));
-        if (word == u"小于") return vb::CDbl(Variant(value)) < vb::CDbl(Variant(against));
-    } catch (const vb::Error&) {
-        return false;  // not a number
-    }
+    // A value or a bound that is not a number does not pass a comparison.
+    if (word == u"大于")
+        return vb::valueOr([&] { return vb::CDbl(Variant(value)) > vb::CDbl(Variant(against)); }, false);
+    if (word == u"小于")
+        return vb::valueOr([&] { return vb::CDbl(Variant(value)) < vb::CDbl(Variant(against)); }, false);
     const bool has = vb::LCase(value).find(vb::LCase(against)) != String::npos;
     if (word == u"包含") return has;
     if (word == u"不含") return !has;
@@ -46,7 +45,7 @@ String MyRegExp::getSubMatches(const String& text, String pattern, bool /*Global
     const String against = vb::TextOf(parts.array().get(3));
     re.setPattern(vb::TextOf(parts.array().get(1)));
     String result;
-    try {
+    const bool extracted = vb::resume([&] {
         if (No == 4) {
             result = re.replace(text, u"");
         } else if (re.test(text)) {
@@ -75,9 +74,8 @@ String MyRegExp::getSubMatches(const String& text, String pattern, bool /*Global
             Variant trimmed(result);
             result = vb::TextOf(myClassFiles().get去除字符串首尾_双竖线(trimmed, 分隔符, 3, 1, 1));
         }
-    } catch (const vb::Error&) {
-        result.clear();  // a rejected or runaway pattern extracts nothing
-    }
+    });
+    if (!extracted) result.clear();  // a rejected or runaway pattern extracts nothing
     if (!str_replace.empty()) result = vb::Replace(result, str_replace, str_target);
     return result;
 }
@@ -99,18 +97,17 @@ Variant MyRegExp::get_正则批量提取数据(const Variant& data_1, String pat
                                        int16_t No2, bool No1, int16_t No, bool /*bl_中文关键字*/,
                                        bool 公共变量, bool 为空返原值) {
     std::vector<Variant> out;
-    try {
+    // What was built before a failure stays.
+    vb::resume([&] {
         const Variant vec = kj::GetSimpleArray1D(Variant(data_1), 1, 2, 1, 1);
-        if (!vec.isArray() || vec.array().dims() != 1) return vb::Array::vector({});
+        if (!vec.isArray() || vec.array().dims() != 1) return;  // no values: the empty vector
         if (No1) get_patt(pattern, 2, 1);  // once for every element
         const vb::Array& a = vec.array();
         for (int32_t k = 0; k <= a.ubound(); ++k) {
             String element;
-            try {
+            vb::resume([&] {
                 if (k >= a.lbound()) element = vb::CStr(a.get(k));
-            } catch (const vb::Error&) {
-                element.clear();
-            }
+            });
             String s = getSubMatches(element, pattern, Global1, IgnoreCase, str_replace, str_target,
                                      分隔符, No, 1, false, 公共变量);
             if (为空返原值 && s.empty()) s = element;
@@ -118,9 +115,7 @@ Variant MyRegExp::get_正则批量提取数据(const Variant& data_1, String pat
             else if (No2 == 2) out.emplace_back(vb::Split(s, 分隔符));
             else out.emplace_back();
         }
-    } catch (const vb::Error&) {
-        // what was built stays
-    }
+    });
     return vb::Array::vector(std::move(out));
 }
 

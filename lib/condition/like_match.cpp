@@ -3,8 +3,8 @@
 
 #include "lib/condition/my_class_condition.h"
 #include "runtime/convert.h"
-#include "runtime/error.h"
 #include "runtime/like.h"
+#include "runtime/resume.h"
 #include "runtime/text.h"
 
 namespace qm {
@@ -55,13 +55,14 @@ bool MyClassCondition::myLike_字符串(const vb::String& text, int16_t type,
         case 8: return mixed(text, isCjk, isDigit);
         case 9: return mixed(text, isLetter, isCjk);
         case 15:
-            try {
-                if (区分大小写1不区分2 == 1) return vb::Like(text, pattern);
-                if (区分大小写1不区分2 == 2) return vb::Like(vb::UCase(text), vb::UCase(pattern));
-            } catch (const vb::Error&) {
-                // An invalid pattern (an unclosed "[", a reversed range) matches nothing.
-            }
-            return false;
+            // An invalid pattern (an unclosed "[", a reversed range) matches nothing.
+            return vb::valueOr(
+                [&] {
+                    if (区分大小写1不区分2 == 1) return vb::Like(text, pattern);
+                    if (区分大小写1不区分2 == 2) return vb::Like(vb::UCase(text), vb::UCase(pattern));
+                    return false;
+                },
+                false);
         default: return false;
     }
 }

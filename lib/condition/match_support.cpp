@@ -3,7 +3,7 @@
 #include "lib/array/my_array.h"
 #include "lib/files/kj_text.h"
 #include "runtime/convert.h"
-#include "runtime/error.h"
+#include "runtime/resume.h"
 #include "runtime/text.h"
 
 namespace qm {
@@ -17,20 +17,19 @@ std::vector<Variant> valueList(const Variant& values) {
         out.push_back(values);
         return out;
     }
-    try {
+    // An array without bounds holds no values.
+    vb::resume([&] {
         // Column 1 of a table, a vector as it is, as one-dimensional values.
         const Variant v = kj::GetSimpleArray1D(Variant(values), 1, 2, 1, 1);
         if (!v.isArray()) {
             out.push_back(v);
-            return out;
+            return;
         }
         const vb::Array& a = v.array();
-        if (a.dims() != 1) return out;
+        if (a.dims() != 1) return;
         out.reserve(a.size());
         for (int32_t k = a.lbound(); k <= a.ubound(); ++k) out.push_back(a.get(k));
-    } catch (const vb::Error&) {
-        // an array without bounds holds no values
-    }
+    });
     return out;
 }
 

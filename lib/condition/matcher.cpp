@@ -11,7 +11,6 @@
 #include "runtime/convert.h"
 #include "runtime/datetime.h"
 #include "runtime/dictionary.h"
-#include "runtime/error.h"
 #include "runtime/like.h"
 #include "runtime/resume.h"
 #include "runtime/text.h"
@@ -33,27 +32,27 @@ bool contains(StringView s, StringView part) { return s.find(part) != StringView
 
 // A number as the host reads one from text (IsNumeric), else nothing.
 std::optional<double> numberOf(StringView s) {
-    try {
-        const Variant v(s);
-        if (!vb::IsNumeric(v)) return std::nullopt;
-        return vb::CDbl(v);
-    } catch (const vb::Error&) {
-        return std::nullopt;
-    }
+    return vb::valueOr(
+        [&]() -> std::optional<double> {
+            const Variant v(s);
+            if (!vb::IsNumeric(v)) return std::nullopt;
+            return vb::CDbl(v);
+        },
+        std::optional<double>());
 }
 
 // A date for kinds 10 and 11: the text as a number or a date, through the date texts' reader
 // (form 5). Nothing when it is neither.
 std::optional<double> dateOf(MyClassCondition& self, StringView s) {
-    try {
-        const auto n = numberOf(s);
-        Variant v = n ? Variant(*n) : Variant(s);
-        const Variant d = self.get_日期返回格式(v, 5, 1, 0, 1);
-        if (d.type() != vb::vbDate) return std::nullopt;
-        return vb::dateToLinear(d.date());
-    } catch (const vb::Error&) {
-        return std::nullopt;
-    }
+    return vb::valueOr(
+        [&]() -> std::optional<double> {
+            const auto n = numberOf(s);
+            Variant v = n ? Variant(*n) : Variant(s);
+            const Variant d = self.get_日期返回格式(v, 5, 1, 0, 1);
+            if (d.type() != vb::vbDate) return std::nullopt;
+            return vb::dateToLinear(d.date());
+        },
+        std::optional<double>());
 }
 
 // What a term's verdict does to the combination.
@@ -234,20 +233,13 @@ Variant MyClassCondition::engineMode2(const Variant& text_arr, const Variant& co
     RegExp& re = matchEngine();
     bool usable = true;
     if (Items < 2) {
-        try {
-            re.setPattern(engineModePattern(No, vb::TextOf(cond)));
-        } catch (const vb::Error&) {
+        if (!vb::resume([&] { re.setPattern(engineModePattern(No, vb::TextOf(cond))); }))
             re.setPattern(u"(");  // a parameter without a pattern matches nothing
-        }
         re.setIgnoreCase(No2 == 2);
     }
     auto test = [&](const Variant& v) {
         if (!usable) return false;
-        try {
-            return re.test(vb::CStr(v));
-        } catch (const vb::Error&) {
-            return false;
-        }
+        return vb::valueOr([&] { return re.test(vb::CStr(v)); }, false);
     };
     if (!text_arr.isArray()) return Variant(test(text_arr));
     const std::vector<Variant> values = valueList(text_arr);
@@ -300,13 +292,10 @@ Variant MyClassCondition::is_True_文本与参数判断(const Variant& text_arr,
                                                  int16_t No3, int32_t Items, bool 取反,
                                                  int32_t No4) {
     if (No4 == 2 && engineModeKind(No)) return engineMode2(text_arr, str_arr_判断条件, No, No2, Items);
-    if (Items < 2) {
-        try {
-            parseParameter(str_arr_判断条件, No, No1, 分隔符, No2);
-        } catch (const vb::Error&) {
-            state_.terms.clear();
-            state_.combination = 1;
-        }
+    if (Items < 2 && !vb::resume([&] { parseParameter(str_arr_判断条件, No, No1, 分隔符, No2); })) {
+        // A parameter that does not parse leaves no terms to match.
+        state_.terms.clear();
+        state_.combination = 1;
     }
     if (No == 13 || No == 14) {
         std::vector<Variant> results = largestOrSmallest(valueList(text_arr), No, 取反);
@@ -350,12 +339,13 @@ Variant MyClassCondition::testValue(const Variant& value, int32_t position, int1
     if (No == 3) return testKind3(value, No3, 取反);
     // The value's text, in a buffer that the walk reuses from value to value.
     String& w = walk.text;
-    try {
+    const bool hasText = vb::resume([&] {
         if (value.isString())
             w.assign(value.str());
         else
             w = vb::CStr(value);
-    } catch (const vb::Error&) {
+    });
+    if (!hasText) {
         // No text form: the value does not match.
         if (No3 == 1 || No == 15) return truthText(false, 取反);
         return state_.combination == 2 ? Variant(state_.terms.empty() ? String() : state_.terms[0])
@@ -376,12 +366,7 @@ Variant MyClassCondition::testValue(const Variant& value, int32_t position, int1
     if (No == 15) {
         const String p = state_.terms.empty() ? String() : state_.terms[0];
         if (No3 != 1) return Variant(p);
-        bool m = false;
-        try {
-            m = vb::Like(w, p);
-        } catch (const vb::Error&) {
-            m = false;  // an unclosed "[" fails the test
-        }
+        const bool m = vb::valueOr([&] { return vb::Like(w, p); }, false);  // an unclosed "[" fails the test
         return truthText(m, 取反);
     }
     return combineReadTerms(walk.terms, walk.readBack, walk.combination, No, w, No3, 取反, this);
@@ -390,7 +375,8 @@ Variant MyClassCondition::testValue(const Variant& value, int32_t position, int1
 std::vector<Variant> MyClassCondition::largestOrSmallest(const std::vector<Variant>& values,
                                                          int16_t No, bool 取反) {
     std::vector<bool> taken(values.size(), false);
-    try {
+    // A count that is no number, or a failed sort: nothing more is taken.
+    vb::resume([&] {
         const auto n = numberOf(state_.terms.empty() ? String() : state_.terms[0]);
         // n below 1 selects nothing (an end position of -1 would take every value).
         if (n && *n >= 1 && !values.empty()) {
@@ -410,9 +396,7 @@ std::vector<Variant> MyClassCondition::largestOrSmallest(const std::vector<Varia
                 take(first);
             }
         }
-    } catch (const vb::Error&) {
-        // a count that is no number, or a failed sort: nothing is taken
-    }
+    });
     std::vector<Variant> out;
     out.reserve(values.size());
     for (bool t : taken) out.push_back(truthText(t, 取反));
@@ -441,7 +425,7 @@ void MyClassCondition::parseKind3(const Variant& cond, int16_t No2) {
 Variant MyClassCondition::testKind3(const Variant& value, int16_t No3, bool 取反) {
     if (No3 != 1) return Variant(state_.kind3Pattern);
     bool matched = false;
-    try {
+    const bool completed = vb::resume([&] {
         const String w = vb::CStr(value);
         RegExp& re = matchEngine();
         const String& word = state_.kind3Operator;
@@ -478,28 +462,19 @@ Variant MyClassCondition::testKind3(const Variant& value, int16_t No3, bool 取�
                 }
             }
         }
-    } catch (const vb::Error&) {
-        matched = false;  // no text form, a rejected or runaway pattern
-    }
+    });
+    if (!completed) matched = false;  // no text form, a rejected or runaway pattern
     return truthText(matched, 取反);
 }
 
 bool MyClassCondition::is_单值参数(const Variant& arg) {
     if (arg.isArray() || arg.isNull()) return false;
-    try {
-        return !contains(vb::CStr(arg), u",");
-    } catch (const vb::Error&) {
-        return false;
-    }
+    return vb::valueOr([&] { return !contains(vb::CStr(arg), u","); }, false);
 }
 
 bool MyClassCondition::is_多值参数(const Variant& arg) {
     if (arg.isArray() || arg.isNull()) return false;
-    try {
-        return contains(vb::CStr(arg), u",");
-    } catch (const vb::Error&) {
-        return false;
-    }
+    return vb::valueOr([&] { return contains(vb::CStr(arg), u","); }, false);
 }
 
 void MyClassCondition::resetForTests() { state_ = MatchState{}; }
@@ -531,11 +506,7 @@ Variant IsMatchAnyParam(const Variant& text_arr, const Variant& str_arr_判断�
                     const Variant key(k);
                     if (dict->exists(key)) continue;
                     Variant element;
-                    try {
-                        element = a.get(k);
-                    } catch (const vb::Error&) {
-                        continue;  // a position below the lower bound
-                    }
+                    if (!vb::resume([&] { element = a.get(k); })) continue;  // a position below the lower bound
                     const Variant r = mc.is_True_文本与参数判断(element, term, 2, No1, 分隔符, No2,
                                                                 1, Items, 取反, 1);
                     if (isMatchTrue(r))

@@ -1,9 +1,11 @@
 // MyRegExp's operations over its engine, and the shared engines.
 #include "lib/condition/my_regexp.h"
 
+#include <optional>
+
 #include "lib/array/my_array.h"
 #include "runtime/convert.h"
-#include "runtime/error.h"
+#include "runtime/resume.h"
 
 namespace qm {
 
@@ -44,23 +46,24 @@ Variant MyRegExp::get_execute取值(const String& text, String pattern, bool Glo
     re.setGlobal(Global1);
     re.setIgnoreCase(IgnoreCase);
     re.setPattern(pattern);
-    try {
-        if (!re.test(text)) return Variant();
-        std::vector<RegMatch> matches = re.execute(text);
-        std::vector<Variant> out;
-        out.reserve(matches.size());
-        for (RegMatch& m : matches) {
-            std::vector<Variant> item;
-            item.reserve(m.subMatches.size() + 1);
-            item.emplace_back(std::move(m.value));
-            for (Variant& s : m.subMatches) item.push_back(std::move(s));
-            out.emplace_back(vb::Array::vector(std::move(item)));
-            if (!Global1) break;
-        }
-        return vb::Array::vector(std::move(out));
-    } catch (const vb::Error&) {
-        return Variant();  // a rejected or runaway pattern matches nothing
-    }
+    // A rejected or runaway pattern matches nothing.
+    return vb::valueOr(
+        [&]() -> Variant {
+            if (!re.test(text)) return Variant();
+            std::vector<RegMatch> matches = re.execute(text);
+            std::vector<Variant> out;
+            out.reserve(matches.size());
+            for (RegMatch& m : matches) {
+                std::vector<Variant> item;
+                item.reserve(m.subMatches.size() + 1);
+                item.emplace_back(std::move(m.value));
+                for (Variant& s : m.subMatches) item.push_back(std::move(s));
+                out.emplace_back(vb::Array::vector(std::move(item)));
+                if (!Global1) break;
+            }
+            return vb::Array::vector(std::move(out));
+        },
+        Variant());
 }
 
 Variant MyRegExp::Replace_1(const Variant& str_arr, String pattern, const String& text1,
@@ -71,18 +74,22 @@ Variant MyRegExp::Replace_1(const Variant& str_arr, String pattern, const String
     re.setIgnoreCase(IgnoreCase);
     re.setPattern(pattern);
     auto one = [&](const Variant& value) -> Variant {
-        try {
-            const String s = vb::CStr(value);
-            if (re.test(s)) return Variant(re.replace(s, text1));
-        } catch (const vb::Error&) {
-            // no text form, a rejected pattern: no replacement
-        }
+        // No text form, a rejected pattern: no replacement.
+        const std::optional<Variant> replaced = vb::valueOr(
+            [&]() -> std::optional<Variant> {
+                const String s = vb::CStr(value);
+                if (re.test(s)) return Variant(re.replace(s, text1));
+                return std::nullopt;
+            },
+            std::optional<Variant>());
+        if (replaced) return *replaced;
         return 未替换返原值1未替换返空2 == 1 ? value : Variant();
     };
     const int16_t dims = myArray().arr_is_1维or2维(str_arr);
     if (dims == 1 || dims == 2) {
         std::vector<Variant> out;
-        try {
+        // What was built before a failure stays.
+        vb::resume([&] {
             const Variant vec = myArray().get_取一维simple(Variant(str_arr), 1, 3, 1, 1);
             if (vec.isArray() && vec.array().dims() == 1) {
                 const vb::Array& a = vec.array();
@@ -92,9 +99,7 @@ Variant MyRegExp::Replace_1(const Variant& str_arr, String pattern, const String
                     out.push_back(one(value));
                 }
             }
-        } catch (const vb::Error&) {
-            // what was built stays
-        }
+        });
         return vb::Array::vector(std::move(out));
     }
     return one(str_arr);
@@ -113,11 +118,7 @@ Variant MyRegExp::get_reg初始化(String pattern, const String& text, const Str
     if (No != 1 && No != 2) return Variant();
     if (code < 1 || code > 3 || text.empty()) return none;
     std::vector<RegMatch> matches;
-    try {
-        matches = engines[code - 1]->execute(text);
-    } catch (const vb::Error&) {
-        return none;
-    }
+    if (!vb::resume([&] { matches = engines[code - 1]->execute(text); })) return none;
     auto valuesOf = [&](const RegMatch& m) {
         String joined;
         for (size_t j = 0; j < m.subMatches.size(); ++j) {

@@ -5,7 +5,7 @@
 #include "lib/files/kj_text.h"
 #include "lib/files/my_class_files.h"
 #include "runtime/convert.h"
-#include "runtime/error.h"
+#include "runtime/resume.h"
 #include "runtime/text.h"
 
 namespace qm {
@@ -100,13 +100,12 @@ Variant MyRegExp::get_patt(String& pattern, int16_t ByVal1ByRef2, int16_t 返表
     } else {
         const String key = pattern;
         String t = pattern;
-        bool escaped = false;
-        try {
-            escaped = isMatchTrue(kj::IsMatchAnyParam(Variant(t), Variant(kEscapeTestList), 2, 3,
-                                                      u",", 2, 1, 0, false));
-        } catch (const vb::Error&) {
-            escaped = false;
-        }
+        const bool escaped = vb::valueOr(
+            [&] {
+                return isMatchTrue(kj::IsMatchAnyParam(Variant(t), Variant(kEscapeTestList), 2, 3, u",", 2, 1, 0,
+                                                       false));
+            },
+            false);
         static const Variant escapes = column(kEscapes, false), holders = column(kEscapes, true),
                              keywords = column(kTokens, false), classes = column(kTokens, true),
                              doubled = vb::Array::vector({Variant(u"++"), Variant(u"**"), Variant(u"??")}),

@@ -139,6 +139,7 @@ vb::Variant MyClassEvaluate::myEvaluate(vb::String& expression, vb::String& para
         if (textResult) return shown(s);
         return shown(my表达式判断或四则运算(s));
     } catch (const vb::Error&) {
+        // A step that fails gives the text as far as the steps before it brought it.
         return shown(s);
     }
 }
@@ -156,16 +157,16 @@ vb::Variant MyClassEvaluate::get_符号嵌套组合(const vb::String& text, int1
     default: return {};
     }
     if (left.empty() || right.empty()) return {};
-    try {
-        for (const vb::String& symbol : {left, right}) {
-            int count = 0;
-            for (size_t at = text.find(symbol); at != vb::String::npos && count < 200; at = text.find(symbol, at + 1), ++count)
-                list->add(vb::Variant(int32_t(at + 1)));
-        }
-        return vb::Variant(list->values());
-    } catch (const vb::Error&) {
-        return {};
-    }
+    return vb::valueOr(
+        [&] {
+            for (const vb::String& symbol : {left, right}) {
+                int count = 0;
+                for (size_t at = text.find(symbol); at != vb::String::npos && count < 200; at = text.find(symbol, at + 1), ++count)
+                    list->add(vb::Variant(int32_t(at + 1)));
+            }
+            return vb::Variant(list->values());
+        },
+        vb::Variant());
 }
 
 }  // namespace qm

@@ -1,5 +1,6 @@
 // The Preferences file of a Chrome profile: reading and writing it, and its download folder.
 #include <cstdint>
+#include <optional>
 
 #include "lib/environment/install_paths.h"
 #include "lib/environment/my_class_environment.h"
@@ -11,7 +12,7 @@
 #include "runtime/array.h"
 #include "runtime/convert.h"
 #include "runtime/dictionary.h"
-#include "runtime/error.h"
+#include "runtime/resume.h"
 
 namespace qm {
 
@@ -29,13 +30,17 @@ constexpr uint64_t kMaxPreferencesBytes = 64ull << 20;
 // The profile folder whose Preferences the kind asks for, with its final backslash.
 String profileFolder(int16_t kind) {
     if (kind == 1) {
-        try {
-            const Variant cft = myClassEnvironment().is_ChromeForTesting(2);
-            if (cft.isArray() && cft.array().dims() == 1 && cft.array().lbound() <= 0 &&
-                cft.array().ubound() >= 3 && vb::CBool(cft.array().get(0)))
-                return vb::TextOf(cft.array().get(3));
-        } catch (const vb::Error&) {
-        }
+        // A testing browser that cannot be asked leaves the standard profile.
+        const std::optional<String> testing = vb::valueOr(
+            [&]() -> std::optional<String> {
+                const Variant cft = myClassEnvironment().is_ChromeForTesting(2);
+                if (cft.isArray() && cft.array().dims() == 1 && cft.array().lbound() <= 0 &&
+                    cft.array().ubound() >= 3 && vb::CBool(cft.array().get(0)))
+                    return vb::TextOf(cft.array().get(3));
+                return std::nullopt;
+            },
+            std::optional<String>());
+        if (testing) return *testing;
     }
     String appData = systemFolderElement(19);
     if (appData.empty()) return {};
@@ -61,16 +66,17 @@ String preferencesFile(int16_t kind) {
 
 // The file's whole text ("" when it is missing, too large or unreadable).
 String readPreferences(int16_t kind) {
-    try {
-        const String file = preferencesFile(kind);
-        if (file.empty()) return {};
-        const auto entry = platform::entryInfo(file);
-        if (!entry || entry->folder || entry->size > kMaxPreferencesBytes) return {};
-        const Variant read = myClassFiles().txtFile_readFile(file, 1, 3);
-        if (read.isString()) return read.str();
-    } catch (const vb::Error&) {
-    }
-    return {};
+    return vb::valueOr(
+        [&]() -> String {
+            const String file = preferencesFile(kind);
+            if (file.empty()) return {};
+            const auto entry = platform::entryInfo(file);
+            if (!entry || entry->folder || entry->size > kMaxPreferencesBytes) return {};
+            const Variant read = myClassFiles().txtFile_readFile(file, 1, 3);
+            if (read.isString()) return read.str();
+            return {};
+        },
+        String());
 }
 
 Variant parsePreferences(const String& text) {
@@ -85,14 +91,13 @@ Variant EditChromePreferences(int16_t mode, int16_t kind, String& text) {
     if (mode > 6) return {};
     if (mode == 4) {
         if (text.empty()) return {};
-        try {
+        vb::resume([&] {
             // Only into a profile that exists: a missing folder means the browser has never
             // made one there, and a file of ours would not make it one.
             const String folder = profileFolder(kind);
             if (!folder.empty() && platform::folderExists(folder))
                 myClassFiles().txtFile_写入文本(folder + u"Preferences", text, 1, u"UTF-8");
-        } catch (const vb::Error&) {
-        }
+        });
         return {};
     }
     text = readPreferences(kind);
@@ -121,13 +126,13 @@ Variant ReadPreferencesDownloadDirectory() {
         kj::dp(Variant(String(u"函数“MyH.set_chrome配置文件修改”获取chrome配置文件失败！")));
         return {};
     }
-    try {
-        int16_t filterMode = 2;
-        PreferencesDict = JsonReadText(std::move(text), String(), filterMode);
-    } catch (const vb::Error&) {
-        // Not JSON: no tree, and so no folder.
-        PreferencesDict = Variant();
-    }
+    // Not JSON: no tree, and so no folder.
+    PreferencesDict = vb::valueOr(
+        [&] {
+            int16_t filterMode = 2;
+            return JsonReadText(std::move(text), String(), filterMode);
+        },
+        Variant());
     const Variant* download = member(PreferencesDict, u"download");
     const Variant* folder = download ? member(*download, u"default_directory") : nullptr;
     return folder ? *folder : Variant();

@@ -12,7 +12,7 @@
 #include "platform/registry.h"
 #include "runtime/array.h"
 #include "runtime/convert.h"
-#include "runtime/error.h"
+#include "runtime/resume.h"
 #include "runtime/text.h"
 
 namespace qm {
@@ -42,13 +42,13 @@ String onDOrC(StringView rest) {
 // One column of the first installed entry that carries a version and whose name contains
 // the InstalledItemNo's name; "" when none.
 String inventoryColumn(int32_t column, int16_t item) {
-    try {
-        String name;
-        const Variant v = kj::GetInstalledAppsFromRegistry(name, column, 0, u"!", 2, item);
-        return v.isString() ? String(v.str()) : String();
-    } catch (const vb::Error&) {
-        return {};
-    }
+    return vb::valueOr(
+        [&] {
+            String name;
+            const Variant v = kj::GetInstalledAppsFromRegistry(name, column, 0, u"!", 2, item);
+            return v.isString() ? String(v.str()) : String();
+        },
+        String());
 }
 
 // The default value of `wps.exe` under App Paths (the user's key before the machine's), when
@@ -121,7 +121,8 @@ Variant MyClassEnvironment::get_常用App安装路径(int16_t kind, String& path
                                              int16_t 文件1文件夹2, int16_t No, int16_t No2, bool bl, bool bl2) {
     String found, recommended;
     bool foundFile = isFileKind(kind);
-    try {
+    // A failed look-up leaves what was found before it.
+    vb::resume([&] {
         String r1 = systemFolderElement(19);
         if (!r1.empty()) myFolder().get_path尾_斜杠处理(r1, 1);
         const String r2(kProgramFiles), r3(kProgramFilesX86);
@@ -224,8 +225,7 @@ Variant MyClassEnvironment::get_常用App安装路径(int16_t kind, String& path
             }
             }
         }
-    } catch (const vb::Error&) {
-    }
+    });
 
     if (No == 3) return Variant(recommended);
     String path = found;

@@ -15,6 +15,7 @@
 #include "platform/processes.h"
 #include "runtime/array.h"
 #include "runtime/datetime.h"
+#include "runtime/resume.h"
 
 namespace qm {
 
@@ -58,7 +59,8 @@ Variant MyClassEnvironment::get_Process进程启动参数(String& arg, int32_t c
         if (code == 6) arg = String(kDebuggingPort);
     }
     std::vector<String> lines;
-    try {
+    // What was collected before a failure stands.
+    vb::resume([&] {
         const auto snapshot = platform::processSnapshot({.fullPaths = false, .commandLines = true});
         for (const platform::ProcessEntry& p : snapshot.value_or(std::vector<platform::ProcessEntry>())) {
             if (!imageNameSelected(p.imageName, proc, 1) || !p.commandLine || p.commandLine->empty()) continue;
@@ -69,9 +71,7 @@ Variant MyClassEnvironment::get_Process进程启动参数(String& arg, int32_t c
                     : isMatchTrue(kj::IsMatchAnyParam(Variant(line), Variant(arg), 2, 3, u",", 2, 1, 0, false));
             if (matches) lines.push_back(line);
         }
-    } catch (const vb::Error&) {
-        // What was collected stands.
-    }
+    });
     if (No == 1) return lines.empty() ? Variant() : Variant(vb::Array::strings(std::move(lines)));
     return Variant(!lines.empty());
 }

@@ -8,6 +8,7 @@
 #include "runtime/array.h"
 #include "runtime/convert.h"
 #include "runtime/datetime.h"
+#include "runtime/resume.h"
 #include "runtime/text.h"
 
 namespace qm {
@@ -62,14 +63,14 @@ bool MyClassEnvironment::判断进程是否存在(
             !code.empty())
             name_ = code;
     }
-    auto once = [&]() -> bool {
-        try {
-            vb::String name = name_;
-            const vb::Variant found = ProcessInfo(name, 1, No, 0);
-            return !found.isEmpty() && vb::CBool(found);
-        } catch (const vb::Error&) {
-            return false;
-        }
+    auto once = [&] {
+        return vb::valueOr(
+            [&] {
+                vb::String name = name_;
+                const vb::Variant found = ProcessInfo(name, 1, No, 0);
+                return !found.isEmpty() && vb::CBool(found);
+            },
+            false);
     };
     if (wait <= 0) return once();
 

@@ -10,7 +10,7 @@
 #include "platform/files.h"
 #include "runtime/array.h"
 #include "runtime/convert.h"
-#include "runtime/error.h"
+#include "runtime/resume.h"
 #include "runtime/text.h"
 
 namespace qm {
@@ -63,26 +63,26 @@ Variant MyClassEnvironment::get_常用Tavrel软件路径(int16_t index, bool& bl
     if (bl2) bl = true;
     const bool recommend = bl;
     auto path = [&](int16_t n) -> String {
-        try {
-            Variant v;
-            switch (n) {
-            case 1: v = get_常用App安装路径(3, u"", u"", 1, 2, 1, recommend, false); break;
-            case 2: v = get_常用App安装路径(1, u"", u"", 1, 1, 1, recommend, false); break;
-            case 3: v = get_常用App安装路径(2, u"", u"", 1, 2, 1, recommend, false); break;
-            case 4: return u"C:\\.zolv";
-            case 5: v = get_常用App安装路径(4, u"", u"", 1, 2, 1, recommend, false); break;
-            case 6: {
-                v = ReadPreferencesDownloadDirectory();
-                if (!v.isString()) return {};
-                String folder(v.str());
-                return myFolder().get_path尾_斜杠处理(folder, 2);
-            }
-            default: return {};
-            }
-            return v.isString() ? String(v.str()) : String();
-        } catch (const vb::Error&) {
-            return {};
-        }
+        return vb::valueOr(
+            [&]() -> String {
+                Variant v;
+                switch (n) {
+                case 1: v = get_常用App安装路径(3, u"", u"", 1, 2, 1, recommend, false); break;
+                case 2: v = get_常用App安装路径(1, u"", u"", 1, 1, 1, recommend, false); break;
+                case 3: v = get_常用App安装路径(2, u"", u"", 1, 2, 1, recommend, false); break;
+                case 4: return u"C:\\.zolv";
+                case 5: v = get_常用App安装路径(4, u"", u"", 1, 2, 1, recommend, false); break;
+                case 6: {
+                    v = ReadPreferencesDownloadDirectory();
+                    if (!v.isString()) return {};
+                    String folder(v.str());
+                    return myFolder().get_path尾_斜杠处理(folder, 2);
+                }
+                default: return {};
+                }
+                return v.isString() ? String(v.str()) : String();
+            },
+            String());
     };
 
     if (index >= 1 && index <= 6) {
@@ -115,47 +115,48 @@ Variant MyClassEnvironment::get_常用Tavrel软件路径(int16_t index, bool&& b
 }
 
 Variant MyClassEnvironment::get_常用软件默认保存路径(const Variant& arg) {
-    try {
-        if (arg.isArray() || arg.isObject()) return Variant(String());
-        ItemFolder folder = ItemFolder::None;
-        if (vb::IsNumeric(arg) && !arg.isEmpty())
-            folder = folderOfItem(vb::CDbl(arg));
-        else if (arg.isString())
-            folder = folderOfName(arg);
-        auto lookup = [&](int16_t kind) {
-            const Variant v = get_常用App安装路径(kind, u"", u"", 1, 1, 1, false, false);
-            return v.isString() ? String(v.str()) : String();
-        };
-        switch (folder) {
-        case ItemFolder::Main: return Variant(lookup(4));
-        case ItemFolder::Base: return Variant(lookup(8));
-        case ItemFolder::Program: return Variant(lookup(4) + u"program");
-        case ItemFolder::Desktop: return Variant(lookup(9));
-        case ItemFolder::None: break;
-        }
-    } catch (const vb::Error&) {
-    }
-    return Variant(String());
+    return vb::valueOr(
+        [&]() -> Variant {
+            if (arg.isArray() || arg.isObject()) return Variant(String());
+            ItemFolder folder = ItemFolder::None;
+            if (vb::IsNumeric(arg) && !arg.isEmpty())
+                folder = folderOfItem(vb::CDbl(arg));
+            else if (arg.isString())
+                folder = folderOfName(arg);
+            auto lookup = [&](int16_t kind) {
+                const Variant v = get_常用App安装路径(kind, u"", u"", 1, 1, 1, false, false);
+                return v.isString() ? String(v.str()) : String();
+            };
+            switch (folder) {
+            case ItemFolder::Main: return Variant(lookup(4));
+            case ItemFolder::Base: return Variant(lookup(8));
+            case ItemFolder::Program: return Variant(lookup(4) + u"program");
+            case ItemFolder::Desktop: return Variant(lookup(9));
+            case ItemFolder::None: break;
+            }
+            return Variant(String());
+        },
+        Variant(String()));
 }
 
 bool MyClassEnvironment::is_有效Tavrel主目录() {
-    try {
-        const String program = GetMainFolderPathNoDownload(2, 1, false);
-        const Variant found = kj::GetNewestFile(program, u"SeleniumBasic,chrome_installer,chrome-win", 1,
-                                                Variant(int16_t(2)), false, 0);
-        return found.isArray() && found.array().size() >= 2;
-    } catch (const vb::Error&) {
-        return false;
-    }
+    return vb::valueOr(
+        [&] {
+            const String program = GetMainFolderPathNoDownload(2, 1, false);
+            const Variant found = kj::GetNewestFile(program, u"SeleniumBasic,chrome_installer,chrome-win", 1,
+                                                    Variant(int16_t(2)), false, 0);
+            return found.isArray() && found.array().size() >= 2;
+        },
+        false);
 }
 
 Variant MyClassEnvironment::get_基础数据表文件名称() {
-    try {
-        return myFolder().get_文件名_按日期数字判断(u"C:\\.zolv", u"基础数据表;xlsb,基础数据表;xlsm", Variant(int16_t(3)), 2,
-                                                   2, true, 2, 1, Variant::missing(), 4);
-    } catch (const vb::Error&) {
-        return Variant(String());
-    }
+    return vb::valueOr(
+        [&] {
+            return myFolder().get_文件名_按日期数字判断(u"C:\\.zolv", u"基础数据表;xlsb,基础数据表;xlsm", Variant(int16_t(3)), 2,
+                                                       2, true, 2, 1, Variant::missing(), 4);
+        },
+        Variant(String()));
 }
 
 String GetMainFolderPathNoDownload(int16_t mode, int16_t sub, bool create) {

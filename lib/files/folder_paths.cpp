@@ -3,6 +3,7 @@
 
 #include "platform/files.h"
 #include "runtime/convert.h"
+#include "runtime/resume.h"
 #include "runtime/text.h"
 
 namespace qm {
@@ -58,11 +59,7 @@ vb::Variant MyFolder::isFilefolder(vb::StringView fullpath) {
 vb::Variant MyFolder::get_路径文本处理(vb::Variant& fullpath, int16_t num, vb::StringView text,
                                       int16_t mode) {
     vb::String path;
-    try {
-        path = vb::CStr(fullpath);
-    } catch (const vb::Error&) {
-        return {};
-    }
+    if (!vb::resume([&] { path = vb::CStr(fullpath); })) return {};
     if (!path.empty() && path.back() == u'\\') {
         path.pop_back();
         fullpath = vb::Variant(path);

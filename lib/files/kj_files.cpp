@@ -25,11 +25,7 @@ vb::Variant matchesOf(std::vector<vb::Variant> values, std::vector<vb::Variant> 
 
 vb::Variant MatchRowIndexes(const vb::Variant& list, const vb::Variant& filter, int16_t matchMode,
                             int32_t offset, bool negate, int32_t engineMode) {
-    int32_t n = -1;
-    try {
-        n = vb::UBound(list);
-    } catch (const vb::Error&) {
-    }
+    const int32_t n = vb::valueOr([&] { return vb::UBound(list); }, int32_t(-1));
     std::vector<vb::Variant> values, positions;
     auto matches = [&](const vb::Variant& element, const vb::Variant& piece, int16_t mode, int32_t i) {
         const vb::Variant answer = myClassCondition().is_True_文本与参数判断(element, piece, mode, 3, u",", 2, 1, i,
@@ -44,29 +40,27 @@ vb::Variant MatchRowIndexes(const vb::Variant& list, const vb::Variant& filter, 
         for (int32_t p = pieces.lbound(); p <= pieces.ubound(); ++p) {
             const vb::Variant piece = pieces.get(p);
             for (int32_t i = 0; i <= n; ++i) {
-                try {
+                vb::resume([&] {
                     const vb::Variant element = list.array().get(i);
                     if (!taken[size_t(i)] && matches(element, piece, 2, i)) {
                         taken[size_t(i)] = true;
                         values.push_back(element);
                         positions.push_back(vb::Variant(int32_t(i + offset)));
                     }
-                } catch (const vb::Error&) {
-                }
+                });
             }
         }
         return matchesOf(std::move(values), std::move(positions));
     }
     if (matchMode == 21) matchMode = 2;
     for (int32_t i = 0; i <= n; ++i) {
-        try {
+        vb::resume([&] {
             const vb::Variant element = list.array().get(i);
             if (matches(element, filter, matchMode, i)) {
                 values.push_back(element);
                 positions.push_back(vb::Variant(int32_t(i + offset)));
             }
-        } catch (const vb::Error&) {
-        }
+        });
     }
     return matchesOf(std::move(values), std::move(positions));
 }

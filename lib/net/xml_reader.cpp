@@ -371,6 +371,7 @@ XmlDocument parseXml(std::string_view bytes) {
             try {
                 text = vb::codepage::decode(bytes, codePage);
             } catch (const vb::Error&) {
+                // A code page that this machine cannot decode fails the document as an unknown one.
                 return failed(u"不支持的编码 " + vb::fromUtf8(*encoding));
             }
         }

@@ -6,8 +6,8 @@
 #include "runtime/collection.h"
 #include "runtime/convert.h"
 #include "runtime/dictionary.h"
-#include "runtime/error.h"
 #include "runtime/list.h"
+#include "runtime/resume.h"
 
 namespace qm::webdriver {
 
@@ -25,11 +25,9 @@ vb::Variant fromWire(const vb::Variant& tree, const ElementMaker& makeElement) {
     if (tree.isString()) {
         if (tree.textMark() == kJsonNumberTextMark) {
             // A number beyond Double's range ("7e999") stays the text it was.
-            try {
-                return number(vb::CDbl(tree));
-            } catch (const vb::Error&) {
-                return vb::Variant(tree.str());
-            }
+            double d = 0;
+            if (vb::resume([&] { d = vb::CDbl(tree); })) return number(d);
+            return vb::Variant(tree.str());
         }
         return tree;
     }
