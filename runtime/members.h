@@ -2,8 +2,10 @@
 #pragma once
 
 #include <functional>
+#include <utility>
 #include <vector>
 
+#include "runtime/error.h"
 #include "runtime/object.h"
 #include "runtime/variant.h"
 
@@ -18,6 +20,23 @@ public:
     MemberTable& add(StringView name, Fn fn) {
         entries_.push_back({String(name), std::move(fn)});
         return *this;
+    }
+
+    // A property read by get(self) and assigned by let(self, value), each a member function or
+    // a callable. Any call but an assignment (Let, Set) reads; an assignment passes the value
+    // VB puts last (449 when there is none) and answers Empty. The setter converts the value,
+    // so that a value of the wrong type raises the class's own error.
+    template <class Get, class Let>
+    MemberTable& property(StringView name, Get get, Let let) {
+        return add(name, [get = std::move(get), let = std::move(let)](Self& self, CallKind kind,
+                                                                      Args args) -> Variant {
+            if (kind == CallKind::Let || kind == CallKind::Set) {
+                if (args.empty()) raise(err::ArgumentNotOptional);
+                std::invoke(let, self, args.back());
+                return {};
+            }
+            return std::invoke(get, self);
+        });
     }
 
     // Raises 438 when no member has the name.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "runtime/members.h"
 #include "runtime/testing/test_support.h"
 #include "runtime/variant.h"
@@ -58,6 +60,62 @@ TEST(Object, CallErrorsAreVbs) {
     EXPECT_EQ(errorOf([&] { callByName(c, u"Nope", CallKind::Get, {}); }), 438);
     EXPECT_EQ(errorOf([&] { callByName(Variant::nothing(), u"Value", CallKind::Get, {}); }), 91);
     EXPECT_EQ(errorOf([&] { callByName(Variant(1), u"Value", CallKind::Get, {}); }), 424);
+}
+
+// A class whose one property is written with MemberTable::property: read through a member
+// function, assigned through a setter that refuses a negative level.
+class Gauge : public Object {
+public:
+    String typeName() const override { return u"Gauge"; }
+    Variant invoke(StringView name, CallKind kind, Args args) override {
+        static const MemberTable<Gauge> table = [] {
+            MemberTable<Gauge> t;
+            t.property(u"Level", &Gauge::level, [](Gauge& g, const Variant& v) {
+                ++g.assignments;
+                if (v.lng() < 0) raise(err::InvalidProcedureCall);
+                g.level_ = v.lng();
+            });
+            return t;
+        }();
+        return table.dispatch(*this, name, kind, args);
+    }
+    int32_t level() const { return level_; }
+    int assignments = 0;
+
+private:
+    int32_t level_ = 7;
+};
+
+TEST(Object, PropertiesReadAndAssignThroughTheirTwoHalves) {
+    struct Case {
+        const char* what;
+        CallKind kind;
+        std::vector<Variant> args;
+        Variant answer;  // what the call returns when it raises nothing
+        int32_t error;
+        int32_t levelAfter;
+        int assignments;  // times the setter ran
+    };
+    const Case cases[] = {
+        {"a read answers the getter", CallKind::Get, {}, Variant(7), 0, 7, 0},
+        {"a call without assignment reads", CallKind::Method, {}, Variant(7), 0, 7, 0},
+        {"Let assigns and answers Empty", CallKind::Let, {Variant(3)}, Variant(), 0, 3, 1},
+        {"Set assigns too", CallKind::Set, {Variant(4)}, Variant(), 0, 4, 1},
+        {"the assigned value is the last argument", CallKind::Let, {Variant(9), Variant(5)}, Variant(), 0, 5, 1},
+        {"an assignment without a value", CallKind::Let, {}, Variant(), err::ArgumentNotOptional, 7, 0},
+        {"the setter's refusal reaches the caller", CallKind::Let, {Variant(-1)}, Variant(), err::InvalidProcedureCall, 7, 1},
+    };
+    for (const auto& c : cases) {
+        auto gauge = makeRef<Gauge>();
+        std::vector<Variant> args = c.args;
+        Variant answer(u"not returned");
+        EXPECT_EQ(errorOf([&] { answer = gauge->invoke(u"level", c.kind, args); }), c.error) << c.what;
+        if (!c.error) {
+            EXPECT_EQ(answer, c.answer) << c.what;
+        }
+        EXPECT_EQ(gauge->level(), c.levelAfter) << c.what;
+        EXPECT_EQ(gauge->assignments, c.assignments) << c.what;
+    }
 }
 
 TEST(Error, DescriptionsAreTheZhCnHostsOnes) {
