@@ -7,8 +7,8 @@
 #include "runtime/collection.h"
 #include "runtime/convert.h"
 #include "runtime/dictionary.h"
-#include "runtime/error.h"
 #include "runtime/object.h"
+#include "runtime/resume.h"
 #include "runtime/text.h"
 
 namespace qm::kj {
@@ -23,19 +23,11 @@ constexpr StringView kChecked = u"√", kUnchecked = u"□", kDot = u"●", kNoD
 
 // A property's value; nullopt-like Error when the control has none or it cannot be read.
 bool tryGet(const Variant& control, StringView name, Variant& out) {
-    try {
-        out = vb::callByName(control, name, vb::CallKind::Get, {});
-        return true;
-    } catch (const vb::Error&) {
-        return false;
-    }
+    return vb::resume([&] { out = vb::callByName(control, name, vb::CallKind::Get, {}); });
 }
 
 void trySet(const Variant& control, StringView name, Variant value) {
-    try {
-        vb::callByName(control, name, vb::CallKind::Let, {std::move(value)});
-    } catch (const vb::Error&) {
-    }
+    vb::resume([&] { vb::callByName(control, name, vb::CallKind::Let, {std::move(value)}); });
 }
 
 bool contains(const String& s, StringView mark) { return s.find(mark) != String::npos; }
@@ -51,16 +43,9 @@ std::vector<Variant> controlsOf(const Variant& form) {
     Variant count;
     if (!tryGet(controls, u"Count", count)) return out;
     int32_t n = 0;
-    try {
-        n = vb::CLng(count);
-    } catch (const vb::Error&) {
-        return out;
-    }
+    if (!vb::resume([&] { n = vb::CLng(count); })) return out;
     for (int32_t i = 0; i < n; ++i) {
-        try {
-            out.push_back(vb::callByName(controls, u"Item", vb::CallKind::Get, {Variant(i)}));
-        } catch (const vb::Error&) {
-        }
+        vb::resume([&] { out.push_back(vb::callByName(controls, u"Item", vb::CallKind::Get, {Variant(i)})); });
     }
     return out;
 }
@@ -82,10 +67,9 @@ Variant findControl(StringView property, const Variant& pattern, StringView type
         Variant compared;
         if (!tryGet(control, property, compared)) continue;
         bool match = false;
-        try {
+        vb::resume([&] {
             match = vb::CBool(IsMatchAnyParam(Variant(vb::TextOf(compared)), pattern, int16_t(matchKind)));
-        } catch (const vb::Error&) {
-        }
+        });
         if (!match) continue;
         if (mode == kCheckReturnControl) return control;
         return Variant(ControlCheckState(control, mode, false));
@@ -176,38 +160,29 @@ Variant& SavedCaptions() {
 
 void ToggleBusyCaption(const Variant& control, StringView marker) {
     String type;
-    try {
-        type = vb::TypeName(control);
-    } catch (const vb::Error&) {
-    }
+    vb::resume([&] { type = vb::TypeName(control); });
     const StringView property = type == u"ComboBox" || type == u"TextBox" ? u"Value" : u"Caption";
     Variant shown;
     if (!tryGet(control, property, shown)) return;
     String text;
-    try {
-        text = vb::CStr(shown);
-    } catch (const vb::Error&) {
-        return;
-    }
+    if (!vb::resume([&] { text = vb::CStr(shown); })) return;
     Variant name;
     const bool named = tryGet(control, u"Name", name);
     auto& saved = static_cast<vb::Dictionary&>(*SavedCaptions().objectPtr());
     if (vb::InStr(text, marker) > 0) {
         // Without a readable Name there is nothing to look up, and the text stays.
         if (!named) return;
-        try {
+        vb::resume([&] {
             const Variant* before = saved.find(Variant(vb::CStr(name)));
             trySet(control, property, before ? *before : Variant(String()));
-        } catch (const vb::Error&) {
-        }
+        });
         return;
     }
     if (named) {
-        try {
+        vb::resume([&] {
             const Variant key(vb::CStr(name));
             if (!saved.exists(key)) saved.add(key, Variant(text));
-        } catch (const vb::Error&) {
-        }
+        });
     }
     trySet(control, property, Variant(String(marker)));
 }

@@ -11,7 +11,7 @@
 #include "platform/launcher.h"
 #include "runtime/array.h"
 #include "runtime/convert.h"
-#include "runtime/error.h"
+#include "runtime/resume.h"
 #include "runtime/text.h"
 
 namespace qm {
@@ -21,11 +21,7 @@ namespace {
 constexpr int32_t kAppWaitSeconds = 3;
 
 vb::String textOrEmpty(const vb::Variant& v) {
-    try {
-        return vb::TextOf(v);
-    } catch (const vb::Error&) {
-        return {};
-    }
+    return vb::valueOr([&] { return vb::TextOf(v); }, vb::String());
 }
 
 // Starts WPS's repair and configuration tool minimised and waits a little for it to show.
@@ -44,7 +40,7 @@ vb::String newestAssistant(vb::String folder) {
     if (folder.empty()) return {};
     vb::String listed = folder;
     std::vector<vb::Variant> programs;
-    try {
+    const bool listedAll = vb::resume([&] {
         const vb::Variant names = myFolder().get_Filelist(listed, 2, u"DateCreated", vb::Variant(u"qmHelper"),
                                                           vb::Variant(int16_t(2)), false, false, false, true);
         if (names.isArray() && names.array().dims() == 1)
@@ -52,16 +48,14 @@ vb::String newestAssistant(vb::String folder) {
                 const vb::String name = textOrEmpty(names.array().get(i));
                 if (vb::LCase(name).ends_with(u".exe")) programs.emplace_back(name);
             }
-    } catch (const vb::Error&) {
-        return {};
-    }
-    if (programs.empty()) return {};
-    try {
-        return textOrEmpty(myFolder().get_文件名_按日期数字判断(folder, u"qmHelper", vb::Variant(int16_t(5)), 2, 2, true, 2, 2,
-                                                          vb::Variant(vb::Array::vector(std::move(programs))), 4));
-    } catch (const vb::Error&) {
-        return {};
-    }
+    });
+    if (!listedAll || programs.empty()) return {};
+    return vb::valueOr(
+        [&] {
+            return textOrEmpty(myFolder().get_文件名_按日期数字判断(folder, u"qmHelper", vb::Variant(int16_t(5)), 2, 2, true, 2, 2,
+                                                              vb::Variant(vb::Array::vector(std::move(programs))), 4));
+        },
+        vb::String());
 }
 
 constexpr const char16_t* kWpsUpdateSteps =
@@ -113,10 +107,7 @@ void MyClassStartup::open_App特定应用(int16_t code) {
             newestAssistant(textOrEmpty(myClassEnvironment().get_常用App安装路径(4, u"", u"", 1, 1, 1, true, false)));
         if (program.empty()) {
             vb::String desktop;
-            try {
-                desktop = textOrEmpty(myClassEnvironment().get_常用系统文件夹路径().array().get(4));
-            } catch (const vb::Error&) {
-            }
+            vb::resume([&] { desktop = textOrEmpty(myClassEnvironment().get_常用系统文件夹路径().array().get(4)); });
             program = newestAssistant(desktop);
         }
         if (!program.empty()) open_Application(program, u"", u"", 1);
@@ -136,7 +127,7 @@ bool MyClassStartup::is_Tavrel初始环境(bool ts) {
     // Configured takes both programs: two rows of Chrome alone (machine and user, or a
     // second channel) are not enough, and a read that failed proves nothing.
     bool chrome = false, selenium = false;
-    try {
+    vb::resume([&] {
         const vb::Variant table = kj::GetInstalledAppsFromRegistry(u"Google chrome,Selenium", 1, 0, u"!", 2, 0);
         if (table.isArray() && table.array().dims() == 2) {
             const vb::Array& rows = table.array();
@@ -146,8 +137,7 @@ bool MyClassStartup::is_Tavrel初始环境(bool ts) {
                 selenium = selenium || name.find(u"selenium") != vb::String::npos;
             }
         }
-    } catch (const vb::Error&) {
-    }
+    });
     const bool configured = chrome && selenium;
     if (ts && !configured)
         platform::messageBox(u"运行环境未配置！请至Tavrel小助理执行 “完整安装运行环境” 操作。", platform::vbOKOnly);

@@ -8,8 +8,8 @@
 #include "runtime/array.h"
 #include "runtime/collection.h"
 #include "runtime/convert.h"
-#include "runtime/error.h"
 #include "runtime/object.h"
+#include "runtime/resume.h"
 #include "runtime/text.h"
 
 namespace qm {
@@ -19,17 +19,6 @@ using vb::String;
 using vb::Variant;
 
 namespace {
-
-// Runs one step; a step that fails is passed over and the next one runs.
-template <class F>
-bool step(F&& f) {
-    try {
-        f();
-        return true;
-    } catch (const vb::Error&) {
-        return false;
-    }
-}
 
 bool given(const Variant& v) { return !v.isMissing() && !v.isEmpty() && !v.isNothing() && !v.isNull(); }
 
@@ -50,9 +39,9 @@ std::vector<Variant> elementsOf(const Variant& data) {
 }  // namespace
 
 void MyClassStartup::list_读入数组(const Variant& list, const Variant& data, int16_t 全新读入1累加读入2) {
-    if (全新读入1累加读入2 == 1) step([&] { vb::callByName(list, u"Clear", CallKind::Method, {}); });
+    if (全新读入1累加读入2 == 1) vb::resume([&] { vb::callByName(list, u"Clear", CallKind::Method, {}); });
     for (const Variant& element : elementsOf(data))
-        step([&] { vb::callByName(list, u"AddItem", CallKind::Method, {Variant(vb::CStr(element))}); });
+        vb::resume([&] { vb::callByName(list, u"AddItem", CallKind::Method, {Variant(vb::CStr(element))}); });
 }
 
 Variant MyClassStartup::form_listbox选择项(const Variant& obj_list, int16_t 不计尾空项1要计2, const Variant& obj_label,
@@ -61,15 +50,15 @@ Variant MyClassStartup::form_listbox选择项(const Variant& obj_list, int16_t �
     std::vector<char> selected;
     auto* source = obj_list.isObject() ? dynamic_cast<const ListRowSource*>(obj_list.objectPtr()) : nullptr;
     if (source) {
-        step([&] { source->readRows(texts, selected); });
+        vb::resume([&] { source->readRows(texts, selected); });
     } else {
         int32_t count = 0;
-        step([&] { count = vb::CLng(vb::callByName(obj_list, u"ListCount", CallKind::Get, {})); });
+        vb::resume([&] { count = vb::CLng(vb::callByName(obj_list, u"ListCount", CallKind::Get, {})); });
         texts.resize(size_t(std::max(count, 0)), Variant(String()));
         selected.resize(texts.size(), 0);
         for (int32_t i = 0; i < int32_t(texts.size()); ++i) {
-            step([&] { texts[size_t(i)] = Variant(vb::CStr(vb::callByName(obj_list, u"List", CallKind::Get, {Variant(i)}))); });
-            step([&] { selected[size_t(i)] = vb::CBool(vb::callByName(obj_list, u"Selected", CallKind::Get, {Variant(i)})); });
+            vb::resume([&] { texts[size_t(i)] = Variant(vb::CStr(vb::callByName(obj_list, u"List", CallKind::Get, {Variant(i)}))); });
+            vb::resume([&] { selected[size_t(i)] = vb::CBool(vb::callByName(obj_list, u"Selected", CallKind::Get, {Variant(i)})); });
         }
     }
     if (不计尾空项1要计2 == 1 && !texts.empty() && texts.back().str().empty()) {
@@ -87,7 +76,7 @@ Variant MyClassStartup::form_listbox选择项(const Variant& obj_list, int16_t �
 
     vb::Array result(vb::vbVariant, {vb::Bound{1, 7}});
     result.set(1, Variant(n));
-    step([&] {
+    vb::resume([&] {
         Variant whole = vb::callByName(obj_list, u"List", CallKind::Get, {});
         if (whole.isArray()) result.set(2, std::move(whole));
     });
@@ -97,7 +86,7 @@ Variant MyClassStartup::form_listbox选择项(const Variant& obj_list, int16_t �
     result.set(6, Variant(vb::Array::stringsOf(std::move(texts))));
     result.set(7, result.get(m > 0 ? 4 : 6));
     if (given(obj_label))
-        step([&] {
+        vb::resume([&] {
             vb::callByName(obj_label, u"Caption", CallKind::Let,
                            {Variant(u"共 " + vb::CStr(Variant(n)) + u" 条，选中 " + vb::CStr(Variant(m)) + u" 条")});
         });

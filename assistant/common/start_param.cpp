@@ -6,7 +6,7 @@
 #include "platform/processes.h"
 #include "runtime/array.h"
 #include "runtime/convert.h"
-#include "runtime/error.h"
+#include "runtime/resume.h"
 #include "runtime/text.h"
 
 namespace qm::kj {
@@ -99,19 +99,14 @@ std::vector<vb::Variant> elementsOf(const vb::Variant& v) {
 
 // The vector form of a name or value argument; a failing conversion leaves it as it is.
 void toVector(vb::Variant& v) {
-    try {
+    vb::resume([&] {
         vb::Variant vector = GetSimpleArray1D(v, 1, 2, 1, 1);
         if (vector.isArray()) v = std::move(vector);
-    } catch (const vb::Error&) {
-    }
+    });
 }
 
 vb::String textOf(const vb::Variant& v) {
-    try {
-        return vb::TextOf(v);
-    } catch (const vb::Error&) {
-        return {};
-    }
+    return vb::valueOr([&] { return vb::TextOf(v); }, vb::String());
 }
 
 vb::Variant resultArray() {
