@@ -178,13 +178,11 @@ bool MyClassSetup::appSetup(String& fullpathname, int16_t warn, int16_t& No, boo
         setUpChromeForTesting(folder);
         return true;
     }
-    try {
+    // False when the installer could not start.
+    return vb::resume([&] {
         std::vector<Variant> args{Variant(path), Variant(int32_t(1)), Variant(true)};
         vb::callByName(ShellObject, u"Run", vb::CallKind::Method, vb::Args(args));
-    } catch (const vb::Error&) {
-        return false;  // the installer could not start
-    }
-    return true;
+    });
 }
 
 bool MyClassSetup::appSetup(String&& fullpathname, int16_t warn, int16_t&& No, bool bl) {

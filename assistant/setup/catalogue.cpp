@@ -2,6 +2,7 @@
 #include "assistant/setup/catalogue.h"
 
 #include <array>
+#include <optional>
 
 #include "assistant/setup/my_class_setup.h"
 #include "assistant/setup/my_post_get.h"
@@ -10,7 +11,7 @@
 #include "lib/files/my_folder.h"
 #include "runtime/array.h"
 #include "runtime/convert.h"
-#include "runtime/error.h"
+#include "runtime/resume.h"
 #include "runtime/text.h"
 
 namespace qm {
@@ -79,12 +80,8 @@ bool regexTest(StringView pattern, StringView text) {
 bool nameMatches(int place, StringView name) {
     if (place == 2 && vb::InStr(name, kItem4Name) > 0) return false;
     const StringView row = CatalogueRow(place);
-    try {
-        return name.size() >= 7 ? regexTest(row, name) : regexTest(name, row);
-    } catch (const vb::Error&) {
-        // A name that is no valid pattern, or one that runs away, picks nothing.
-        return false;
-    }
+    // A name that is no valid pattern, or one that runs away, picks nothing.
+    return vb::valueOr([&] { return name.size() >= 7 ? regexTest(row, name) : regexTest(name, row); }, false);
 }
 
 bool hasControl(StringView text) {
@@ -120,34 +117,37 @@ StringView CatalogueStemList() { return kStems; }
 Variant MyPostGet::get_通关软件文件名关键字及序号(Variant& arg) {
     const auto noMatch = [&] { return resultOf(arg, arg, Variant(String())); };
     if (arg.isArray() || arg.isObject() || arg.isNull()) return noMatch();
-    try {
-        if (arg.isString() && arg.str() == kItem2Alias) arg = Variant(u"Penhalo综合处理软件");
-        const bool numeric = vb::IsNumeric(arg);
-        if (numeric && vb::CDbl(arg) == kOwnChrome) {
-            const String generation = vb::TextOf(myClassSetup().GetOSGeneration(8));
-            if (generation == u"32WIN7") arg = Variant(u"23");
-            else if (generation == u"64WIN7") arg = Variant(u"19");
-            else if (generation == u"64WIN10") arg = Variant(u"28");
-        }
-        const String text = vb::TextOf(arg);
-        // An empty name would be a pattern found in every row, and a control character is in
-        // no catalogue name.
-        if (!numeric && (text.empty() || hasControl(text))) return noMatch();
-        for (int place = 1; place <= kOwnChrome; ++place) {
-            bool hit;
-            if (numeric) {
-                hit = vb::InStr(u"/" + text + u"/", u"/" + vb::CStr(Variant(int32_t(place))) + u"/") > 0;
-                if (hit && place == kOwnChrome) return {};  // the running system names no Chrome
-            } else {
-                hit = !CatalogueRow(place).empty() && nameMatches(place, text);
+    // Nothing found, or a step that failed, gives the name back unmatched.
+    const std::optional<Variant> found = vb::valueOr(
+        [&]() -> std::optional<Variant> {
+            if (arg.isString() && arg.str() == kItem2Alias) arg = Variant(u"Penhalo综合处理软件");
+            const bool numeric = vb::IsNumeric(arg);
+            if (numeric && vb::CDbl(arg) == kOwnChrome) {
+                const String generation = vb::TextOf(myClassSetup().GetOSGeneration(8));
+                if (generation == u"32WIN7") arg = Variant(u"23");
+                else if (generation == u"64WIN7") arg = Variant(u"19");
+                else if (generation == u"64WIN10") arg = Variant(u"28");
             }
-            if (!hit || CatalogueRow(place).empty()) continue;
-            const vb::Array fields = vb::Split(CatalogueRow(place), u"|");
-            return resultOf(Variant(int16_t(place)), fields.get(1), Variant(catalogueFolder(place)));
-        }
-    } catch (const vb::Error&) {
-    }
-    return noMatch();
+            const String text = vb::TextOf(arg);
+            // An empty name would be a pattern found in every row, and a control character is in
+            // no catalogue name.
+            if (!numeric && (text.empty() || hasControl(text))) return noMatch();
+            for (int place = 1; place <= kOwnChrome; ++place) {
+                bool hit;
+                if (numeric) {
+                    hit = vb::InStr(u"/" + text + u"/", u"/" + vb::CStr(Variant(int32_t(place))) + u"/") > 0;
+                    if (hit && place == kOwnChrome) return Variant();  // the running system names no Chrome
+                } else {
+                    hit = !CatalogueRow(place).empty() && nameMatches(place, text);
+                }
+                if (!hit || CatalogueRow(place).empty()) continue;
+                const vb::Array fields = vb::Split(CatalogueRow(place), u"|");
+                return resultOf(Variant(int16_t(place)), fields.get(1), Variant(catalogueFolder(place)));
+            }
+            return std::nullopt;
+        },
+        std::optional<Variant>());
+    return found ? *found : noMatch();
 }
 
 Variant MyPostGet::get_通关软件文件名关键字及序号(Variant&& arg) { return get_通关软件文件名关键字及序号(arg); }

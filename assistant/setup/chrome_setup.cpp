@@ -13,7 +13,7 @@
 #include "platform/shell_links.h"
 #include "runtime/array.h"
 #include "runtime/convert.h"
-#include "runtime/error.h"
+#include "runtime/resume.h"
 
 namespace qm {
 
@@ -72,11 +72,10 @@ void MyClassSetup::set_chrome快捷方式(String&& startpath) { set_chrome快捷
 
 void MyClassSetup::set_chrome升级文件夹权限() {
     String google;
-    try {
+    vb::resume([&] {
         // The standard browser's: Chrome for Testing does not update itself.
         google = vb::TextOf(myClassEnvironment().get_常用App安装路径(31, u"", u"", 1, 1, 1));
-    } catch (const vb::Error&) {
-    }
+    });
     if (google.empty() || !platform::folderExists(google)) return;
     for (StringView name : {StringView(u"Update"), StringView(u"GoogleUpdater")}) {
         const String folder = withFinalBackslash(google) + String(name);
@@ -87,41 +86,41 @@ void MyClassSetup::set_chrome升级文件夹权限() {
 
 bool MyClassSetup::set_chrome下载并归档文件(StringView downUrl, StringView name_, String& targetPath, int32_t waitTime,
                                           int16_t No, int16_t No2) {
-    try {
-        auto& env = myClassEnvironment();
-        if (vb::equalsIgnoreCase(targetPath, u"mainPath"))
-            targetPath = vb::TextOf(env.get_常用App安装路径(4, u"", u"", 1, 1, 1));
-        else if (vb::equalsIgnoreCase(targetPath, u"zolv"))
-            targetPath = u"C:\\.zolv\\";
-        else if (vb::equalsIgnoreCase(targetPath, u"selenium"))
-            targetPath = vb::TextOf(env.get_常用App安装路径(2, u"", u"", 1, 1, 1));
-        // A plain file name only: it is joined to two folders.
-        if (name_.empty() || name_.find_first_of(u"\\/:") != StringView::npos || targetPath.empty()) return false;
-        const String target = withFinalBackslash(targetPath) + String(name_);
-        if (No2 == 2 && platform::fileExists(target)) return true;
+    return vb::valueOr(
+        [&] {
+            auto& env = myClassEnvironment();
+            if (vb::equalsIgnoreCase(targetPath, u"mainPath"))
+                targetPath = vb::TextOf(env.get_常用App安装路径(4, u"", u"", 1, 1, 1));
+            else if (vb::equalsIgnoreCase(targetPath, u"zolv"))
+                targetPath = u"C:\\.zolv\\";
+            else if (vb::equalsIgnoreCase(targetPath, u"selenium"))
+                targetPath = vb::TextOf(env.get_常用App安装路径(2, u"", u"", 1, 1, 1));
+            // A plain file name only: it is joined to two folders.
+            if (name_.empty() || name_.find_first_of(u"\\/:") != StringView::npos || targetPath.empty()) return false;
+            const String target = withFinalBackslash(targetPath) + String(name_);
+            if (No2 == 2 && platform::fileExists(target)) return true;
 
-        // Only a web address goes to the browser, as its one argument.
-        if (!startsWithIgnoringCase(downUrl, u"http://") && !startsWithIgnoringCase(downUrl, u"https://")) return false;
-        String downloads = vb::TextOf(myHTMLSetup().set_chrome配置文件修改(u"default_directory", u"D:\\Chrome下载", 2));
-        if (downloads.empty()) downloads = u"D:\\Chrome下载";
-        const String downloaded = withFinalBackslash(downloads) + String(name_);
-        bool bl = false;
-        const String browser = vb::TextOf(env.get_常用Tavrel软件路径(2, bl));
-        if (browser.empty() || !platform::fileExists(browser)) return false;
-        platform::launch({browser, {String(downUrl)}, platform::kWindowNormal, false});
+            // Only a web address goes to the browser, as its one argument.
+            if (!startsWithIgnoringCase(downUrl, u"http://") && !startsWithIgnoringCase(downUrl, u"https://")) return false;
+            String downloads = vb::TextOf(myHTMLSetup().set_chrome配置文件修改(u"default_directory", u"D:\\Chrome下载", 2));
+            if (downloads.empty()) downloads = u"D:\\Chrome下载";
+            const String downloaded = withFinalBackslash(downloads) + String(name_);
+            bool bl = false;
+            const String browser = vb::TextOf(env.get_常用Tavrel软件路径(2, bl));
+            if (browser.empty() || !platform::fileExists(browser)) return false;
+            platform::launch({browser, {String(downUrl)}, platform::kWindowNormal, false});
 
-        // The browser gives the file its name only once it is complete.
-        if (waitForFile(downloaded, waitTime)) {
-            if (No == 1)
-                platform::replaceFile(downloaded, target);
-            else
-                platform::copyFile(downloaded, target);
-            waitForFile(target, waitTime);
-        }
-        return platform::fileExists(target);
-    } catch (const vb::Error&) {
-        return false;
-    }
+            // The browser gives the file its name only once it is complete.
+            if (waitForFile(downloaded, waitTime)) {
+                if (No == 1)
+                    platform::replaceFile(downloaded, target);
+                else
+                    platform::copyFile(downloaded, target);
+                waitForFile(target, waitTime);
+            }
+            return platform::fileExists(target);
+        },
+        false);
 }
 
 bool MyClassSetup::set_chrome下载并归档文件(StringView downUrl, StringView name_, String&& targetPath, int32_t waitTime,

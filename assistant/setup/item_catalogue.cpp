@@ -13,7 +13,7 @@
 #include "runtime/array.h"
 #include "runtime/convert.h"
 #include "runtime/dictionary.h"
-#include "runtime/error.h"
+#include "runtime/resume.h"
 #include "runtime/text.h"
 
 namespace qm {
@@ -39,20 +39,7 @@ Catalogue& catalogue() {
 }
 
 String textOrEmpty(const vb::Variant& v) {
-    try {
-        return vb::TextOf(v);
-    } catch (const vb::Error&) {
-        return {};
-    }
-}
-
-// Each step of the build goes on past a failure of the one before.
-template <typename Step>
-void step(Step&& run) {
-    try {
-        run();
-    } catch (const vb::Error&) {
-    }
+    return vb::valueOr([&] { return vb::TextOf(v); }, String());
 }
 
 vb::Dictionary& dictionaryIn(vb::Variant& global) {
@@ -243,7 +230,7 @@ void addDownloadItems(vb::Dictionary& t, const std::array<String, 7>& wp) {
         {u"Tembrow转关软件", s::kShareLinkTembrow}, {u"Vintessa导入软件", s::kShareLinkVintessa},
         {u"Tolvane随附单据操作程序", s::kShareLinkTolvane},
     };
-    for (const auto& link : links) step([&] { addOnce(t, String(link.name), s::setting(link.setting)); });
+    for (const auto& link : links) vb::resume([&] { addOnce(t, String(link.name), s::setting(link.setting)); });
 
     const String& mainFolder = wp[5];
     const String& zolv = wp[4];
@@ -315,13 +302,13 @@ void addDownloadItems(vb::Dictionary& t, const std::array<String, 7>& wp) {
          joined({u"包含将报关单随附单据的pdf文件，批量上传至单一窗口相应报关单中等功能；<br>", saved, mainFolder})},
     };
     for (const auto& item : items)
-        step([&] {
+        vb::resume([&] {
             const String name(item.item);
             addOnce(t, name + u"name", String(item.pattern));
             addOnce(t, name + u"path", mainFolder + String(item.sub));
             addOnce(t, name + u"tag", item.tag);
         });
-    step([&] {
+    vb::resume([&] {
         addOnce(t, u"Ubrenta商品归类软件tag",
                 joined({u"1、本查询软件以海关对外公开发布数据为基础，将进出口税则、商品及品目注释等内容集成于一个EXCEL工作薄中；<br>",
                         u"2、配合强大的EXCEL程序功能，到达任意工作表的任一品目或类、章处，不会超过四次鼠标点击，实现快速方便定位；<br>",
@@ -375,7 +362,7 @@ void addLocations(vb::Dictionary& t, const std::array<String, 7>& wp) {
          joined({u"打开电脑系统的默认应用窗口<br>", u"1、运行Tavrel通关软件尽量设置chrome浏览器为默认应用；<br>", u"2、打开设置窗口后，人工完成设置。"})},
     };
     for (const auto& place : places)
-        step([&] {
+        vb::resume([&] {
             if (place.address) addOnce(t, String(place.name), *place.address);
             addOnce(t, String(place.name) + u"tag", place.tag);
         });
@@ -392,10 +379,10 @@ std::vector<String> splitAtComma(StringView text) {
 
 std::array<String, 7> lookUpWorkPaths() {
     std::array<String, 7> wp;
-    step([&] {
+    vb::resume([&] {
         const vb::Variant all = myClassEnvironment().get_常用Tavrel软件路径(10, false, false);
         if (!all.isArray()) return;
-        for (int32_t i = 1; i <= 6; ++i) step([&] { wp[size_t(i)] = textOrEmpty(all.array().get(i)); });
+        for (int32_t i = 1; i <= 6; ++i) vb::resume([&] { wp[size_t(i)] = textOrEmpty(all.array().get(i)); });
     });
     return wp;
 }
@@ -430,19 +417,19 @@ void resetCatalogueForTests() { catalogue() = Catalogue{}; }
 
 vb::Variant MyClassSetup::get_qmHelper初始参数() {
     Catalogue& c = catalogue();
-    step([&] { ensureShellObject(); });
-    step([&] { c.welcome = vb::Replace(joined({kWelcomePieces[0], kWelcomePieces[1], kWelcomePieces[2], kWelcomePieces[3]}), u"<br>", u"\n"); });
+    vb::resume([&] { ensureShellObject(); });
+    vb::resume([&] { c.welcome = vb::Replace(joined({kWelcomePieces[0], kWelcomePieces[1], kWelcomePieces[2], kWelcomePieces[3]}), u"<br>", u"\n"); });
 
     if (!c.workPaths) c.workPaths = lookUpWorkPaths();
     const std::array<String, 7>& wp = *c.workPaths;
 
     // Only while the window is up: the lookup may ask, and a question before the window
     // exists would come out of nowhere (and block the command-line road).
-    step([&] {
+    vb::resume([&] {
         if (vb::CBool(myClassWindowState().form_is_窗体启动完成())) c.mainFolder = GetMainFolderPath(3, 0, false);
     });
 
-    step([&] {
+    vb::resume([&] {
         std::vector<String> rows;
         int counters[4] = {0, 0, 0, 0};
         for (const ConfigRow& row : kConfigRows) {
@@ -456,29 +443,29 @@ vb::Variant MyClassSetup::get_qmHelper初始参数() {
         c.configRows = stringVector(rows);
     });
 
-    step([&] {
+    vb::resume([&] {
         std::vector<String> items;
         for (StringView item : kNumberedItems) items.emplace_back(item);
         c.numberedItems = stringVector(items);
     });
 
-    step([&] { addConfigHelp(dictionaryIn(c.configHelp)); });
+    vb::resume([&] { addConfigHelp(dictionaryIn(c.configHelp)); });
 
-    step([&] {
+    vb::resume([&] {
         c.downloadNames = stringVector(splitAtComma(
             u" 运行环境安装包, SeleniumBasic应用, 新版chrome浏览器及驱动, 109版chrome浏览器及驱动,"
             u" wps安装包（15374版）, wps宏插件, dll文件, mysql-connector, ---- 以下均为程序工作簿 ----, Aldemor基础数据表,"
             u" Miravel助手, Penhalo综合处理软件, Ombrisa综合处理软件, Tembrow转关软件,"
             u" Vintessa导入软件, Tolvane随附单据操作程序"));
     });
-    step([&] { addDownloadItems(dictionaryIn(c.downloadTable), wp); });
+    vb::resume([&] { addDownloadItems(dictionaryIn(c.downloadTable), wp); });
 
-    step([&] {
+    vb::resume([&] {
         c.locationRows = stringVector(splitAtComma(
             u" 官方网站, 官网下载中心, 官网帮助中心, 运行环境帮助, wps下载中心, --以下均为本地路径--, Tavrel软件主目录, chrome浏览器安装路径,"
             u" chrome浏览器下载路径, SeleniumBasic路径, chromedriver驱动路径, zolv路径, 卸载程序面板, 设置默认应用 "));
     });
-    step([&] { addLocations(dictionaryIn(c.locationTable), wp); });
+    vb::resume([&] { addLocations(dictionaryIn(c.locationTable), wp); });
 
     vb::Array result(vb::vbVariant, {vb::Bound{1, 11}});
     result.set(1, c.configRows);

@@ -19,8 +19,8 @@
 #include "runtime/array.h"
 #include "runtime/convert.h"
 #include "runtime/dictionary.h"
-#include "runtime/error.h"
 #include "runtime/object.h"
+#include "runtime/resume.h"
 #include "runtime/text.h"
 
 namespace qm {
@@ -34,26 +34,13 @@ namespace {
 
 constexpr StringView kNoPath = u"路径不存在！";
 
-// Runs one step; a step that fails is passed over and the next one runs.
-template <class F>
-void step(F&& f) {
-    try {
-        f();
-    } catch (const vb::Error&) {
-    }
-}
-
 // A catalogue entry; a missing key, or a table not built yet, reads as "".
 String entry(const Variant& table, const String& key) {
     auto* d = table.isObject() ? dynamic_cast<vb::Dictionary*>(table.objectPtr()) : nullptr;
     if (!d) return {};
     const Variant* v = d->find(Variant(key));
     if (!v) return {};
-    try {
-        return vb::CStr(*v);
-    } catch (const vb::Error&) {
-        return {};
-    }
+    return vb::valueOr([&] { return vb::CStr(*v); }, String());
 }
 
 String cutBefore(StringView s, StringView mark) {
@@ -81,22 +68,22 @@ String downloadRowKey(StringView row) {
 
 String nameOf(const Variant& control) {
     String name;
-    step([&] { name = vb::CStr(vb::callByName(control, u"Name", CallKind::Get, {})); });
+    vb::resume([&] { name = vb::CStr(vb::callByName(control, u"Name", CallKind::Get, {})); });
     return name;
 }
 
 // The row at the list's current index; nullopt when there is none or it cannot be read.
 std::optional<String> currentRow(const Variant& list) {
-    try {
-        const Variant index = vb::callByName(list, u"ListIndex", CallKind::Get, {});
-        return vb::CStr(vb::callByName(list, u"List", CallKind::Get, {index}));
-    } catch (const vb::Error&) {
-        return std::nullopt;
-    }
+    return vb::valueOr(
+        [&] {
+            const Variant index = vb::callByName(list, u"ListIndex", CallKind::Get, {});
+            return std::optional<String>(vb::CStr(vb::callByName(list, u"List", CallKind::Get, {index})));
+        },
+        std::optional<String>());
 }
 
 void setHelp(const String& text) {
-    step([&] {
+    vb::resume([&] {
         const Variant label = vb::callByName(oUF(), u"Controls", CallKind::Get, {Variant(u"Label2")});
         vb::callByName(label, u"Caption", CallKind::Let, {Variant(text)});
     });
@@ -121,7 +108,7 @@ String joinedPath(StringView folder, StringView name) {
 std::vector<String> filesContaining(const String& folder, StringView name) {
     std::vector<String> out;
     Variant listed;
-    step([&] { listed = myFolder().get_Filelist(String(folder), 2, u"DateCreated", Variant(), Variant(int16_t(2)), false, false, false, true); });
+    vb::resume([&] { listed = myFolder().get_Filelist(String(folder), 2, u"DateCreated", Variant(), Variant(int16_t(2)), false, false, false, true); });
     if (!listed.isArray() || !listed.array().isSized()) return out;
     const vb::Array& a = listed.array();
     for (int32_t i = a.lbound(); i <= a.ubound(); ++i) {
@@ -155,9 +142,9 @@ struct Row {
 void downloadStep(const Row& r, const String& folder) {
     if (!r.copy.empty() && !folder.empty())
         for (const String& file : filesContaining(folder, r.copy))
-            step([&] { myFolder().set_Delete_FileFolder(Variant(folder + file)); });
+            vb::resume([&] { myFolder().set_Delete_FileFolder(Variant(folder + file)); });
     const String link = entry(DownloadItemTable(), r.key);
-    if (!link.empty()) step([&] { myClassStartup().openURL(link, 1); });
+    if (!link.empty()) vb::resume([&] { myClassStartup().openURL(link, 1); });
 }
 
 void archiveStep(const Row& r, const String& folder) {
@@ -168,60 +155,60 @@ void archiveStep(const Row& r, const String& folder) {
     // A target frozen before the main folder was known is relative: it would land
     // wherever the program happens to run.
     if (!platform::isRootedPath(target)) {
-        step([&] { platform::messageBox(kNoPath); });
+        vb::resume([&] { platform::messageBox(kNoPath); });
         return;
     }
     if (zip) {
         const String archive = folder + r.copy;
         if (!folder.empty() && extractArchive(archive, target))
-            step([&] { myFolder().set_Delete_FileFolder(Variant(archive)); });
+            vb::resume([&] { myFolder().set_Delete_FileFolder(Variant(archive)); });
     } else {
         const String pattern = entry(DownloadItemTable(), r.key + u"name");
         if (!pattern.empty() && !folder.empty())
-            step([&] { myFolder().set_path下file处理(String(folder), pattern, String(target), 3, 2); });
+            vb::resume([&] { myFolder().set_path下file处理(String(folder), pattern, String(target), 3, 2); });
     }
-    step([&] { myFolder().open_文件文件夹(package ? joinedPath(target, u"Tavrel软件") : target); });
+    vb::resume([&] { myFolder().open_文件文件夹(package ? joinedPath(target, u"Tavrel软件") : target); });
 }
 
 void openLocation(const Row& r) {
     if (r.key.empty()) {
-        step([&] { platform::messageBox(kNoPath); });
+        vb::resume([&] { platform::messageBox(kNoPath); });
         return;
     }
     // The system's own panels, started directly: no shell reads the key.
     if (contains(r.key, u"卸载程序面板")) {
-        step([&] { startSystemProgram(u"System32\\control.exe", u"appwiz.cpl"); });
+        vb::resume([&] { startSystemProgram(u"System32\\control.exe", u"appwiz.cpl"); });
         return;
     }
     if (contains(r.key, u"设置默认应用")) {
-        step([&] { startSystemProgram(u"explorer.exe", u"ms-settings:defaultapps"); });
+        vb::resume([&] { startSystemProgram(u"explorer.exe", u"ms-settings:defaultapps"); });
         return;
     }
     const String location = entry(LocationTable(), r.key);
     if (location.starts_with(u"http"))
-        step([&] { myClassStartup().openURL(location, 1); });
+        vb::resume([&] { myClassStartup().openURL(location, 1); });
     else
-        step([&] { myFolder().open_文件文件夹(location); });
+        vb::resume([&] { myFolder().open_文件文件夹(location); });
 }
 
 void openNewestWorkbook(const Row& r, int16_t action) {
     bool baseData = false;
-    step([&] { baseData = vb::CBool(kj::IsMatchAnyParam(Variant(r.key), Variant(u"基础数据表"), int16_t(2))); });
+    vb::resume([&] { baseData = vb::CBool(kj::IsMatchAnyParam(Variant(r.key), Variant(u"基础数据表"), int16_t(2))); });
     const String folder = baseData ? String(u"C:\\.zolv") : MainFolderPath();
     // Without a main folder the search would ask for a folder, or look where the program runs.
     if (!platform::isRootedPath(folder)) {
-        step([&] { platform::messageBox(kNoPath); });
+        vb::resume([&] { platform::messageBox(kNoPath); });
         return;
     }
     String name;
     for (const String& text : {r.key + u".xlsb", r.key}) {
-        step([&] {
+        vb::resume([&] {
             name = vb::TextOf(myFolder().get_文件名_按日期数字判断(String(folder), text, Variant(int16_t(1)), 6, 2, true, 2, 1));
         });
         if (!name.empty()) break;
     }
     if (name.empty()) return;
-    step([&] {
+    vb::resume([&] {
         myClassStartup().open_Application(joinedPath(folder, name), u"", u"", 1, action == 6 ? u"wps.exe" : u"excel.exe");
     });
 }
@@ -259,18 +246,18 @@ Variant MyClassSetup::form_列表框点击处理qmHelper(const Variant& ele, int
 }
 
 Variant MyClassSetup::form_列表框点击处理qmHelper_2(Variant& text, int16_t action, const Variant& list) {
-    step([&] { myClassSetup().get_qmHelper初始参数(); });
+    vb::resume([&] { myClassSetup().get_qmHelper初始参数(); });
 
     std::vector<String> rows;
     const bool hasList = list.isObject() && !list.isNothing();
     if (!hasList) {
         String item;
-        step([&] { item = vb::CStr(text); });
+        vb::resume([&] { item = vb::CStr(text); });
         if (item.empty()) return {};
         rows.push_back(item);
     } else {
         Variant chosen;
-        step([&] { chosen = myClassStartup().form_listbox选择项(list, 1, Variant::missing(), 0); });
+        vb::resume([&] { chosen = myClassStartup().form_listbox选择项(list, 1, Variant::missing(), 0); });
         if (chosen.isArray() && vb::CLng(chosen.array().get(3)) > 0) {
             const vb::Array& texts = chosen.array().get(4).array();
             for (int32_t i = texts.lbound(); i <= texts.ubound(); ++i) rows.push_back(vb::TextOf(texts.get(i)));
@@ -282,13 +269,13 @@ Variant MyClassSetup::form_列表框点击处理qmHelper_2(Variant& text, int16_
 
     String folder;
     bool needsFiles = true;
-    step([&] {
+    vb::resume([&] {
         String joined;
         for (size_t i = 0; i < rows.size(); ++i) joined += (i ? u"||" : u"") + rows[i];
         needsFiles = !myClassSetup().is_qm项目不涉文件路径(joined);
     });
     if (needsFiles && (action == 1 || action == 2 || action == 3)) {
-        step([&] { folder = kj::GetChromeDownloadFolder(u"\\", action == 2 ? 2 : 1); });
+        vb::resume([&] { folder = kj::GetChromeDownloadFolder(u"\\", action == 2 ? 2 : 1); });
         // A cancelled choice gives the bare suffix: no folder is known.
         if (!platform::isRootedPath(folder)) folder.clear();
     }
@@ -299,7 +286,7 @@ Variant MyClassSetup::form_列表框点击处理qmHelper_2(Variant& text, int16_
         if (downloadRows) {
             r.key = downloadRowKey(rowText);
         } else {
-            step([&] { r.key = vb::CStr(text); });
+            vb::resume([&] { r.key = vb::CStr(text); });
             if (auto second = field(rowText, 1)) r.key = cutBefore(*second, u"（");
         }
         text = Variant(r.key);
@@ -307,7 +294,7 @@ Variant MyClassSetup::form_列表框点击处理qmHelper_2(Variant& text, int16_
         if ((action == 1 || action == 2 || action == 3) && !folder.empty()) {
             const String pattern = entry(DownloadItemTable(), r.key + u"name");
             if (!pattern.empty())
-                step([&] {
+                vb::resume([&] {
                     const Variant listed = myFolder().get_Filelist(String(folder), 2, u"DateCreated", Variant(pattern),
                                                                   Variant(int16_t(2)), false, false, false, true);
                     if (listed.isArray() && listed.array().isSized() && !listed.array().empty())
@@ -330,7 +317,7 @@ Variant MyClassSetup::form_列表框点击处理qmHelper_2(Variant& text, int16_
                 openLocation(r);
                 break;
             case 5:
-                step([&] { myFolder().open_文件文件夹(entry(DownloadItemTable(), r.key + u"path")); });
+                vb::resume([&] { myFolder().open_文件文件夹(entry(DownloadItemTable(), r.key + u"path")); });
                 break;
             case 6:
             case 7:

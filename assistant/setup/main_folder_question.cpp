@@ -10,7 +10,7 @@
 #include "platform/files.h"
 #include "platform/system_info.h"
 #include "runtime/convert.h"
-#include "runtime/error.h"
+#include "runtime/resume.h"
 
 namespace qm {
 
@@ -33,13 +33,12 @@ vb::String newestContaining(const vb::String& folder, const vb::String& text) {
 // test after it.
 std::vector<vb::String> download(int16_t item, int16_t pacing, const vb::Variant& target) {
     std::vector<vb::String> names;
-    try {
+    vb::resume([&] {
         const vb::Variant saved = myPostGet().get_下载Tavrel常用文件(vb::Variant(item), 1, pacing, 1, target, u"tavrel", u"", 2);
         if (saved.isArray())
             for (int32_t i = saved.array().lbound(); i <= saved.array().ubound(); ++i)
                 names.push_back(vb::TextOf(saved.array().get(i)));
-    } catch (const vb::Error&) {
-    }
+    });
     return names;
 }
 

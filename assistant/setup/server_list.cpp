@@ -15,7 +15,7 @@
 #include "platform/clock.h"
 #include "runtime/array.h"
 #include "runtime/convert.h"
-#include "runtime/error.h"
+#include "runtime/resume.h"
 #include "runtime/text.h"
 
 namespace qm {
@@ -56,7 +56,7 @@ std::vector<ServerListEntry> parseServerList(StringView text) {
 Variant MyClassSetup::get_服务器文件名称list(StringView name_, bool 刷新服务器清单) {
     // No list read: two empty lists.
     Variant names(vb::Array(vb::vbVariant, {vb::Bound{0, -1}})), sizes = names;
-    try {
+    vb::resume([&] {
         const String host = settings::setting(settings::kMakerWebHost);
         if (刷新服务器清单) {
             myClassStartup().openURL(u"https://" + host + u"/file_update.php?key=" +
@@ -79,8 +79,7 @@ Variant MyClassSetup::get_服务器文件名称list(StringView name_, bool 刷�
                 }
             }
         }
-    } catch (const vb::Error&) {
-    }
+    });
     // Keywords that keep nothing leave Empty in place of both lists.
     if (!name_.empty()) {
         Variant keptNames, keptSizes;

@@ -16,7 +16,7 @@
 #include "platform/clock.h"
 #include "runtime/array.h"
 #include "runtime/convert.h"
-#include "runtime/error.h"
+#include "runtime/resume.h"
 #include "runtime/text.h"
 
 namespace qm {
@@ -55,30 +55,26 @@ constexpr uint32_t kNavigateMs = 2000;
 Variant readTop(vb::StringView selector, vb::StringView attr) {
     String s(selector), text;
     int16_t index = 0, dialect = 1;
-    try {
-        return ElementOpArgs2(s, kNoContains, index, kNoCo, kNoCo2, attr, text, 0.3f, 2, 2, 0, cardPin(), dialect);
-    } catch (const vb::Error&) {
-        return Variant();
-    }
+    return vb::valueOr(
+        [&] { return ElementOpArgs2(s, kNoContains, index, kNoCo, kNoCo2, attr, text, 0.3f, 2, 2, 0, cardPin(), dialect); },
+        Variant());
 }
 
 Variant readLink() {
     String s(kLink), text;
     int16_t index = 0, dialect = 1;
-    try {
-        return ElementOpBySection2(s, kNoContains, index, kNoCo, kNoCo2, u"href", text, 0.3f, 2, 1, 0, 0, cardPin(),
-                                   dialect);
-    } catch (const vb::Error&) {
-        return Variant();
-    }
+    return vb::valueOr(
+        [&] {
+            return ElementOpBySection2(s, kNoContains, index, kNoCo, kNoCo2, u"href", text, 0.3f, 2, 1, 0, 0, cardPin(),
+                                       dialect);
+        },
+        Variant());
 }
 
 int16_t downloadWait(const Variant& name) {
     for (const WaitRule& rule : kWaitRules) {
-        try {
-            if (vb::CBool(kj::IsMatchAnyParam(name, Variant(rule.contains), int16_t(2)))) return rule.seconds;
-        } catch (const vb::Error&) {
-        }
+        if (vb::valueOr([&] { return vb::CBool(kj::IsMatchAnyParam(name, Variant(rule.contains), int16_t(2))); }, false))
+            return rule.seconds;
     }
     return kOtherWait;
 }
@@ -104,15 +100,11 @@ bool downloadArrived(String& folder, const String& file, int16_t seconds) {
 
 Variant MyHTMLSetup::lzy_蓝奏云外链下载页面(vb::StringView Url, int16_t mode) {
     vb::Array result(vb::vbVariant, {vb::Bound{1, 6}});
-    try {
+    vb::resume([&] {
         String shown;
         ActivateBrowserTab(Variant(String(Url)), u"127.0.0.1:9222", shown, true);
-    } catch (const vb::Error&) {
-    }
-    try {
-        myHTMLBrowser().wait元素存在(kName, 5, 2, 1, 1, Url, 2);
-    } catch (const vb::Error&) {
-    }
+    });
+    vb::resume([&] { myHTMLBrowser().wait元素存在(kName, 5, 2, 1, 1, Url, 2); });
 
     result.set(1, readTop(kName, u""));
     const Variant size = readTop(kSize, u"");
@@ -140,10 +132,7 @@ Variant MyHTMLSetup::lzy_蓝奏云外链下载页面(vb::StringView Url, int16_t
         // The page names the file: without a name the wait would find the folder itself, and
         // a name with a path in it would look outside the folder. Neither is a download.
         if (isPlainFileName(file) && !folder.empty()) {
-            try {
-                arrived = downloadArrived(folder, file, downloadWait(name));
-            } catch (const vb::Error&) {
-            }
+            vb::resume([&] { arrived = downloadArrived(folder, file, downloadWait(name)); });
         }
         result.set(6, Variant(arrived));
     }

@@ -39,14 +39,12 @@ Rule ruleOf(const Variant& number) {
 // How a keyword finds names: as a regular expression (3), or as contained text (2) when it
 // is no valid one (item 14's "Visual_C++_2015" would otherwise find nothing, ever).
 int16_t keywordMatchType(const String& keyword) {
-    try {
+    const bool valid = vb::resume([&] {
         auto re = RegExp::create();
         re->setPattern(keyword);
         re->test(u"");
-        return 3;
-    } catch (const vb::Error&) {
-        return 2;
-    }
+    });
+    return valid ? 3 : 2;
 }
 
 // The rows of the listing table whose name the keyword finds, ordered by the digit run
