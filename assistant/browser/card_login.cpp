@@ -11,7 +11,7 @@
 #include "lib/webdriver/chrome_driver.h"
 #include "platform/clock.h"
 #include "runtime/convert.h"
-#include "runtime/error.h"
+#include "runtime/resume.h"
 
 namespace qm {
 
@@ -25,11 +25,7 @@ namespace {
 int16_t loginPageElement(const Variant& code) {
     if (!vb::IsNumeric(code) || code.isEmpty() || code.isBoolean()) return 0;
     double n = 0;
-    try {
-        n = vb::CDbl(code);
-    } catch (const vb::Error&) {
-        return 0;
-    }
+    if (!vb::resume([&] { n = vb::CDbl(code); })) return 0;
     if (n < 1 || n > 110 || n != double(int32_t(n))) return 0;
     // The desks of the tabs' table; the declaration desk's variants land on the desk itself,
     // and the home page is the portal's own, not its login.
@@ -42,11 +38,8 @@ int16_t loginPageElement(const Variant& code) {
 
 // The address contains one of the ","-pieces of `wanted` (all ";"-joined ones), case ignored.
 bool contains(const String& address, StringView wanted) {
-    try {
-        return vb::CBool(kj::IsMatchAnyParam(Variant(address), Variant(wanted), int16_t(2)));
-    } catch (const vb::Error&) {
-        return false;
-    }
+    return vb::valueOr([&] { return vb::CBool(kj::IsMatchAnyParam(Variant(address), Variant(wanted), int16_t(2))); },
+                       false);
 }
 
 Variant elementById(StringView id, int32_t timeoutMs) {
@@ -58,11 +51,9 @@ Variant elementById(StringView id, int32_t timeoutMs) {
 std::optional<int32_t> cardTabs() {
     const Variant all = tryDriverCall(cd(), u"FindElementsById", {Variant(u"cardTabBtn")});
     if (!holdsObject(all)) return std::nullopt;
-    try {
-        return vb::CLng(vb::callByName(all, u"Count", vb::CallKind::Get, {}));
-    } catch (const vb::Error&) {
-        return std::nullopt;
-    }
+    return vb::valueOr(
+        [&] { return std::optional<int32_t>(vb::CLng(vb::callByName(all, u"Count", vb::CallKind::Get, {}))); },
+        std::optional<int32_t>());
 }
 
 // One attempt on a page that shows the card tab; true when the tab is gone afterwards.

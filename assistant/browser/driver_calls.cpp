@@ -2,8 +2,8 @@
 
 #include "assistant/browser/cd.h"
 #include "runtime/convert.h"
-#include "runtime/error.h"
 #include "runtime/object.h"
+#include "runtime/resume.h"
 
 namespace qm {
 
@@ -11,19 +11,13 @@ bool holdsObject(const vb::Variant& v) { return v.isObject() && !v.isNothing(); 
 
 vb::Variant tryDriverCall(const vb::Variant& target, vb::StringView member, std::initializer_list<vb::Variant> args) {
     if (!holdsObject(target)) return vb::Variant();
-    try {
-        return vb::callByName(target, member, vb::CallKind::Method, args);
-    } catch (const vb::Error&) {
-        return vb::Variant();
-    }
+    return vb::valueOr([&] { return vb::callByName(target, member, vb::CallKind::Method, args); }, vb::Variant());
 }
 
 vb::String textOrEmpty(const vb::Variant& v) {
-    try {
-        return v.isEmpty() || v.isNull() || v.isObject() || v.isArray() ? vb::String() : vb::CStr(v);
-    } catch (const vb::Error&) {
-        return vb::String();
-    }
+    return vb::valueOr(
+        [&] { return v.isEmpty() || v.isNull() || v.isObject() || v.isArray() ? vb::String() : vb::CStr(v); },
+        vb::String());
 }
 
 vb::String cdAddress() { return textOrEmpty(tryDriverCall(cd(), u"Url")); }

@@ -11,8 +11,8 @@
 #include "platform/clock.h"
 #include "runtime/convert.h"
 #include "runtime/dictionary.h"
-#include "runtime/error.h"
 #include "runtime/object.h"
+#include "runtime/resume.h"
 
 namespace qm {
 namespace {
@@ -56,11 +56,8 @@ vb::Variant SectionIdLookup(int16_t code, int16_t direction, int16_t kind, vb::S
 vb::Variant ElementOpBySection(vb::String& selector, vb::StringView contains, int16_t& index, int16_t No, int16_t No2,
                                vb::StringView co, vb::StringView co2, vb::StringView attr, vb::String& text,
                                float second, int16_t ts, int16_t section, vb::StringView password, int16_t& No4) {
-    try {
-        scopeToSection(selector, section);
-    } catch (const vb::Error&) {
-        // Passed over: the engine works on the selector as it stands.
-    }
+    // Passed over: the engine works on the selector as it stands.
+    vb::resume([&] { scopeToSection(selector, section); });
     return myHTMLBrowser().jQ_a等元素操作(selector, contains, index, No, No2, co, co2, attr, text, second, password, ts,
                                          false, No4);
 }
@@ -107,10 +104,7 @@ vb::Variant MyHTMLBrowser::jQ直接val处理框架内元素(vb::String& selector
     } else {
         result = onField(selector, 2, No1, attr, u"", 0.3f);
     }
-    try {
-        vb::callByName(ocd, u"Wait", vb::CallKind::Method, {vb::Variant(int32_t(50))});
-    } catch (const vb::Error&) {
-    }
+    vb::resume([&] { vb::callByName(ocd, u"Wait", vb::CallKind::Method, {vb::Variant(int32_t(50))}); });
     cd() = ocd;
     return result;
 }

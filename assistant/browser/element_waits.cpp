@@ -6,8 +6,8 @@
 #include "assistant/browser/tabs.h"
 #include "platform/clock.h"
 #include "runtime/convert.h"
-#include "runtime/error.h"
 #include "runtime/object.h"
+#include "runtime/resume.h"
 
 namespace qm {
 
@@ -43,15 +43,15 @@ bool MyHTMLBrowser::wait元素存在(vb::StringView selector, int16_t second, in
     } else if (kind == 2) {
         // The milliseconds in 32 bits: a wait above 32 s stays a wait of that length.
         const int32_t ms = int32_t(second) * 1000;
-        try {
-            const vb::Variant answer =
-                vb::callByName(cd(), u"WaitForScript", vb::CallKind::Method,
-                               {vb::Variant(u"return document.querySelectorAll('#password') .length>0;"),
-                                vb::Variant::missing(), vb::Variant(ms)});
-            result = !(answer.isBoolean() && !vb::CBool(answer));
-        } catch (const vb::Error&) {
-            result = false;
-        }
+        result = vb::valueOr(
+            [&] {
+                const vb::Variant answer =
+                    vb::callByName(cd(), u"WaitForScript", vb::CallKind::Method,
+                                   {vb::Variant(u"return document.querySelectorAll('#password') .length>0;"),
+                                    vb::Variant::missing(), vb::Variant(ms)});
+                return !(answer.isBoolean() && !vb::CBool(answer));
+            },
+            false);
     }
     clock.sleep(50);
     return result;
@@ -62,12 +62,11 @@ vb::Variant MyHTMLBrowser::is报关数据查询基本or高级界面(vb::Variant&
     vb::String selector = u"#decQuery", text;
     int16_t index = 0, dialect = 1;
     vb::Variant page;
-    try {
+    const bool read = vb::resume([&] {
         page = ElementOpBySection2(selector, kNoContains, index, kNoCo, kNoCo2, u"queryPage", text, 0.3f, 2, 1, 0, 0,
                                    cardPin(), dialect);
-    } catch (const vb::Error&) {
-        return {};
-    }
+    });
+    if (!read) return {};
     const vb::String kind = vb::TryCStr(page).value_or(vb::String());
     if (kind == u"cusAdvancedQuery") return vb::Variant(u"高级查询");
     if (kind == u"cusBasicQuery") return vb::Variant(u"基本查询");

@@ -6,8 +6,8 @@
 #include "assistant/browser/tabs.h"
 #include "runtime/collection.h"
 #include "runtime/convert.h"
-#include "runtime/error.h"
 #include "runtime/object.h"
+#include "runtime/resume.h"
 
 namespace qm {
 
@@ -22,12 +22,12 @@ bool MyHTMLBrowser::is_辅助元素(vb::StringView arg) {
         SwitchToVisibleFrame();
     else if (where == u"o")
         tryDriverCall(cd(), u"SwitchToParentFrame");
-    try {
-        const vb::Variant found = vb::callByName(cd(), u"FindElementsByCss", vb::CallKind::Method, {vb::Variant(css)});
-        return vb::CLng(vb::callByName(found, u"Count", vb::CallKind::Get, {})) != 0;
-    } catch (const vb::Error&) {
-        return false;
-    }
+    return vb::valueOr(
+        [&] {
+            const vb::Variant found = vb::callByName(cd(), u"FindElementsByCss", vb::CallKind::Method, {vb::Variant(css)});
+            return vb::CLng(vb::callByName(found, u"Count", vb::CallKind::Get, {})) != 0;
+        },
+        false);
 }
 
 }  // namespace qm

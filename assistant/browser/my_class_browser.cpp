@@ -4,7 +4,7 @@
 #include "assistant/browser/my_html_browser.h"
 #include "runtime/convert.h"
 #include "runtime/dictionary.h"
-#include "runtime/error.h"
+#include "runtime/resume.h"
 
 namespace qm {
 
@@ -20,12 +20,13 @@ void addFirst(vb::Dictionary& d, const vb::String& key, const vb::String& item) 
 // page says so, the basic one (11) otherwise, also when it cannot be asked.
 int32_t queryFormShown() {
     vb::Variant ocd = vb::Variant::nothing();
-    try {
-        const vb::Variant shown = myHTMLBrowser().is报关数据查询基本or高级界面(ocd);
-        if (vb::TextOf(shown) == u"高级查询") return 12;
-    } catch (const vb::Error&) {
-    }
-    return 11;
+    const bool advanced = vb::valueOr(
+        [&] {
+            const vb::Variant shown = myHTMLBrowser().is报关数据查询基本or高级界面(ocd);
+            return vb::TextOf(shown) == u"高级查询";
+        },
+        false);
+    return advanced ? 12 : 11;
 }
 
 }  // namespace

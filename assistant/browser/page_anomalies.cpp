@@ -8,8 +8,8 @@
 #include "assistant/browser/single_window_host.h"
 #include "platform/clock.h"
 #include "runtime/convert.h"
-#include "runtime/error.h"
 #include "runtime/object.h"
+#include "runtime/resume.h"
 #include "runtime/text.h"
 
 namespace qm {
@@ -55,11 +55,9 @@ vb::Variant MyHTMLBrowser::set当前layer_dialog综合处理(vb::StringView name
         for (;;) {
             if (holds()) return vb::Variant(u"True");
             if (platform::elapsed(start, clock.tick()) >= limit) return vb::Variant(u"False");
-            try {
-                vb::callByName(ocd, u"Wait", vb::CallKind::Method, {vb::Variant(int32_t(10))});
-            } catch (const vb::Error&) {
+            // A driver that cannot wait is waited for here.
+            if (!vb::resume([&] { vb::callByName(ocd, u"Wait", vb::CallKind::Method, {vb::Variant(int32_t(10))}); }))
                 clock.sleep(10);
-            }
         }
     };
 
@@ -135,26 +133,26 @@ bool MyHTMLBrowser::jQ_页面加载异常判断处理(int16_t context, vb::Strin
 }
 
 vb::Variant MyHTMLBrowser::set_alert(vb::StringView text, int16_t operation) {
-    try {
-        switch (operation) {
-        case 1:
-            vb::callByName(cd(), u"ExecuteScript", vb::CallKind::Method,
-                           {vb::Variant(u"alert(arguments[0])"), vb::Variant(text)});
-            return {};
-        case 2:
-        case 3: {
-            const vb::Variant alert = vb::callByName(cd(), u"SwitchToAlert", vb::CallKind::Method, {vb::Variant(int32_t(100))});
-            if (operation == 2) {
-                vb::callByName(alert, u"Accept", vb::CallKind::Method, {});
+    return vb::valueOr(
+        [&]() -> vb::Variant {
+            switch (operation) {
+            case 1:
+                vb::callByName(cd(), u"ExecuteScript", vb::CallKind::Method,
+                               {vb::Variant(u"alert(arguments[0])"), vb::Variant(text)});
                 return {};
+            case 2:
+            case 3: {
+                const vb::Variant alert = vb::callByName(cd(), u"SwitchToAlert", vb::CallKind::Method, {vb::Variant(int32_t(100))});
+                if (operation == 2) {
+                    vb::callByName(alert, u"Accept", vb::CallKind::Method, {});
+                    return {};
+                }
+                return vb::callByName(alert, u"Text", vb::CallKind::Get, {});
             }
-            return vb::callByName(alert, u"Text", vb::CallKind::Get, {});
-        }
-        default: return {};
-        }
-    } catch (const vb::Error&) {
-        return {};
-    }
+            default: return {};
+            }
+        },
+        vb::Variant());
 }
 
 }  // namespace qm

@@ -3,9 +3,9 @@
 #include "assistant/browser/my_html_browser.h"
 #include "assistant/browser/tabs.h"
 #include "runtime/convert.h"
-#include "runtime/error.h"
 #include "runtime/like.h"
 #include "runtime/object.h"
+#include "runtime/resume.h"
 #include "runtime/text.h"
 
 namespace qm {
@@ -30,20 +30,22 @@ bool MyHTMLBrowser::is_js库(vb::String& text, int16_t code) {
     if (text.empty()) text = code == 1 ? u"jQuery" : code == 2 ? u"JSON" : u"";
     // The name is the caller's code by design ("typeof jQuery"), not a value.
     const vb::String ask = u" return typeof " + text;
-    try {
-        vb::callByName(cd(), u"SwitchToParentFrame", vb::CallKind::Method, {});
-        if (vb::CStr(vb::callByName(cd(), u"ExecuteScript", vb::CallKind::Method, {vb::Variant(ask)})) != u"undefined")
-            return true;
-    } catch (const vb::Error&) {
-        // A failed first question counts as the library missing at the parent.
-    }
-    try {
-        SwitchToVisibleFrame();
-        return vb::CStr(vb::callByName(cd(), u"ExecuteScript", vb::CallKind::Method, {vb::Variant(ask)})) !=
-               u"undefined";
-    } catch (const vb::Error&) {
-        return false;
-    }
+    // A failed first question counts as the library missing at the parent.
+    const bool atParent = vb::valueOr(
+        [&] {
+            vb::callByName(cd(), u"SwitchToParentFrame", vb::CallKind::Method, {});
+            return vb::CStr(vb::callByName(cd(), u"ExecuteScript", vb::CallKind::Method, {vb::Variant(ask)})) !=
+                   u"undefined";
+        },
+        false);
+    if (atParent) return true;
+    return vb::valueOr(
+        [&] {
+            SwitchToVisibleFrame();
+            return vb::CStr(vb::callByName(cd(), u"ExecuteScript", vb::CallKind::Method, {vb::Variant(ask)})) !=
+                   u"undefined";
+        },
+        false);
 }
 
 }  // namespace qm

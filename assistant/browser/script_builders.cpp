@@ -7,8 +7,8 @@
 #include "assistant/browser/tabs.h"
 #include "runtime/convert.h"
 #include "runtime/dictionary.h"
-#include "runtime/error.h"
 #include "runtime/object.h"
+#include "runtime/resume.h"
 #include "runtime/text.h"
 
 namespace qm {
@@ -95,21 +95,18 @@ namespace script {
 
 std::optional<vb::Variant> run(vb::StringView text, const vb::Variant& args) {
     if (!cd().isObject() || cd().isNothing()) return std::nullopt;
-    try {
-        return vb::callByName(cd(), u"ExecuteScript", vb::CallKind::Method, {vb::Variant(text), args});
-    } catch (const vb::Error&) {
-        return std::nullopt;
-    }
+    return vb::valueOr(
+        [&] {
+            return std::optional<vb::Variant>(
+                vb::callByName(cd(), u"ExecuteScript", vb::CallKind::Method, {vb::Variant(text), args}));
+        },
+        std::optional<vb::Variant>());
 }
 
 std::optional<int16_t> count(vb::StringView text) {
     const std::optional<vb::Variant> result = run(text);
     if (!result) return std::nullopt;
-    try {
-        return vb::CInt(*result);
-    } catch (const vb::Error&) {
-        return std::nullopt;
-    }
+    return vb::valueOr([&] { return std::optional<int16_t>(vb::CInt(*result)); }, std::optional<int16_t>());
 }
 
 }  // namespace script
@@ -176,51 +173,51 @@ vb::String BuildElementScript(vb::String& selector, vb::StringView value, vb::St
 
 vb::Variant QueryElementsByScript(vb::StringView selector, int16_t context, int16_t single, int16_t dialect) {
     attachDriverWhenNothing();
-    try {
-        const bool atTop = vb::CBool(vb::callByName(cd(), u"ExecuteScript", vb::CallKind::Method,
-                                                    {vb::Variant(u"return self==top")}));
-        if (context == 1 && atTop) {
-            const vb::Variant frame = vb::callByName(
-                cd(), u"ExecuteScript", vb::CallKind::Method,
-                {vb::Variant(vb::String(u"return document.querySelector('") + kVisibleFrameSelector + u"');")});
-            vb::callByName(cd(), u"SwitchToFrame", vb::CallKind::Method, {frame});
-        } else if (context != 1 && !atTop) {
-            vb::callByName(cd(), u"SwitchToParentFrame", vb::CallKind::Method, {});
-        }
-        if (selector.empty()) return {};
-        const vb::String quoted = u"('" + script::jsSingle(selector) + u"')";
-        vb::String text;
-        if (dialect == 1)
-            text = u"return $" + quoted + (single == 1 ? u"[0]" : u".toArray()");
-        else
-            text = vb::String(u"return document.") + (single == 1 ? u"querySelector" : u"querySelectorAll") + quoted;
-        return vb::callByName(cd(), u"ExecuteScript", vb::CallKind::Method, {vb::Variant(text)});
-    } catch (const vb::Error&) {
-        return {};
-    }
+    return vb::valueOr(
+        [&]() -> vb::Variant {
+            const bool atTop = vb::CBool(vb::callByName(cd(), u"ExecuteScript", vb::CallKind::Method,
+                                                        {vb::Variant(u"return self==top")}));
+            if (context == 1 && atTop) {
+                const vb::Variant frame = vb::callByName(
+                    cd(), u"ExecuteScript", vb::CallKind::Method,
+                    {vb::Variant(vb::String(u"return document.querySelector('") + kVisibleFrameSelector + u"');")});
+                vb::callByName(cd(), u"SwitchToFrame", vb::CallKind::Method, {frame});
+            } else if (context != 1 && !atTop) {
+                vb::callByName(cd(), u"SwitchToParentFrame", vb::CallKind::Method, {});
+            }
+            if (selector.empty()) return {};
+            const vb::String quoted = u"('" + script::jsSingle(selector) + u"')";
+            vb::String text;
+            if (dialect == 1)
+                text = u"return $" + quoted + (single == 1 ? u"[0]" : u".toArray()");
+            else
+                text = vb::String(u"return document.") + (single == 1 ? u"querySelector" : u"querySelectorAll") + quoted;
+            return vb::callByName(cd(), u"ExecuteScript", vb::CallKind::Method, {vb::Variant(text)});
+        },
+        vb::Variant());
 }
 
 vb::Variant MyHTMLBrowser::ExecuteScript(vb::StringView code, const vb::Variant& argS, int16_t No, int16_t No2) {
-    try {
-        switch (No) {
-        case 1: {
-            QueryElementsByScript(u"", No2, 1, 1);
-            // The caller takes the result with Set: a value that is no object would fail there.
-            vb::Variant result = vb::callByName(cd(), u"ExecuteScript", vb::CallKind::Method, {vb::Variant(code), argS});
-            return result.isObject() ? result : vb::Variant();
-        }
-        case 2:
-            return vb::callByName(cd(), u"ExecuteScript", vb::CallKind::Method,
-                                  {vb::Variant(BuildLocatorScript(No2, u"", 1) + vb::String(code)), argS});
-        case 3:
-            vb::callByName(cd(), u"ExecuteScript", vb::CallKind::Method,
-                           {vb::Variant(BuildLocatorScript(No2, u"", 1) + vb::String(code)), argS});
-            return {};
-        default: return {};
-        }
-    } catch (const vb::Error&) {
-        return {};
-    }
+    return vb::valueOr(
+        [&]() -> vb::Variant {
+            switch (No) {
+            case 1: {
+                QueryElementsByScript(u"", No2, 1, 1);
+                // The caller takes the result with Set: a value that is no object would fail there.
+                vb::Variant result = vb::callByName(cd(), u"ExecuteScript", vb::CallKind::Method, {vb::Variant(code), argS});
+                return result.isObject() ? result : vb::Variant();
+            }
+            case 2:
+                return vb::callByName(cd(), u"ExecuteScript", vb::CallKind::Method,
+                                      {vb::Variant(BuildLocatorScript(No2, u"", 1) + vb::String(code)), argS});
+            case 3:
+                vb::callByName(cd(), u"ExecuteScript", vb::CallKind::Method,
+                               {vb::Variant(BuildLocatorScript(No2, u"", 1) + vb::String(code)), argS});
+                return {};
+            default: return {};
+            }
+        },
+        vb::Variant());
 }
 
 vb::Variant ExecuteScriptAnyFrame(vb::StringView code, const vb::Variant& argS, int16_t mode, int16_t context) {

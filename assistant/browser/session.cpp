@@ -17,8 +17,8 @@
 #include "platform/dialogs.h"
 #include "runtime/array.h"
 #include "runtime/convert.h"
-#include "runtime/error.h"
 #include "runtime/like.h"
+#include "runtime/resume.h"
 
 namespace qm {
 
@@ -45,11 +45,10 @@ String listeningSwitch() { return u"remote-debugging-port=" + decimal(chromeDebu
 // A new driver by ProgID into `cd`; a failed creation leaves the old one.
 void newDriverIntoCd(StringView progId) {
     ensureDriverClasses();
-    try {
+    vb::resume([&] {
         Variant driver = platform::createObject(progId);
         cd() = std::move(driver);
-    } catch (const vb::Error&) {
-    }
+    });
 }
 
 bool processRuns(StringView image) {
@@ -60,11 +59,7 @@ bool processRuns(StringView image) {
 bool listeningChromeRuns() {
     String proc = u"chrome.exe";
     String arg = listeningSwitch();
-    try {
-        return vb::CBool(myClassEnvironment().get_Process进程启动参数(arg, 1, proc, 2));
-    } catch (const vb::Error&) {
-        return false;
-    }
+    return vb::valueOr([&] { return vb::CBool(myClassEnvironment().get_Process进程启动参数(arg, 1, proc, 2)); }, false);
 }
 
 void endAll(StringView image) { myClassEnvironment().set_按进程名结束进程(String(image), 0, 1, 1); }
@@ -129,12 +124,11 @@ String AttachChromeDriver(Variant& cdObj, StringView address) {
         result = String(kNoListeningChrome);
     } else {
         String browserMajor, driverMajor;
-        try {
+        vb::resume([&] {
             const Variant versions = myHTMLBrowser().get_chrome版本号_cd(3);
             if (versions.isArray()) browserMajor = textOrEmpty(versions.array().get(2));
             driverMajor = textOrEmpty(myClassBrowser().get_chromedriver版本());
-        } catch (const vb::Error&) {
-        }
+        });
         if (browserMajor != driverMajor) result = String(kVersionsDiffer);
     }
     if (!result.empty()) {
@@ -186,10 +180,8 @@ bool MyHTMLBrowser::get_cd有效(String& Url, int16_t No, StringView port, bool 
         }
         return true;
     }
-    try {
-        if (vb::CBool(kj::IsMatchAnyParam(Variant(u), Variant(Url), int16_t(No)))) return true;
-    } catch (const vb::Error&) {
-    }
+    if (vb::valueOr([&] { return vb::CBool(kj::IsMatchAnyParam(Variant(u), Variant(Url), int16_t(No))); }, false))
+        return true;
     const Variant urls = get_json_chrome内存状态信息(Url, 4, 1);
     if (!firstTargetId(urls).empty()) {
         const String id = firstTargetId(get_json_chrome内存状态信息(Url, 3, 1));

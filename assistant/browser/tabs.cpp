@@ -15,9 +15,9 @@
 #include "platform/clock.h"
 #include "runtime/array.h"
 #include "runtime/convert.h"
-#include "runtime/error.h"
 #include "runtime/format.h"
 #include "runtime/like.h"
+#include "runtime/resume.h"
 
 namespace qm {
 
@@ -29,31 +29,20 @@ namespace {
 
 int32_t windowCount() {
     const Variant n = tryDriverCall(tryDriverCall(cd(), u"Windows"), u"Count");
-    try {
-        return n.isEmpty() ? 0 : vb::CLng(n);
-    } catch (const vb::Error&) {
-        return 0;
-    }
+    return vb::valueOr([&] { return n.isEmpty() ? 0 : vb::CLng(n); }, int32_t(0));
 }
 
 bool markerPresent(StringView marker) {
     if (marker.empty()) return true;
     const auto& probe = tabPageProbes().markerPresent;
-    try {
-        return probe ? probe(marker) : myHTMLBrowser().is_辅助元素(marker);
-    } catch (const vb::Error&) {
-        return false;
-    }
+    return vb::valueOr([&] { return probe ? probe(marker) : myHTMLBrowser().is_辅助元素(marker); }, false);
 }
 
 // The address fits `wanted`: equal (`exact`), or containing one of its ","-pieces.
 bool fits(const String& text, StringView wanted, bool exact) {
     if (exact) return text == wanted;
-    try {
-        return vb::CBool(kj::IsMatchAnyParam(Variant(text), Variant(wanted), int16_t(2)));
-    } catch (const vb::Error&) {
-        return false;
-    }
+    return vb::valueOr([&] { return vb::CBool(kj::IsMatchAnyParam(Variant(text), Variant(wanted), int16_t(2))); },
+                       false);
 }
 
 String newTabName() { return u"标签name_" + vb::Format(Variant(platform::waitClock().now()), u"hhmmss"); }
@@ -86,15 +75,15 @@ int16_t newTabPageElement(int16_t code) {
 }
 
 String singleWindowPageAddress(int16_t element) {
-    try {
-        const Variant table = myTable().get_通关常用网址(0, 1, 0);
-        if (!table.isArray()) return String();
-        const vb::Array& a = table.array();
-        if (element < a.lbound() || element > a.ubound()) return String();
-        return textOrEmpty(a.get(element));
-    } catch (const vb::Error&) {
-        return String();
-    }
+    return vb::valueOr(
+        [&] {
+            const Variant table = myTable().get_通关常用网址(0, 1, 0);
+            if (!table.isArray()) return String();
+            const vb::Array& a = table.array();
+            if (element < a.lbound() || element > a.ubound()) return String();
+            return textOrEmpty(a.get(element));
+        },
+        String());
 }
 
 TabPageProbes& tabPageProbes() {
@@ -148,11 +137,10 @@ bool MyHTMLBrowser::set新开浏览器标签(String& Url, int16_t No, int16_t mo
     tryDriverCall(cd(), u"Wait", {Variant(500)});
     {
         int32_t pictures = 0;
-        try {
+        vb::resume([&] {
             const auto& probe = tabPageProbes().loginPictureCount;
             pictures = probe ? probe() : loginPictureCount();
-        } catch (const vb::Error&) {
-        }
+        });
         if (pictures > 0) {
             tryDriverCall(cd(), u"Get", {Variant(singleWindowPageAddress(11))});
             return false;
@@ -191,10 +179,9 @@ bool ActivateBrowserTab(const Variant& modeOrUrl, StringView, String& Url, bool 
     const bool numeric = vb::IsNumeric(modeOrUrl) && !modeOrUrl.isEmpty();
     bool isMode = false;
     if (numeric) {
-        try {
+        vb::resume([&] {
             isMode = vb::CBool(kj::IsMatchAnyParam(Variant(first), Variant(u"1,2,3,4,5,6"), int16_t(1)));
-        } catch (const vb::Error&) {
-        }
+        });
     }
     if (isMode) {
         mode = vb::CLng(modeOrUrl);
