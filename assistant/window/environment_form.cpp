@@ -6,7 +6,7 @@
 #include "assistant/window/my_class_window.h"
 #include "lib/settings/settings.h"
 #include "runtime/convert.h"
-#include "runtime/error.h"
+#include "runtime/resume.h"
 #include "runtime/text.h"
 
 namespace qm::window {
@@ -32,15 +32,6 @@ constexpr int32_t kWindowBack = rgb(246, 251, 253);
 constexpr int32_t kNone = kButtonFace;
 
 constexpr const char16_t* kListTag = u"提示语：";
-
-// Runs one step of an action; a failing step is passed over and the next one runs.
-template <class F>
-void step(F&& f) {
-    try {
-        f();
-    } catch (const vb::Error&) {
-    }
-}
 
 }  // namespace
 
@@ -117,9 +108,9 @@ vb::Variant 环境配置::invoke(vb::StringView name, vb::CallKind kind, vb::Arg
 
 void 环境配置::取消列表框勾选(const vb::Variant& obj) {
     int32_t count = 0;
-    step([&] { count = vb::CLng(vb::callByName(obj, u"ListCount", vb::CallKind::Get, {})); });
+    vb::resume([&] { count = vb::CLng(vb::callByName(obj, u"ListCount", vb::CallKind::Get, {})); });
     for (int32_t i = 0; i < count; ++i)
-        step([&] { vb::callByName(obj, u"Selected", vb::CallKind::Let, {vb::Variant(i), vb::Variant(false)}); });
+        vb::resume([&] { vb::callByName(obj, u"Selected", vb::CallKind::Let, {vb::Variant(i), vb::Variant(false)}); });
 }
 
 void 环境配置::按钮背景色设置(int16_t which, int16_t 默认1变化2) {
@@ -150,22 +141,22 @@ void 环境配置::busy(vb::StringView label, vb::StringView caption, const std:
 void 环境配置::downloadChecked() {
     std::vector<vb::String> items;
     Control& list = control(u"List3");
-    step([&] {
+    vb::resume([&] {
         const int32_t count = list.listCount();
         for (int32_t i = 0; i < count; ++i)
             if (list.selected(i)) items.push_back(list.list(i));
     });
     if (items.empty())
-        step([&] {
+        vb::resume([&] {
             const int32_t row = list.listIndex();
             items.push_back(row < 0 ? vb::String() : list.list(row));
         });
-    for (const auto& item : items) step([&] { if (updateItem) updateItem(item); });
+    for (const auto& item : items) vb::resume([&] { if (updateItem) updateItem(item); });
     取消列表框勾选(ref(u"List3"));
 }
 
 void 环境配置::openHelpArticle() {
-    step([&] {
+    vb::resume([&] {
         Control& list = control(u"List1");
         const int32_t row = list.listIndex();
         const vb::String text = row < 0 ? vb::String() : list.list(row);
@@ -179,10 +170,10 @@ void 环境配置::openHelpArticle() {
 }
 
 void 环境配置::afterRowRelease(Control& list) {
-    step([&] { callListDispatcher(ref(list.name()), 1); });
+    vb::resume([&] { callListDispatcher(ref(list.name()), 1); });
     for (const char16_t* other : {u"List1", u"List3", u"List2"}) {
         if (list.name() == other) continue;
-        step([&] {
+        vb::resume([&] {
             Control& c = control(other);
             const int32_t row = c.listIndex();
             if (row >= 0) c.setSelected(row, false);
@@ -231,21 +222,21 @@ void 环境配置::onEvent(const Event& e) {
         case EventKind::Click: {
             vb::Variant noItem{vb::String()};
             if (is({u"Frame7"})) {
-                step([&] { callWizardEntry(noItem, 2, ref(u"List1")); });
+                vb::resume([&] { callWizardEntry(noItem, 2, ref(u"List1")); });
             } else if (is({u"Label7"})) {
                 busy(u"Label7", u"执行操作", [&] {
-                    step([&] { callWizardEntry(noItem, 2, ref(u"List1")); });
+                    vb::resume([&] { callWizardEntry(noItem, 2, ref(u"List1")); });
                     取消列表框勾选(ref(u"List1"));
                 });
             } else if (is({u"Frame9"})) {
-                step([&] { callListDispatcher(ref(u"List3"), 3); });
+                vb::resume([&] { callListDispatcher(ref(u"List3"), 3); });
             } else if (is({u"Label9"})) {
                 busy(u"Label9", u"下载项目", [&] { downloadChecked(); });
             } else if (is({u"Frame8"})) {
-                step([&] { callListDispatcher(ref(u"List2"), 2); });
+                vb::resume([&] { callListDispatcher(ref(u"List2"), 2); });
             } else if (is({u"Label8"})) {
                 busy(u"Label8", u"打开位置", [&] {
-                    step([&] { callListDispatcher(ref(u"List2"), 2); });
+                    vb::resume([&] { callListDispatcher(ref(u"List2"), 2); });
                     取消列表框勾选(ref(u"List2"));
                 });
             }

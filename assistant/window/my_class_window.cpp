@@ -2,8 +2,8 @@
 
 #include "assistant/common/window_refs.h"
 #include "runtime/convert.h"
-#include "runtime/error.h"
 #include "runtime/object.h"
+#include "runtime/resume.h"
 #include "runtime/text.h"
 
 namespace qm {
@@ -26,35 +26,27 @@ vb::String hintOf(vb::StringView tag) {
 void MyClassWindow::form_控件MouseMove判断(const vb::Variant& ele) {
     if (!oUF().isObject() || oUF().isNothing()) return;
     vb::String tag;
-    try {
-        tag = vb::CStr(vb::callByName(ele, u"Tag", vb::CallKind::Get, {}));
-    } catch (const vb::Error&) {
-    }
+    vb::resume([&] { tag = vb::CStr(vb::callByName(ele, u"Tag", vb::CallKind::Get, {})); });
     const vb::String hint = hintOf(tag);
     vb::String text;
     if (hint.empty()) {
-        try {
-            if (welcomeText) text = welcomeText();
-        } catch (const vb::Error&) {
-        }
+        vb::resume([&] { if (welcomeText) text = welcomeText(); });
     } else {
         text = vb::Replace(hint, u"<br>", u"\n");
     }
-    try {
+    vb::resume([&] {
         const vb::Variant label = vb::callByName(oUF(), u"Controls", vb::CallKind::Get, {vb::Variant(u"Label2")});
         vb::callByName(label, u"Caption", vb::CallKind::Let, {vb::Variant(u"")});
         vb::callByName(label, u"Caption", vb::CallKind::Let, {vb::Variant(text)});
-    } catch (const vb::Error&) {
-    }
+    });
 }
 
 void MyClassWindow::form_缩放窗体(const vb::Variant& uf, int32_t height, int32_t width) {
-    try {
+    vb::resume([&] {
         const bool folded = vb::CDbl(vb::callByName(uf, u"Height", vb::CallKind::Get, {})) < 1000;
         vb::callByName(uf, u"Height", vb::CallKind::Let, {vb::Variant(folded ? height : 900)});
         vb::callByName(uf, u"Width", vb::CallKind::Let, {vb::Variant(folded ? width : 2400)});
-    } catch (const vb::Error&) {
-    }
+    });
 }
 
 MyClassWindow& myClassWindow() {

@@ -164,13 +164,12 @@ vb::Variant MyClassWizard::set_Tavrel软件安装向导_2(vb::Variant& itemName,
     for (const Rung& rung : kLadder) {
         if (item.find(rung.name) == vb::String::npos) continue;
         // A step's failure is the item's own business; nothing reaches the caller.
-        try {
+        vb::resume([&] {
             if (rung.plain)
                 (this->*rung.plain)();
             else
                 (this->*rung.withPath)(mainPath);
-        } catch (const vb::Error&) {
-        }
+        });
         break;
     }
     return {};
