@@ -1,6 +1,6 @@
 // What every piece of Win32 code shares about the API itself: text going into and coming out
 // of the wide ("W") functions, and handles that close themselves. Included by win32 code only
-// (the backends, the COM server, their tests and test helpers).
+// (the backends, the COM server, the window's view, the program's probe, tests and helpers).
 #pragma once
 
 #include <windows.h>
