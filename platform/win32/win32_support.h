@@ -66,4 +66,13 @@ struct KernelHandleTraits {
 };
 using Handle = ScopedHandle<KernelHandleTraits>;
 
+// A registry key that RegOpenKeyExW or RegCreateKeyExW opened; failure leaves it null. The
+// predefined roots (HKEY_CURRENT_USER and the like) are never held in one of these.
+struct RegistryKeyTraits {
+    using Type = HKEY;
+    static bool isValid(HKEY h) { return h != nullptr; }
+    static void close(HKEY h) { RegCloseKey(h); }
+};
+using RegistryHandle = ScopedHandle<RegistryKeyTraits>;
+
 }  // namespace platform::win32
