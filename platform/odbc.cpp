@@ -28,7 +28,8 @@ namespace platform {
 
 namespace {
 
-SQLWCHAR* wide(const vb::String& s) { return reinterpret_cast<SQLWCHAR*>(const_cast<char16_t*>(s.c_str())); }
+// Our text as ODBC takes it, in place: the driver only reads it, whatever the signature says.
+SQLWCHAR* sqlText(const vb::String& s) { return reinterpret_cast<SQLWCHAR*>(const_cast<char16_t*>(s.c_str())); }
 
 OdbcStatus diagnostic(SQLSMALLINT handleType, SQLHANDLE handle, vb::StringView fallback) {
     OdbcStatus status;
@@ -116,7 +117,7 @@ SQLRETURN bindParameter(SQLHSTMT st, SQLUSMALLINT index, const vb::Variant& v, B
             b.indicator = SQLLEN(b.text.size() * sizeof(char16_t));
             return SQLBindParameter(st, index, SQL_PARAM_INPUT, SQL_C_WCHAR,
                                     b.text.size() > 4000 ? SQL_WLONGVARCHAR : SQL_WVARCHAR,
-                                    std::max<SQLULEN>(1, b.text.size()), 0, wide(b.text), b.indicator, &b.indicator);
+                                    std::max<SQLULEN>(1, b.text.size()), 0, sqlText(b.text), b.indicator, &b.indicator);
     }
 }
 
@@ -271,7 +272,7 @@ public:
             }
         }
         const vb::String text(statement);
-        const SQLRETURN r = SQLExecDirectW(st.h, wide(text), SQLINTEGER(text.size()));
+        const SQLRETURN r = SQLExecDirectW(st.h, sqlText(text), SQLINTEGER(text.size()));
         // A searched UPDATE or DELETE that matches no row answers SQL_NO_DATA.
         if (!SQL_SUCCEEDED(r) && r != SQL_NO_DATA) {
             result.status = diagnostic(SQL_HANDLE_STMT, st.h, u"The statement failed.");
@@ -351,7 +352,7 @@ void runLogin(const std::shared_ptr<Login>& login, vb::String text, uint32_t sec
         dbc = SQL_NULL_HDBC;
     } else {
         SQLSetConnectAttrW(dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(static_cast<uintptr_t>(seconds)), 0);
-        const SQLRETURN r = SQLDriverConnectW(dbc, nullptr, wide(text), SQLSMALLINT(std::min<size_t>(text.size(), 32767)),
+        const SQLRETURN r = SQLDriverConnectW(dbc, nullptr, sqlText(text), SQLSMALLINT(std::min<size_t>(text.size(), 32767)),
                                               nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
         if (!SQL_SUCCEEDED(r)) {
             status = diagnostic(SQL_HANDLE_DBC, dbc, u"The connection failed.");

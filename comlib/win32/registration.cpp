@@ -24,14 +24,12 @@ using platform::win32::wide;
 
 // Writes one string value (the key's default when `name` is null), creating the key.
 LSTATUS setValue(const std::wstring& key, const wchar_t* name, const std::wstring& value) {
-    HKEY h = nullptr;
-    LSTATUS status = RegCreateKeyExW(HKEY_CLASSES_ROOT, key.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                                     KEY_WRITE, nullptr, &h, nullptr);
+    platform::win32::RegistryHandle h;
+    const LSTATUS status = RegCreateKeyExW(HKEY_CLASSES_ROOT, key.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                           KEY_WRITE, nullptr, h.out(), nullptr);
     if (status != ERROR_SUCCESS) return status;
-    status = RegSetValueExW(h, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                            DWORD((value.size() + 1) * sizeof(wchar_t)));
-    RegCloseKey(h);
-    return status;
+    return RegSetValueExW(h.get(), name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                          DWORD((value.size() + 1) * sizeof(wchar_t)));
 }
 
 SYSKIND ownSystemKind() { return sizeof(void*) == 8 ? SYS_WIN64 : SYS_WIN32; }

@@ -32,11 +32,10 @@ ElevatedOutcome runElevated(const std::wstring& file, const std::wstring& parame
         return {false, std::nullopt, std::error_code(int(error), std::system_category())};
     }
     ElevatedOutcome outcome{true, std::nullopt, {}};
-    if (info.hProcess) {
-        WaitForSingleObject(info.hProcess, INFINITE);
+    if (const win32::Handle child(info.hProcess); child) {
+        WaitForSingleObject(child.get(), INFINITE);
         DWORD code = 0;
-        if (GetExitCodeProcess(info.hProcess, &code)) outcome.exitCode = int32_t(code);
-        CloseHandle(info.hProcess);
+        if (GetExitCodeProcess(child.get(), &code)) outcome.exitCode = int32_t(code);
     }
     return outcome;
 }

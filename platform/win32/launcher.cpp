@@ -82,10 +82,10 @@ std::optional<LaunchResult> createProcess(const LaunchRequest& request, const vb
         if (error == kErrorElevationRequired) return std::nullopt;
         return LaunchResult{};
     }
-    CloseHandle(process.hThread);
+    Handle(process.hThread).reset();  // nothing waits on the first thread
+    const Handle child(process.hProcess);
     LaunchResult r{true, 0, std::nullopt};
-    finish(process.hProcess, request.wait, r);
-    CloseHandle(process.hProcess);
+    finish(child.get(), request.wait, r);
     return r;
 }
 
@@ -99,10 +99,7 @@ LaunchResult shellExecute(const LaunchRequest& request, const vb::String& params
     info.nShow = request.windowStyle;
     if (!ShellExecuteExW(&info)) return {};
     LaunchResult r{true, 0, std::nullopt};
-    if (info.hProcess) {
-        finish(info.hProcess, request.wait, r);
-        CloseHandle(info.hProcess);
-    }
+    if (const Handle child(info.hProcess); child) finish(child.get(), request.wait, r);
     return r;
 }
 

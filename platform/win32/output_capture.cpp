@@ -102,7 +102,7 @@ public:
             r.status = startFailure(error);
             return r;
         }
-        CloseHandle(process.hThread);
+        Handle(process.hThread).reset();  // nothing waits on the first thread
         Handle child(process.hProcess);
         r.processId = process.dwProcessId;
 

@@ -15,9 +15,6 @@ using win32::wide;
 class Win32Key : public RegistryKeyImpl {
 public:
     Win32Key(HKEY key, REGSAM view) : key_(key), view_(view) {}
-    ~Win32Key() override { RegCloseKey(key_); }
-    Win32Key(const Win32Key&) = delete;
-    Win32Key& operator=(const Win32Key&) = delete;
 
     static RegistryStatus open(HKEY parent, vb::StringView path, REGSAM view, std::unique_ptr<RegistryKeyImpl>& out) {
         HKEY key = nullptr;
@@ -28,7 +25,7 @@ public:
     }
 
     RegistryStatus open(vb::StringView subkey, std::unique_ptr<RegistryKeyImpl>& out) override {
-        return open(key_, subkey, view_, out);
+        return open(key_.get(), subkey, view_, out);
     }
 
     RegistryStatus subkeys(std::vector<vb::String>& names) override {
@@ -36,7 +33,7 @@ public:
         wchar_t name[256];
         for (DWORD index = 0;; ++index) {
             DWORD length = 256;
-            const LSTATUS rc = RegEnumKeyExW(key_, index, name, &length, nullptr, nullptr, nullptr, nullptr);
+            const LSTATUS rc = RegEnumKeyExW(key_.get(), index, name, &length, nullptr, nullptr, nullptr, nullptr);
             if (rc == ERROR_NO_MORE_ITEMS) return {};
             if (rc != ERROR_SUCCESS) return {uint32_t(rc)};
             names.emplace_back(name, name + length);
@@ -46,12 +43,13 @@ public:
     RegistryStatus value(vb::StringView name, RegistryValue& out) override {
         const std::wstring valueName = wide(name);
         DWORD type = 0, size = 0;
-        LSTATUS rc = RegQueryValueExW(key_, valueName.c_str(), nullptr, &type, nullptr, &size);
+        LSTATUS rc = RegQueryValueExW(key_.get(), valueName.c_str(), nullptr, &type, nullptr, &size);
         // The value may grow between the two queries.
         for (int tries = 0; rc == ERROR_SUCCESS && tries < 8; ++tries) {
             std::string bytes(size, '\0');
             DWORD got = size;
-            rc = RegQueryValueExW(key_, valueName.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(bytes.data()), &got);
+            rc = RegQueryValueExW(key_.get(), valueName.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(bytes.data()),
+                                  &got);
             if (rc == ERROR_MORE_DATA) {
                 size = got;
                 rc = ERROR_SUCCESS;
@@ -66,7 +64,7 @@ public:
     }
 
 private:
-    HKEY key_;
+    win32::RegistryHandle key_;
     REGSAM view_;
 };
 

@@ -8,6 +8,7 @@
 
 #include "platform/files.h"
 #include "platform/testing/test_folder.h"
+#include "platform/win32/win32_support.h"
 
 namespace {
 
@@ -15,11 +16,11 @@ namespace {
 // device gives no file.
 TEST(Win32Secrets, OnlyAFileOnADiskIsRead) {
     const std::wstring pipeName = L"\\\\.\\pipe\\qm_settings_" + std::to_wstring(GetCurrentProcessId());
-    HANDLE pipe = CreateNamedPipeW(pipeName.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096,
-                                   0, nullptr);
-    ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
-    EXPECT_FALSE(platform::readFileNotingOwner(vb::String(pipeName.begin(), pipeName.end()), 1 << 20));
-    CloseHandle(pipe);
+    platform::win32::Handle pipe(CreateNamedPipeW(pipeName.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_WAIT,
+                                                  1, 4096, 4096, 0, nullptr));
+    ASSERT_TRUE(pipe);
+    EXPECT_FALSE(platform::readFileNotingOwner(platform::win32::fromWide(pipeName.c_str(), pipeName.size()), 1 << 20));
+    pipe.reset();
 
     platform::TestFolder folder;
     EXPECT_FALSE(platform::readFileNotingOwner(folder / u"NUL", 1 << 20));

@@ -1,6 +1,6 @@
 // What every piece of Win32 code shares about the API itself: text going into and coming out
 // of the wide ("W") functions, and handles that close themselves. Included by win32 code only
-// (the backends, the COM server, their tests and test helpers).
+// (the backends, the COM server, the window's view, the program's probe, tests and helpers).
 #pragma once
 
 #include <windows.h>
@@ -65,5 +65,14 @@ struct KernelHandleTraits {
     static void close(HANDLE h) { CloseHandle(h); }
 };
 using Handle = ScopedHandle<KernelHandleTraits>;
+
+// A registry key that RegOpenKeyExW or RegCreateKeyExW opened; failure leaves it null. The
+// predefined roots (HKEY_CURRENT_USER and the like) are never held in one of these.
+struct RegistryKeyTraits {
+    using Type = HKEY;
+    static bool isValid(HKEY h) { return h != nullptr; }
+    static void close(HKEY h) { RegCloseKey(h); }
+};
+using RegistryHandle = ScopedHandle<RegistryKeyTraits>;
 
 }  // namespace platform::win32

@@ -6,6 +6,8 @@
 
 #include <cwchar>
 
+#include "platform/win32/win32_support.h"
+
 namespace {
 
 BOOL CALLBACK findAssistant(HWND h, LPARAM found) {
@@ -25,8 +27,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR words, int) {
         EnumWindows(findAssistant, LPARAM(&found));
         if (found) {
             if (words && *words) {
-                HANDLE f = CreateFileW(words, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-                if (f != INVALID_HANDLE_VALUE) CloseHandle(f);
+                const platform::win32::Handle made(
+                    CreateFileW(words, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
             }
             return 0;
         }

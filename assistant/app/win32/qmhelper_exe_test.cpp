@@ -12,29 +12,34 @@
 #include "platform/env.h"
 #include "platform/processes.h"
 #include "platform/testing/test_child.h"
+#include "platform/win32/win32_support.h"
 
 namespace qm {
 namespace {
 
 struct Program {
-    PROCESS_INFORMATION pi{};
+    platform::win32::Handle process, thread;
+    DWORD processId = 0;
     bool started = false;
 
     explicit Program(const std::wstring& words) {
         const auto exe = platform::getEnv(u"QM_QMHELPER_EXE");
         if (!exe) return;
-        std::wstring line = L"\"" + std::wstring(exe->begin(), exe->end()) + L"\"";
+        std::wstring line = L"\"" + platform::win32::wide(*exe) + L"\"";
         if (!words.empty()) line += L" " + words;
         STARTUPINFOW si{};
         si.cb = sizeof si;
+        PROCESS_INFORMATION pi{};
         started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
+        if (!started) return;
+        process.reset(pi.hProcess);
+        thread.reset(pi.hThread);
+        processId = pi.dwProcessId;
     }
     ~Program() {
         if (!started) return;
         // A program a failed check left running is ended, by its handle.
-        if (WaitForSingleObject(pi.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(pi.hProcess, 99);
-        CloseHandle(pi.hThread);
-        CloseHandle(pi.hProcess);
+        if (WaitForSingleObject(process.get(), 0) == WAIT_TIMEOUT) TerminateProcess(process.get(), 99);
     }
     // The first top-level window of this process whose class is `cls`, waited for.
     HWND window(const wchar_t* cls, DWORD ms = 30000) const {
@@ -44,7 +49,7 @@ struct Program {
                 DWORD pid;
                 const wchar_t* cls;
                 HWND found;
-            } f{pi.dwProcessId, cls, nullptr};
+            } f{processId, cls, nullptr};
             EnumWindows(
                 [](HWND h, LPARAM p) -> BOOL {
                     auto& f = *reinterpret_cast<Find*>(p);
@@ -58,15 +63,15 @@ struct Program {
                 },
                 LPARAM(&f));
             if (f.found) return f.found;
-            if (WaitForSingleObject(pi.hProcess, 50) == WAIT_OBJECT_0) return nullptr;
+            if (WaitForSingleObject(process.get(), 50) == WAIT_OBJECT_0) return nullptr;
         } while (GetTickCount() - start < ms);
         return nullptr;
     }
     // The exit code once the process has ended within `ms`; -1 while it runs.
     long exitCode(DWORD ms = 15000) const {
-        if (WaitForSingleObject(pi.hProcess, ms) != WAIT_OBJECT_0) return -1;
+        if (WaitForSingleObject(process.get(), ms) != WAIT_OBJECT_0) return -1;
         DWORD code = 0;
-        GetExitCodeProcess(pi.hProcess, &code);
+        GetExitCodeProcess(process.get(), &code);
         return long(code);
     }
 };

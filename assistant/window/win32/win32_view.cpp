@@ -7,15 +7,17 @@
 #include <set>
 #include <unordered_map>
 
+#include "platform/win32/win32_support.h"
+
 namespace qm::window {
 
 namespace {
 
+using platform::win32::wide;
+
 // Posted to the top-level window: apply the deferred changes; run Activate after painting.
 constexpr UINT kApplyMessage = WM_APP + 1;
 constexpr UINT kActivateMessage = WM_APP + 2;
-
-const wchar_t* wide(const vb::String& s) { return reinterpret_cast<const wchar_t*>(s.c_str()); }
 
 COLORREF colourOf(int32_t vbColour) {
     if (vbColour & int32_t(0x80000000)) return GetSysColor(vbColour & 0xFF);
@@ -70,7 +72,7 @@ struct Win32View::Impl {
     HFONT makeFont(const FontSpec& f) {
         return CreateFontW(-MulDiv(int(f.size * 100), dpi, 7200), 0, 0, 0, f.bold ? FW_BOLD : FW_NORMAL, 0, 0, 0,
                            GB2312_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                           DEFAULT_PITCH | FF_DONTCARE, wide(f.name));
+                           DEFAULT_PITCH | FF_DONTCARE, wide(f.name).c_str());
     }
 
     HWND hwndOf(const Control& c) const { return children[size_t(c.index())]; }
@@ -121,7 +123,7 @@ struct Win32View::Impl {
     int rowHeight(const Control& c) const { return MulDiv(int(c.font().size * 100), dpi, 7200) + 6; }
 
     void create() {
-        registerClass(wide(form.name()));
+        registerClass(wide(form.name()).c_str());
         HDC screen = GetDC(nullptr);
         dpi = GetDeviceCaps(screen, LOGPIXELSX);
         ReleaseDC(nullptr, screen);
@@ -133,8 +135,8 @@ struct Win32View::Impl {
         const int32_t clientW = form.scaleWidth(), clientH = form.scaleHeight();
         form.setFrameExtent(twips(outerW) - clientW, twips(outerH) - clientH);
         form.setClientSize(clientW, clientH);
-        top = CreateWindowExW(0, wide(form.name()), wide(form.caption()), style, CW_USEDEFAULT, CW_USEDEFAULT, outerW,
-                              outerH, nullptr, nullptr, GetModuleHandleW(nullptr), this);
+        top = CreateWindowExW(0, wide(form.name()).c_str(), wide(form.caption()).c_str(), style, CW_USEDEFAULT,
+                              CW_USEDEFAULT, outerW, outerH, nullptr, nullptr, GetModuleHandleW(nullptr), this);
 
         const size_t n = form.controls().size();
         children.assign(n, nullptr);
@@ -166,7 +168,7 @@ struct Win32View::Impl {
         SendMessageW(h, WM_SETFONT, WPARAM(fonts[size_t(c.index())]), FALSE);
         SetWindowLongPtrW(h, GWLP_USERDATA, LONG_PTR(this));
         original[h] = WNDPROC(SetWindowLongPtrW(h, GWLP_WNDPROC, LONG_PTR(childProc)));
-        for (const auto& row : c.rows()) SendMessageW(h, LB_ADDSTRING, 0, LPARAM(wide(row)));
+        for (const auto& row : c.rows()) SendMessageW(h, LB_ADDSTRING, 0, LPARAM(wide(row).c_str()));
         clipList(c, FALSE);
     }
 
@@ -259,7 +261,7 @@ struct Win32View::Impl {
         if (!top) return;
         if (!c) {
             switch (what) {
-                case Change::Caption: SetWindowTextW(top, wide(form.caption())); break;
+                case Change::Caption: SetWindowTextW(top, wide(form.caption()).c_str()); break;
                 case Change::Colors: InvalidateRect(top, nullptr, TRUE); break;
                 case Change::Geometry:
                     SetWindowPos(top, nullptr, 0, 0, px(form.width()), px(form.height()),
@@ -303,7 +305,7 @@ struct Win32View::Impl {
                 break;
             case Change::RowInserted:
                 suspendRedraw(h);
-                SendMessageW(h, LB_INSERTSTRING, WPARAM(row), LPARAM(wide(c->list(row))));
+                SendMessageW(h, LB_INSERTSTRING, WPARAM(row), LPARAM(wide(c->list(row)).c_str()));
                 break;
             case Change::RowRemoved:
                 suspendRedraw(h);
@@ -316,7 +318,7 @@ struct Win32View::Impl {
             case Change::RowText:
                 suspendRedraw(h);
                 SendMessageW(h, LB_DELETESTRING, WPARAM(row), 0);
-                SendMessageW(h, LB_INSERTSTRING, WPARAM(row), LPARAM(wide(c->list(row))));
+                SendMessageW(h, LB_INSERTSTRING, WPARAM(row), LPARAM(wide(c->list(row)).c_str()));
                 syncListIndex(*c);
                 break;
             case Change::Check: {
@@ -477,7 +479,7 @@ struct Win32View::Impl {
         HGDIOBJ old = SelectObject(dc, fonts[size_t(l.index())]);
         SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc, l.enabled() ? colourOf(l.foreColor()) : GetSysColor(COLOR_GRAYTEXT));
-        DrawTextW(dc, wide(text), int(text.size()), &r, DT_LEFT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
+        DrawTextW(dc, wide(text).c_str(), int(text.size()), &r, DT_LEFT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
         SelectObject(dc, old);
     }
 

@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "platform/win32/win32_support.h"
 #include "runtime/codepage.h"
 #include "runtime/string.h"
 
@@ -24,62 +25,57 @@ struct ChildRun {
 inline ChildRun runChild(std::wstring commandLine, DWORD timeoutMs = 120000) {
     ChildRun run;
     SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-    HANDLE readEnd = nullptr, writeEnd = nullptr;
-    if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) return run;
-    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
-    HANDLE nul = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0,
-                             nullptr);
+    platform::win32::Handle readEnd, writeEnd;
+    if (!CreatePipe(readEnd.out(), writeEnd.out(), &inherit, 0)) return run;
+    SetHandleInformation(readEnd.get(), HANDLE_FLAG_INHERIT, 0);
+    platform::win32::Handle nul(CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                                            OPEN_EXISTING, 0, nullptr));
 
     STARTUPINFOW si{};
     si.cb = sizeof si;
     si.dwFlags = STARTF_USESTDHANDLES;
-    si.hStdInput = nul;
-    si.hStdOutput = writeEnd;
-    si.hStdError = writeEnd;
+    si.hStdInput = nul.get();
+    si.hStdOutput = writeEnd.get();
+    si.hStdError = writeEnd.get();
     PROCESS_INFORMATION pi{};
     run.started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
                                  nullptr, &si, &pi) != FALSE;
-    CloseHandle(writeEnd);
-    if (nul != INVALID_HANDLE_VALUE) CloseHandle(nul);
-    if (!run.started) {
-        CloseHandle(readEnd);
-        return run;
-    }
+    writeEnd.reset();
+    nul.reset();
+    if (!run.started) return run;
+    const platform::win32::Handle process(pi.hProcess), thread(pi.hThread);
 
     // Read while it runs (a full pipe would stop it), until it ends or the time is up.
     std::string bytes;
     const DWORD started = GetTickCount();
     for (;;) {
         DWORD available = 0;
-        if (PeekNamedPipe(readEnd, nullptr, 0, nullptr, &available, nullptr) && available > 0) {
+        if (PeekNamedPipe(readEnd.get(), nullptr, 0, nullptr, &available, nullptr) && available > 0) {
             std::string chunk(available, '\0');
             DWORD got = 0;
-            if (ReadFile(readEnd, chunk.data(), available, &got, nullptr)) bytes.append(chunk.data(), got);
+            if (ReadFile(readEnd.get(), chunk.data(), available, &got, nullptr)) bytes.append(chunk.data(), got);
             continue;
         }
-        if (WaitForSingleObject(pi.hProcess, 20) == WAIT_OBJECT_0) {
+        if (WaitForSingleObject(process.get(), 20) == WAIT_OBJECT_0) {
             run.finished = true;
             break;
         }
         if (GetTickCount() - started > timeoutMs) break;
     }
     if (!run.finished) {
-        TerminateProcess(pi.hProcess, 1);
-        WaitForSingleObject(pi.hProcess, 5000);
+        TerminateProcess(process.get(), 1);
+        WaitForSingleObject(process.get(), 5000);
     }
     // What is left in the pipe once it has ended.
     for (;;) {
         DWORD available = 0;
-        if (!PeekNamedPipe(readEnd, nullptr, 0, nullptr, &available, nullptr) || available == 0) break;
+        if (!PeekNamedPipe(readEnd.get(), nullptr, 0, nullptr, &available, nullptr) || available == 0) break;
         std::string chunk(available, '\0');
         DWORD got = 0;
-        if (!ReadFile(readEnd, chunk.data(), available, &got, nullptr)) break;
+        if (!ReadFile(readEnd.get(), chunk.data(), available, &got, nullptr)) break;
         bytes.append(chunk.data(), got);
     }
-    GetExitCodeProcess(pi.hProcess, &run.exitCode);
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
-    CloseHandle(readEnd);
+    GetExitCodeProcess(process.get(), &run.exitCode);
     run.output = vb::codepage::decode(bytes, vb::codepage::kCodePageGbk);
     return run;
 }

@@ -45,8 +45,7 @@ void runUnix(vb::StringView program, const std::vector<vb::String>& arguments) {
     PROCESS_INFORMATION pi{};
     if (CreateProcessW(application.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
                        &pi)) {
-        CloseHandle(pi.hThread);
-        CloseHandle(pi.hProcess);
+        const win32::Handle process(pi.hProcess), thread(pi.hThread);  // nothing waits on them
     }
 }
 

@@ -40,8 +40,8 @@ struct RegistryUndo : RegistryFixture::Undo {
 
     // What importing `node` (at `path`) changes, found before it happens.
     void survey(RegistryRoot root, const vb::String& path, const RegistryNode& node) {
-        HKEY key = nullptr;
-        if (RegOpenKeyExW(rootKey(root), wide(path).c_str(), 0, KEY_READ | kView, &key) != ERROR_SUCCESS) {
+        win32::RegistryHandle key;
+        if (RegOpenKeyExW(rootKey(root), wide(path).c_str(), 0, KEY_READ | kView, key.out()) != ERROR_SUCCESS) {
             const size_t cut = path.rfind(u'\\');
             created.push_back({root, cut == vb::String::npos ? vb::String() : path.substr(0, cut),
                                cut == vb::String::npos ? path : path.substr(cut + 1)});
@@ -50,9 +50,10 @@ struct RegistryUndo : RegistryFixture::Undo {
         for (const auto& [upper, named] : node.values) {
             std::optional<RegistryValue> before;
             DWORD type = 0, size = 0;
-            if (RegQueryValueExW(key, wide(named.name).c_str(), nullptr, &type, nullptr, &size) == ERROR_SUCCESS) {
+            if (RegQueryValueExW(key.get(), wide(named.name).c_str(), nullptr, &type, nullptr, &size) ==
+                ERROR_SUCCESS) {
                 std::string bytes(size, '\0');
-                if (RegQueryValueExW(key, wide(named.name).c_str(), nullptr, &type,
+                if (RegQueryValueExW(key.get(), wide(named.name).c_str(), nullptr, &type,
                                      reinterpret_cast<BYTE*>(bytes.data()), &size) == ERROR_SUCCESS) {
                     bytes.resize(size);
                     before = RegistryValue{type, std::move(bytes)};
@@ -60,29 +61,28 @@ struct RegistryUndo : RegistryFixture::Undo {
             }
             values.push_back({root, path, named.name, std::move(before)});
         }
-        RegCloseKey(key);
+        key.reset();
         for (const auto& [upper, child] : node.subkeys) survey(root, join(path, child->name), *child);
     }
 
     void undo() override {
         for (const auto& v : values) {
-            HKEY key = nullptr;
-            if (RegOpenKeyExW(rootKey(v.root), wide(v.key).c_str(), 0, KEY_SET_VALUE | kView, &key) != ERROR_SUCCESS)
-                continue;
-            if (v.before)
-                RegSetValueExW(key, wide(v.name).c_str(), 0, v.before->type,
-                               reinterpret_cast<const BYTE*>(v.before->bytes.data()), DWORD(v.before->bytes.size()));
-            else
-                RegDeleteValueW(key, wide(v.name).c_str());
-            RegCloseKey(key);
-        }
-        for (const auto& c : created) {
-            HKEY parent = nullptr;
-            if (RegOpenKeyExW(rootKey(c.root), wide(c.parent).c_str(), 0, KEY_ALL_ACCESS | kView, &parent) !=
+            win32::RegistryHandle key;
+            if (RegOpenKeyExW(rootKey(v.root), wide(v.key).c_str(), 0, KEY_SET_VALUE | kView, key.out()) !=
                 ERROR_SUCCESS)
                 continue;
-            RegDeleteTreeW(parent, wide(c.name).c_str());
-            RegCloseKey(parent);
+            if (v.before)
+                RegSetValueExW(key.get(), wide(v.name).c_str(), 0, v.before->type,
+                               reinterpret_cast<const BYTE*>(v.before->bytes.data()), DWORD(v.before->bytes.size()));
+            else
+                RegDeleteValueW(key.get(), wide(v.name).c_str());
+        }
+        for (const auto& c : created) {
+            win32::RegistryHandle parent;
+            if (RegOpenKeyExW(rootKey(c.root), wide(c.parent).c_str(), 0, KEY_ALL_ACCESS | kView, parent.out()) !=
+                ERROR_SUCCESS)
+                continue;
+            RegDeleteTreeW(parent.get(), wide(c.name).c_str());
         }
     }
 };

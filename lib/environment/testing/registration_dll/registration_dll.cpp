@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "platform/win32/win32_support.h"
+
 namespace {
 
 HMODULE self = nullptr;
@@ -15,14 +17,12 @@ HRESULT logCall(const char* what) {
     if (n == 0 || n >= path.size()) return E_FAIL;
     path.resize(n);
     path += L".log";
-    HANDLE log = CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
-                             FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (log == INVALID_HANDLE_VALUE) return E_FAIL;
+    const platform::win32::Handle log(CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,
+                                                  OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!log) return E_FAIL;
     const std::string line = std::string(what) + "\r\n";
     DWORD written = 0;
-    const BOOL ok = WriteFile(log, line.data(), DWORD(line.size()), &written, nullptr);
-    CloseHandle(log);
-    return ok ? S_OK : E_FAIL;
+    return WriteFile(log.get(), line.data(), DWORD(line.size()), &written, nullptr) ? S_OK : E_FAIL;
 }
 
 }  // namespace
