@@ -179,8 +179,8 @@ bool MyClassSetup::appSetup(String& fullpathname, int16_t warn, int16_t& No, boo
         return true;
     }
     // False when the installer could not start.
+    std::vector<Variant> args{Variant(path), Variant(int32_t(1)), Variant(true)};
     return vb::resume([&] {
-        std::vector<Variant> args{Variant(path), Variant(int32_t(1)), Variant(true)};
         vb::callByName(ShellObject, u"Run", vb::CallKind::Method, vb::Args(args));
     });
 }
