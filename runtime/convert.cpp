@@ -8,6 +8,7 @@
 #include "runtime/datetime.h"
 #include "runtime/number_decimal.h"
 #include "runtime/number_text.h"
+#include "runtime/resume.h"
 
 namespace vb {
 
@@ -216,11 +217,7 @@ Variant CStrText(const Variant& v, TextBatch& batch) {
 
 std::optional<String> TryCStr(const Variant& v) {
     if (v.isNull() || v.isArray()) return std::nullopt;
-    try {
-        return CStr(v);
-    } catch (const Error&) {
-        return std::nullopt;
-    }
+    return valueOr([&] { return CStr(v); }, std::optional<String>());
 }
 
 String TextOf(const Variant& v) {
@@ -228,11 +225,7 @@ String TextOf(const Variant& v) {
         case vbNull: case vbError: case vbArray: return {};
         case vbObject: {
             Variant value;
-            try {
-                value = defaultValue(v);
-            } catch (const Error&) {
-                return {};
-            }
+            if (!resume([&] { value = defaultValue(v); })) return {};
             return TextOf(value);
         }
         default: return CStr(v);
@@ -434,11 +427,7 @@ bool IsNumeric(const Variant& v) {
         case vbObject: {
             if (v.isNothing()) return false;
             Variant value;
-            try {
-                value = defaultValue(v);
-            } catch (const Error&) {
-                return false;
-            }
+            if (!resume([&] { value = defaultValue(v); })) return false;
             return IsNumeric(value);
         }
         default: return false;

@@ -9,6 +9,7 @@
 
 #include "runtime/convert.h"
 #include "runtime/number_decimal.h"
+#include "runtime/resume.h"
 
 namespace vb {
 
@@ -131,11 +132,7 @@ DecimalDigits fromDecimal(const Decimal& dec) {
 
 // A numeric text as VB reads it (CDbl's rules); nothing when it is no number.
 std::optional<double> numberOfText(const Variant& v) {
-    try {
-        return CDbl(v);
-    } catch (const Error&) {
-        return std::nullopt;
-    }
+    return valueOr([&] { return CDbl(v); }, std::optional<double>());
 }
 
 // The value as the number a number format shows.

@@ -4,6 +4,7 @@
 #include "lib/condition/my_class_condition.h"
 #include "runtime/convert.h"
 #include "runtime/error.h"
+#include "runtime/resume.h"
 #include "runtime/text.h"
 
 namespace qm {
@@ -18,6 +19,7 @@ String textOrMismatch(const Variant& v) {
     try {
         return vb::CStr(v);
     } catch (const vb::Error&) {
+        // Whatever kept the value from being text, the caller sees a type mismatch.
         vb::raise(vb::err::TypeMismatch);
     }
 }
@@ -66,20 +68,10 @@ Variant MyClassCondition::is_True_模糊分组匹配判断(const Variant& data, 
         const Variant kind = myArray().arr_get_具体数组种类(data);
         const vb::Array& a = data.array();
         if (kind.integer() == kKindVector) {
-            for (int32_t k = 0; k <= a.ubound(1); ++k) {
-                try {
-                    cells.emplace_back(k, a.get(k));
-                } catch (const vb::Error&) {
-                    // positions walk from 0; one below the lower bound is no element
-                }
-            }
+            // Positions walk from 0; one below the lower bound is no element.
+            for (int32_t k = 0; k <= a.ubound(1); ++k) vb::resume([&] { cells.emplace_back(k, a.get(k)); });
         } else {
-            for (int32_t r = 1; r <= a.ubound(1); ++r) {
-                try {
-                    cells.emplace_back(r, a.get(r, col));
-                } catch (const vb::Error&) {
-                }
-            }
+            for (int32_t r = 1; r <= a.ubound(1); ++r) vb::resume([&] { cells.emplace_back(r, a.get(r, col)); });
         }
     } catch (const vb::Error&) {
         cells.clear();  // not an array, or no table: nothing to group
@@ -90,13 +82,12 @@ Variant MyClassCondition::is_True_模糊分组匹配判断(const Variant& data, 
         const Variant term = terms.getLinear(ti);
         for (size_t k = 0; k < cells.size(); ++k) {
             if (taken[k]) continue;
-            bool hit = false;
-            try {
-                hit = isMatchTrue(is_True_文本与参数判断_单值模糊(cells[k].second, term, u",", No2, 1,
-                                                                0, false));
-            } catch (const vb::Error&) {
-                hit = false;  // an element without a text form matches nothing
-            }
+            // An element without a text form matches nothing.
+            const bool hit = vb::valueOr(
+                [&] {
+                    return isMatchTrue(is_True_文本与参数判断_单值模糊(cells[k].second, term, u",", No2, 1, 0, false));
+                },
+                false);
             if (!hit) continue;
             taken[k] = true;
             values.push_back(Variant(vb::CStr(cells[k].second)));
