@@ -151,6 +151,9 @@ public:
     bool startListeningChrome(vb::StringView title = u"宿主页", vb::String downloads = {}) {
         if (!browsers->startHost(std::move(downloads))) return false;
         setChromeDebugPortForTests(browsers->hostPort());
+        // Chrome opens its new-tab page, whose own script may set the title after ours: a
+        // page of our own keeps the title a test sets.
+        webdriver::testing::call(browsers->host()->driver(), u"Get", {vb::Variant(u"about:blank")});
         webdriver::testing::call(browsers->host()->driver(), u"ExecuteScript",
                                  {vb::Variant(u"document.title = arguments[0]"), vb::Variant(title)});
         return true;
