@@ -72,6 +72,18 @@ function(_qm_wine_path out_var path)
   set(${out_var} "Z:${win}" PARENT_SCOPE)
 endfunction()
 
+# The chromedriver program that browser tests and timing programs start, as a Windows path:
+# tools/test-chromedriver.sh (Debian's chromedriver, detached and bounded in time); under
+# Wine the Windows program that starts it (cmake/wine_chromedriver.cpp says why).
+function(qm_test_chromedriver out_var)
+  if(CMAKE_CROSSCOMPILING)
+    _qm_wine_path(driver "${CMAKE_BINARY_DIR}/qm_wine_chromedriver.exe")
+  else()
+    _qm_wine_path(driver "${PROJECT_SOURCE_DIR}/tools/test-chromedriver.sh")
+  endif()
+  set(${out_var} "${driver}" PARENT_SCOPE)
+endfunction()
+
 # qm_library(<target> <dirs> [DEPS <targets or libraries>...])
 #
 # A static library of the *.cpp files of <dirs> (one folder, or a ;-list of folders built as
@@ -181,6 +193,7 @@ function(qm_tests target dir)
   qm_code_options(${target})
   _qm_test_pch()
   target_precompile_headers(${target} REUSE_FROM qm_test_pch)
+  qm_unity(${target} TESTS ${sources})
   if(TARGET qm_test_child)
     add_dependencies(${target} qm_test_child)
   endif()

@@ -1,6 +1,7 @@
 // The browser test world: real chromedriver and headless Chromium for the tests of the driver
 // and of the browser code above it, on both targets (Chromium and chromedriver are native
-// programs; under Wine the driver starts chromedriver through tools/test-chromedriver.sh).
+// programs; the driver starts chromedriver through tools/test-chromedriver.sh, under Wine by way
+// of qm_wine_chromedriver.exe).
 //
 // ctest gives a browser test QM_CHROMEDRIVER (the chromedriver program as this system names
 // it) and QM_BROWSER_PROFILES (a folder for profiles, as Chromium names it). A test that finds
