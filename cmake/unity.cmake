@@ -11,8 +11,10 @@
 # - the platform backends (win32/, posix/): <windows.h>'s macros (min, max, small, ...)
 #   must not reach portable code, and their helpers (wide(), Handle) share names;
 # - the sources below, whose file-local helpers (unnamed namespace or static) share a name
-#   with another source's of the same target. A new source that collides shows in the
-#   unity presets' builds as a redefinition or an ambiguous call: add it here.
+#   with another source's of the same target: among the libraries, for example, the
+#   platform services' `installed` pointers, `kindOf` and `textAt` of the array and keyed
+#   sources. A new source that collides shows in the unity presets' builds as a
+#   redefinition or an ambiguous call: add it here.
 include_guard(GLOBAL)
 
 option(QM_UNITY "Compile the libraries as unity builds" OFF)
@@ -20,90 +22,18 @@ option(QM_UNITY_TESTS "Compile the test programs as unity builds" OFF)
 
 set(QM_UNITY_ALONE
   assistant/app/main_road.cpp
-  assistant/browser/card_login.cpp
-  assistant/browser/driver_calls.cpp
-  assistant/browser/page_anomalies.cpp
-  assistant/browser/session.cpp
-  assistant/browser/single_window_host.cpp
-  assistant/browser/tabs.cpp
-  assistant/check/environment_check.cpp
   assistant/check/pre_check.cpp
-  assistant/check/remedy.cpp
-  assistant/common/check_state.cpp
-  assistant/common/launch_methods.cpp
-  assistant/common/list_helpers.cpp
-  assistant/common/runner.cpp
-  assistant/common/start_param.cpp
-  assistant/common/workbook_helpers.cpp
-  assistant/setup/app_setup.cpp
   assistant/setup/catalogue_download.cpp
-  assistant/setup/download_chunks.cpp
-  assistant/setup/ftp_hand_off.cpp
-  assistant/setup/item_catalogue.cpp
-  assistant/setup/list_dispatch.cpp
-  assistant/setup/main_folder.cpp
   assistant/setup/main_folder_question.cpp
-  assistant/setup/workbook_check.cpp
-  assistant/window/environment_form.cpp
-  comlib/array_extract.cpp
-  comlib/db_members.cpp
   comlib/ftp_members.cpp
-  comlib/page_members.cpp
-  lib/array/array_access.cpp
-  lib/array/cols_rows.cpp
-  lib/array/column_write.cpp
-  lib/array/conversions.cpp
-  lib/array/factories.cpp
-  lib/array/find.cpp
-  lib/array/index_filter.cpp
-  lib/array/insert_remove.cpp
-  lib/array/join.cpp
   lib/array/my_array.cpp
-  lib/array/range_spec.cpp
   lib/array/slices.cpp
-  lib/array/sorts.cpp
-  lib/array/value_rules.cpp
-  lib/array/vectors.cpp
-  lib/condition/arith.cpp
-  lib/condition/evaluate.cpp
-  lib/condition/evaluate_gate.cpp
-  lib/condition/expr_functions.cpp
-  lib/condition/group_extract.cpp
   lib/condition/like_match.cpp
   lib/condition/matcher.cpp
-  lib/condition/pattern.cpp
-  lib/condition/regexp.cpp
-  lib/condition/regexp_analysis.cpp
-  lib/condition/regexp_charset.cpp
-  lib/condition/regexp_compiler.cpp
-  lib/condition/regexp_matcher.cpp
-  lib/condition/regexp_parser.cpp
-  lib/condition/sheet_evaluate.cpp
-  lib/condition/sheet_functions.cpp
-  lib/environment/chrome_preferences.cpp
-  lib/environment/install_paths.cpp
-  lib/environment/installed_apps.cpp
-  lib/environment/os_info.cpp
-  lib/environment/regexp_by_mode.cpp
   lib/environment/system_folders.cpp
-  lib/files/binary_files.cpp
   lib/files/debug_print.cpp
-  lib/files/folder_changes.cpp
-  lib/files/folder_info.cpp
   lib/files/folder_waits.cpp
-  lib/files/kj_files.cpp
-  lib/files/launch.cpp
-  lib/files/text_helpers.cpp
-  lib/keyed/collection_filter.cpp
-  lib/keyed/hash_table_build.cpp
-  lib/keyed/json_reader.cpp
-  lib/keyed/json_writer.cpp
   lib/keyed/my_collection.cpp
-  lib/net/my_ftp.cpp
-  lib/net/post_get.cpp
-  lib/net/xml_reader.cpp
-  lib/settings/settings.cpp
-  lib/webdriver/values.cpp
   platform/clipboard.cpp
   platform/com.cpp
   platform/elevated.cpp
@@ -119,15 +49,11 @@ set(QM_UNITY_ALONE
   platform/registry_text.cpp
   platform/shell_links.cpp
   platform/system_info.cpp
-  runtime/collection.cpp
-  runtime/convert.cpp
-  runtime/datetime.cpp
   runtime/dictionary.cpp
   runtime/format.cpp
   runtime/like.cpp
   runtime/list.cpp
   runtime/operators.cpp
-  runtime/variant.cpp
   # test programs
   assistant/check/remedy_test.cpp
   comlib/my_dll_test.cpp
