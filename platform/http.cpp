@@ -180,18 +180,47 @@ HttpReply HttpClient::send(const HttpRequest& request, const HttpBodySink& sink)
         }
         if (!connection_) connection_ = httpbackend::openConnection();
 
-        // The body of a reply that is followed is not the caller's.
+        // The body of a reply that is followed is not the caller's: it is counted, never kept,
+        // and cut at kMaxRedirectBodyBytes. Without a sink the body is kept up to the request's
+        // limit.
         const bool follow = current.followRedirects;
-        HttpBodySink pass;
-        if (sink)
-            pass = [&](const HttpReply& head, std::string_view piece) {
-                return (follow && isRedirect(head.status)) || sink(head, piece);
-            };
-        HttpReply reply = connection_->exchange(current, target->first, target->second, pass);
+        auto followed = [&](const HttpReply& head) {
+            if (!follow || !isRedirect(head.status)) return false;
+            const std::optional<String> location = head.header(u"Location");
+            return location && !location->empty();
+        };
+        uint64_t redirectBytes = 0;
+        bool redirectCut = false, overLimit = false;
+        std::string kept;
+        const HttpBodySink own = [&](const HttpReply& head, std::string_view piece) {
+            if (followed(head)) {
+                redirectBytes += piece.size();
+                redirectCut = redirectBytes > kMaxRedirectBodyBytes;
+                return !redirectCut;
+            }
+            if (sink) return sink(head, piece);
+            const std::optional<uint64_t> announced = head.contentLength();
+            overLimit = (announced && *announced > current.keptBodyLimit) ||
+                        piece.size() > current.keptBodyLimit - kept.size();
+            if (overLimit) return false;
+            kept.append(piece);
+            return true;
+        };
+        HttpReply reply = connection_->exchange(current, target->first, target->second, own);
         reply.url = current.url;
-        if (!follow || !reply.sent || !isRedirect(reply.status)) return reply;
+        if (overLimit) {
+            reply.errorText = u"回复的正文超过 " + vb::fromUtf8(std::to_string(current.keptBodyLimit)) + u" 字节";
+            return reply;
+        }
+        reply.body = std::move(kept);
+        if (redirectCut) {
+            // Cut by us, not by the server: the 3xx counts as whole.
+            reply.sent = true;
+            reply.errorCode = 0;
+            reply.errorText.clear();
+        }
+        if (!reply.sent || !followed(reply)) return reply;
         const std::optional<String> location = reply.header(u"Location");
-        if (!location || location->empty()) return reply;
 
         const String next = resolveUrl(current.url, *location);
         const std::optional<UrlParts> to = parseUrl(next);
@@ -217,6 +246,18 @@ HttpReply HttpClient::send(const HttpRequest& request, const HttpBodySink& sink)
         current.url = next;
     }
 }
+
+namespace httpbackend {
+
+vb::String bodyTooSlowText(const HttpTimeouts& bounds) {
+    const uint32_t ms = bounds.bodyFloorWindowMs;
+    const String window = ms % 1000 == 0 ? vb::fromUtf8(std::to_string(ms / 1000)) + u" 秒"
+                                         : vb::fromUtf8(std::to_string(ms)) + u" 毫秒";
+    return u"接收速度过低：" + window + u"内收到的正文不足 " + vb::fromUtf8(std::to_string(bounds.bodyFloorBytes)) +
+           u" 字节";
+}
+
+}  // namespace httpbackend
 
 void setHttpTestTransport(const HttpTestTransport* transport) {
     std::lock_guard lock(transportMutex);

@@ -44,6 +44,11 @@ struct HttpHeader {
 // that keeps sending header lines is stopped there instead of filling memory.
 inline constexpr size_t kMaxHeaderBytes = 65536;
 
+// The most of a followed redirect's body that is read: that body is never the caller's, and a
+// server that sends one without end would otherwise hold the request (and, without a sink,
+// memory) for ever. The transfer is cut there and the Location followed on a new connection.
+inline constexpr size_t kMaxRedirectBodyBytes = 65536;
+
 struct HttpTimeouts {
     // Milliseconds; 0 waits without limit. Receiving times out when no data has come for
     // that long (libcurl counts whole seconds). The receive time-out, with the connect
@@ -54,6 +59,12 @@ struct HttpTimeouts {
     uint32_t connectMs = 60000;
     uint32_t sendMs = 30000;
     uint32_t receiveMs = 30000;
+    // The body's progress floor, from the end of the headers: in every window of
+    // `bodyFloorWindowMs` at least `bodyFloorBytes` must arrive unless the body ends first,
+    // otherwise the request fails as timed out. The receive time-out cannot say this: a server
+    // sending a byte now and then restarts it each time. 0 in either turns the floor off.
+    uint32_t bodyFloorBytes = 1024;
+    uint32_t bodyFloorWindowMs = 60000;
 };
 
 struct HttpRequest {
@@ -63,12 +74,17 @@ struct HttpRequest {
     std::string body{};
     HttpTimeouts timeouts{};
     bool followRedirects = true;
+    // The most body kept in HttpReply::body when send() is given no sink: past it (announced
+    // or arriving) the request fails and the body is dropped. Far above any reply kept whole;
+    // a caller with a sink sets its own bound there.
+    uint64_t keptBodyLimit = 64ull * 1024 * 1024;
 };
 
 struct HttpReply {
     // The request went out and the whole reply came back. False on any failure of the
-    // transport, a body cut short included (status and headers may then be set), and for a
-    // header block over kMaxHeaderBytes or headers slower than the time-outs allow.
+    // transport, a body cut short included (status and headers may then be set), for a
+    // header block over kMaxHeaderBytes or headers slower than the time-outs allow, for a body
+    // below the progress floor and for a body over keptBodyLimit.
     bool sent = false;
     int32_t status = 0;                // 0 when no status line arrived
     std::vector<HttpHeader> headers;   // as received

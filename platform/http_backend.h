@@ -15,7 +15,8 @@ class Connection {
 public:
     virtual ~Connection() = default;
     // One exchange with `url` (http or https, already mapped for tests), following no
-    // redirect and verifying certificates. With a sink the body goes to it.
+    // redirect and verifying certificates. The body goes to the sink, piece by piece; the
+    // body's progress floor of request.timeouts is the backend's to keep.
     virtual HttpReply exchange(const HttpRequest& request, const UrlParts& url, const vb::String& urlText,
                                const HttpBodySink& sink) = 0;
 };
@@ -26,5 +27,7 @@ std::unique_ptr<Connection> openConnection();
 uint32_t unresolvedNameError();
 uint32_t redirectFailedError();
 vb::String errorText(uint32_t code);
+// The text of a request failed for a body below the progress floor of `bounds`.
+vb::String bodyTooSlowText(const HttpTimeouts& bounds);
 
 }  // namespace platform::httpbackend

@@ -151,6 +151,21 @@ Array Array::bytes(std::span<const uint8_t> data) {
     return Array(d);
 }
 
+Array Array::bytesJoined(std::vector<std::string>& pieces) {
+    size_t total = 0;
+    for (const std::string& p : pieces) total += p.size();
+    const Bound b = vectorBound(0, total);
+    Array out(newData(vbByte));
+    out.d_->bounds = {b};
+    out.d_->bytes.reserve(total);
+    for (std::string& p : pieces) {
+        out.d_->bytes.insert(out.d_->bytes.end(), p.begin(), p.end());
+        std::string().swap(p);
+    }
+    pieces.clear();
+    return out;
+}
+
 Array Array::table(int32_t rows, int32_t cols, int32_t lower) {
     return Array(vbVariant, {Bound{lower, lower + rows - 1}, Bound{lower, lower + cols - 1}});
 }

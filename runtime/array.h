@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "runtime/ref.h"
@@ -74,6 +75,9 @@ public:
     static Array stringsOf(std::vector<Variant> texts, int32_t lower = 0);
     // A one-dimensional Byte() from the bytes (lower bound 0).
     static Array bytes(std::span<const uint8_t> data);
+    // The same from pieces in order, each emptied once copied: a body collected in pieces
+    // becomes a Byte() while holding its bytes about once, not twice.
+    static Array bytesJoined(std::vector<std::string>& pieces);
     // A two-dimensional Variant() with rows and columns from `lower` (a range's values use 1).
     static Array table(int32_t rows, int32_t cols, int32_t lower = 1);
 

@@ -141,6 +141,13 @@ TEST(Array, BytesAreStoredCompactly) {
     b.set(0, 7);
     EXPECT_EQ(b.byteData()[0], 7);
     EXPECT_EQ(errorOf([&] { b.set(0, 256); }), 6);
+    std::vector<std::string> pieces{"AB", "", std::string(1, '\xFF')};
+    const Array joined = Array::bytesJoined(pieces);
+    EXPECT_EQ(joined.ubound(), 2);
+    EXPECT_EQ(joined.get(2), Variant(uint8_t(255)));
+    EXPECT_TRUE(pieces.empty());
+    std::vector<std::string> none;
+    EXPECT_EQ(Array::bytesJoined(none).ubound(), -1);
 }
 
 TEST(Array, CopyOnWriteIsPerHandle) {

@@ -154,6 +154,37 @@ TEST_F(Downloader, LengthsComeFromHeadOrTheFirstContentRangeOrTheWholeReply) {
     }
 }
 
+// A redirect whose own body never ends costs a little of it, and the download goes on at the
+// address it names.
+TEST_F(Downloader, ARedirectWithAnEndlessBodyIsFollowed) {
+    struct Case {
+        const char* name;
+        const char* stream;
+    };
+    const Case cases[] = {
+        {"announced", "{\"status\": 302, \"location\": \"/o.bin\", \"length\": 1099511627776}"},
+        {"not announced", "{\"status\": 302, \"location\": \"/o.bin\"}"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const vb::String host = newHost();
+        const std::string bytes = objectBytes(4000000, 3);
+        fixture.putObject(host, u"o.bin", bytes);
+        fixture.setControl(host, std::string("{\"stream\": {\"/moved.bin\": ") + c.stream + "}}");
+        vb::String target = folder / u"o.bin";
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_EQ(DownloadInChunks(u"https://" + host + u"/moved.bin", target), vb::Variant(true));
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
+        EXPECT_TRUE(platform::readFile(target) == bytes);
+        const auto ends = fixture.streamEnds(host, 2);  // one for each range
+        ASSERT_EQ(ends.size(), 2u);
+        for (const auto& end : ends) {
+            EXPECT_TRUE(end.cut);
+            EXPECT_LT(end.sent, 4u << 20);
+        }
+    }
+}
+
 TEST_F(Downloader, AFailureKeepsTheTargetAsItWasAndSaysWhy) {
     struct Case {
         const char* name;

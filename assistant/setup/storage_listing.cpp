@@ -41,13 +41,16 @@ ListingFetch fetchBucketListing(StringView bucket, StringView endpointHost) {
     for (;;) {
         platform::HttpRequest request{.url = token.empty() ? base : base + u"&continuation-token=" + percentEncoded(token, false),
                                       .timeouts = net::defaultTimeouts()};
-        // A body past the reader's bound is kept only up to it, and the reader then refuses it.
+        // A body past the reader's bound is kept only up to it and read no further (an endless
+        // page would hold the worker for ever); the reader then refuses it.
         ListingPage page;
+        bool overBound = false;
         const platform::HttpReply reply = client.send(request, [&](const platform::HttpReply&, std::string_view piece) {
             page.body.append(piece.substr(0, std::min(piece.size(), net::kXmlMaxBytes + 1 - page.body.size())));
-            return true;
+            overBound = page.body.size() > net::kXmlMaxBytes;
+            return !overBound;
         });
-        if (!reply.sent) {
+        if (!reply.sent && !overBound) {
             out.failed = true;
             out.errorCode = reply.errorCode;
             out.errorText = reply.errorText;

@@ -6,6 +6,7 @@
 
 #include "assistant/setup/my_post_get.h"
 #include "lib/net/testing/http_fixture.h"
+#include "lib/net/xml_reader.h"
 #include "lib/settings/testing/settings_testing.h"
 #include "platform/dialogs.h"
 #include "runtime/convert.h"
@@ -180,6 +181,19 @@ TEST_F(Listing, FailingRepliesShowTheirMessageAndGiveEmpty) {
     // No connection at all: the error reaches the caller.
     settings::testing::ScopedSetting elsewhere(settings::kStorageEndpointHost, u"obs.example.org");
     EXPECT_THROW(myPostGet().get_hw对象存储桶清单(u"", Variant::missing(), u"tavrel", 2, 1), vb::Error);
+}
+
+// A page that never ends is read up to the XML reader's bound and no further, then refused.
+TEST_F(Listing, AnEndlessPageIsRefused) {
+    fixture.setControl(bucketHost, "{\"stream\": {\"/?list-type=2\": {}}}");
+    EXPECT_TRUE(myPostGet().get_hw对象存储桶清单(u"", Variant::missing(), u"tavrel", 2, 3).isEmpty());
+    const auto shown = platform::shownDialogs();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].prompt, u"XML解析错误：文档超过 64 MB");
+    const auto ends = fixture.streamEnds(bucketHost);
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_TRUE(ends[0].cut);
+    EXPECT_LT(ends[0].sent, net::kXmlMaxBytes + (4u << 20));
 }
 
 TEST_F(Listing, TheFetchHalfRunsOnAnotherThread) {

@@ -214,6 +214,112 @@ TEST_F(HttpClientTest, HeadersOverTheirBoundsFailTheRequest) {
     }
 }
 
+// A followed redirect's body is cut after kMaxRedirectBodyBytes, however long it would go
+// on, and the Location is followed on a new connection.
+TEST_F(HttpClientTest, ARedirectWithAnEndlessBodyIsCutAndFollowed) {
+    std::string target(100000, '\0');
+    for (size_t i = 0; i < target.size(); ++i) target[i] = char(i * 7 + i / 256);
+    fixture.putObject(host, u"target.bin", target);
+    struct Case {
+        const char* name;
+        const char* stream;
+    };
+    const Case cases[] = {
+        {"announced", "{\"status\": 302, \"location\": \"/target.bin\", \"length\": 1099511627776}"},
+        {"not announced", "{\"status\": 302, \"location\": \"/target.bin\"}"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const vb::String h = u"r." + HttpFixture::uniqueDomain();
+        fixture.putObject(h, u"target.bin", target);
+        fixture.setControl(h, std::string("{\"stream\": {\"/endless\": ") + c.stream + "}}");
+        HttpClient fresh;
+        const auto started = std::chrono::steady_clock::now();
+        const HttpReply r = fresh.send({.url = u"https://" + h + u"/endless"});
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+        EXPECT_TRUE(r.sent) << vb::toUtf8(r.errorText);
+        EXPECT_EQ(r.status, 200);
+        EXPECT_TRUE(r.body == target) << r.body.size() << " bytes";
+        const auto ends = fixture.streamEnds(h);
+        ASSERT_EQ(ends.size(), 1u);
+        EXPECT_TRUE(ends[0].cut);
+        EXPECT_LT(ends[0].sent, 4u << 20);
+        const auto log = fixture.requests(h);
+        ASSERT_EQ(log.size(), 2u);
+        EXPECT_NE(log[0].clientPort, log[1].clientPort);
+    }
+}
+
+// Without a sink the body is kept up to the request's limit, announced or arriving.
+TEST_F(HttpClientTest, AKeptBodyOverTheLimitFailsTheRequest) {
+    struct Case {
+        const char* control;
+        size_t size;
+        bool whole;
+    };
+    const Case cases[] = {
+        {"{}", 1000, true},
+        {"{}", 1001, false},
+        {"{\"no_content_length\": true}", 1000, true},
+        {"{\"no_content_length\": true}", 1001, false},
+        {"{\"no_content_length\": true}", 300000, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.control) + " " + std::to_string(c.size));
+        const vb::String h = u"k." + HttpFixture::uniqueDomain();
+        fixture.putObject(h, u"o.bin", std::string(c.size, 'k'));
+        fixture.setControl(h, c.control);
+        HttpClient fresh;
+        const HttpReply r = fresh.send({.url = u"https://" + h + u"/o.bin", .keptBodyLimit = 1000});
+        EXPECT_EQ(r.sent, c.whole);
+        if (c.whole) {
+            EXPECT_EQ(r.body, std::string(c.size, 'k'));
+        } else {
+            EXPECT_EQ(r.errorText, u"回复的正文超过 1000 字节");
+            EXPECT_NE(r.errorCode, 0u);
+            EXPECT_TRUE(r.body.empty());
+        }
+    }
+}
+
+// A body must keep above the progress floor from the end of its headers: a trickle fails
+// at the end of the first window short of it, bursts above it go on to the end.
+TEST_F(HttpClientTest, ABodyBelowTheProgressFloorFails) {
+    struct Case {
+        const char* stream;
+        bool sent;
+        size_t size;
+    };
+    const Case cases[] = {
+        {"{\"bytes\": 400, \"piece\": 8, \"every_ms\": 500}", false, 0},
+        {"{\"bytes\": 6144, \"piece\": 2048, \"every_ms\": 1000}", true, 6144},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stream);
+        const vb::String h = u"f." + HttpFixture::uniqueDomain();
+        fixture.setControl(h, std::string("{\"stream\": {\"/o.bin\": ") + c.stream + "}}");
+        HttpRequest request{.url = u"https://" + h + u"/o.bin"};
+        request.timeouts.bodyFloorWindowMs = 2000;
+        HttpClient fresh;
+        const auto started = std::chrono::steady_clock::now();
+        const HttpReply r = fresh.send(request);
+        const auto took = std::chrono::steady_clock::now() - started;
+        EXPECT_EQ(r.sent, c.sent);
+        if (c.sent) {
+            EXPECT_EQ(r.body, std::string(c.size, 's'));
+        } else {
+#ifdef _WIN32
+            EXPECT_EQ(r.errorCode, 12002u);  // ERROR_WINHTTP_TIMEOUT
+#else
+            EXPECT_EQ(r.errorCode, 28u);  // CURLE_OPERATION_TIMEDOUT
+#endif
+            EXPECT_EQ(r.errorText, u"接收速度过低：2 秒内收到的正文不足 1024 字节");
+            EXPECT_GE(took, std::chrono::milliseconds(1900));
+            EXPECT_LT(took, std::chrono::milliseconds(4500));
+        }
+    }
+}
+
 TEST_F(HttpClientTest, EachThreadUsesAClientOfItsOwn) {
     std::vector<std::string> bodies(4);
     std::vector<std::thread> threads;

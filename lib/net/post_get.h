@@ -32,15 +32,16 @@ void setMaxBodyBytesForTests(uint64_t bytes);
 // the short receive time-out); any other kind sends nothing. Then the status is read until
 // it is 200 or 5 seconds on waitClock() have passed. The result: the reply's text (1) or its
 // bytes as a Byte() (2), whatever the status; Empty for other kinds or when no whole reply
-// came (a body over maxBodyBytes() included). Never raises.
+// came (a body over maxBodyBytes() or too large to hold in memory included). Never raises.
 vb::Variant a_POST_GET(vb::StringView Url, int16_t post1_get2, int16_t 返ResponseText1返ResponseBody2,
                        const vb::Variant& WinHttp1XmlHttp2, vb::StringView cookie);
 
-// Downloads `Url` into `pathname`: only a whole 2xx reply is written, through the files
-// seam's replacing write (an existing file stays as it was otherwise). Modes 1 and 2: a GET
-// as a_POST_GET makes it (with its status wait), returning the reply's bytes (Empty when
-// none came); mode 3: the same GET without the wait, returning Empty; other modes and an
-// empty `Url`: nothing, Empty.
+// Downloads `Url` into `pathname`: the body is written beside it as it arrives, through the
+// files seam's replacing writer, and replaces it only when it is a whole 2xx reply (an
+// existing file stays as it was otherwise). Modes 1 and 2: a GET as a_POST_GET makes it
+// (with its status wait), returning the reply's bytes (Empty when none came, a body too
+// large to hold in memory included); mode 3: the same GET without the wait, holding no body
+// in memory, returning Empty; other modes and an empty `Url`: nothing, Empty. Never raises.
 vb::Variant get_下载文件(vb::StringView Url, vb::StringView pathname, int16_t Binary1_adodb2_api3);
 
 // get_下载文件 mode 1 of each URL of `arr_url` (its lines from 0 to its upper bound) to

@@ -31,6 +31,14 @@ struct Transfer {
     uint32_t headersMs = 0;  // 0: no time bound
     CURLcode headerFailure = CURLE_OK;
     vb::String headerFailureText;
+    // The body's progress floor: the bytes of the window that ends at windowEnd, counted from
+    // the end of the headers (libcurl's own speed limit restarts whenever a burst lifts the
+    // speed, so it cannot hold a floor).
+    uint64_t floorBytes = 0;
+    std::chrono::milliseconds floorWindow{0};
+    std::chrono::steady_clock::time_point windowEnd{};
+    uint64_t windowBytes = 0;
+    bool tooSlow = false;
 };
 
 // Each header line as libcurl hands it; a new status line (after a 100 Continue) starts the
@@ -59,6 +67,8 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
         t.reply->status = block.status;
         t.reply->headers = std::move(block.headers);
         t.headersDone = true;
+        t.windowEnd = std::chrono::steady_clock::now() + t.floorWindow;
+        t.windowBytes = 0;
     }
     return size * count;
 }
@@ -66,15 +76,26 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
 size_t onBody(char* data, size_t size, size_t count, void* user) {
     Transfer& t = *static_cast<Transfer*>(user);
     const std::string_view piece(data, size * count);
-    if (t.sink && *t.sink) {
-        if (!(*t.sink)(*t.reply, piece)) {
-            t.sinkStopped = true;
-            return CURL_WRITEFUNC_ERROR;
-        }
-    } else {
-        t.reply->body.append(piece);
+    t.windowBytes += piece.size();
+    if (!(*t.sink)(*t.reply, piece)) {
+        t.sinkStopped = true;
+        return CURL_WRITEFUNC_ERROR;
     }
     return piece.size();
+}
+
+// Called at least once a second, data or not: ends each window of the floor that has passed.
+int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    Transfer& t = *static_cast<Transfer*>(user);
+    if (!t.headersDone || t.floorBytes == 0) return 0;
+    for (const auto now = std::chrono::steady_clock::now(); now >= t.windowEnd; t.windowEnd += t.floorWindow) {
+        if (t.windowBytes < t.floorBytes) {
+            t.tooSlow = true;
+            return 1;
+        }
+        t.windowBytes = 0;
+    }
+    return 0;
 }
 
 class CurlConnection : public Connection {
@@ -118,6 +139,13 @@ public:
         curl_easy_setopt(handle_, CURLOPT_HEADERDATA, &transfer);
         curl_easy_setopt(handle_, CURLOPT_WRITEFUNCTION, onBody);
         curl_easy_setopt(handle_, CURLOPT_WRITEDATA, &transfer);
+        if (request.timeouts.bodyFloorBytes > 0 && request.timeouts.bodyFloorWindowMs > 0) {
+            transfer.floorBytes = request.timeouts.bodyFloorBytes;
+            transfer.floorWindow = std::chrono::milliseconds(request.timeouts.bodyFloorWindowMs);
+            curl_easy_setopt(handle_, CURLOPT_XFERINFOFUNCTION, onProgress);
+            curl_easy_setopt(handle_, CURLOPT_XFERINFODATA, &transfer);
+            curl_easy_setopt(handle_, CURLOPT_NOPROGRESS, 0L);
+        }
         const std::string agent = vb::toUtf8(kDefaultUserAgent);
         curl_easy_setopt(handle_, CURLOPT_USERAGENT, agent.c_str());
 
@@ -166,6 +194,9 @@ public:
         } else if (transfer.headerFailure != CURLE_OK) {
             reply.errorCode = uint32_t(transfer.headerFailure);
             reply.errorText = transfer.headerFailureText;
+        } else if (transfer.tooSlow) {
+            reply.errorCode = CURLE_OPERATION_TIMEDOUT;
+            reply.errorText = bodyTooSlowText(request.timeouts);
         } else if (result == CURLE_OPERATION_TIMEDOUT && status > 0 && !transfer.headersDone) {
             // libcurl's speed check counts no header bytes: a trickle of lines ends there.
             reply.errorCode = uint32_t(result);

@@ -272,29 +272,52 @@ public:
             // in should a completion never come, so that no wait outlasts the time-out.
             const DWORD stepMs =
                 t.receiveMs == 0 ? INFINITE : DWORD(std::min<uint64_t>(uint64_t(t.receiveMs) + 5000, INFINITE - 1));
+            // The progress floor, from here on: the bytes of the window that ends at windowEnd.
+            // WinHTTP restarts its own time-out at every piece, so the floor is counted here.
+            const bool floorOn = t.bodyFloorBytes > 0 && t.bodyFloorWindowMs > 0;
+            ULONGLONG windowEnd = GetTickCount64() + t.bodyFloorWindowMs;
+            uint64_t windowBytes = 0;
+            auto floorHolds = [&] {
+                for (const ULONGLONG now = GetTickCount64(); now >= windowEnd; windowEnd += t.bodyFloorWindowMs) {
+                    if (windowBytes < t.bodyFloorBytes) return false;
+                    windowBytes = 0;
+                }
+                return true;
+            };
+            // A wait ends no later than the first window still short of the floor.
+            auto waitMs = [&]() -> DWORD {
+                if (!floorOn) return stepMs;
+                const ULONGLONG end = windowEnd + (windowBytes >= t.bodyFloorBytes ? t.bodyFloorWindowMs : 0);
+                const ULONGLONG now = GetTickCount64();
+                return DWORD(std::min<ULONGLONG>(stepMs, end > now ? end - now : 0));
+            };
+            auto tooSlow = [&] {
+                fail(ERROR_WINHTTP_TIMEOUT);
+                reply.errorText = bodyTooSlowText(t);
+                return reply;
+            };
             for (;;) {
-                if (!pending.run(Pending::Step::query, [&] { return WinHttpQueryDataAvailable(h, nullptr); }, stepMs,
+                if (floorOn && !floorHolds()) return tooSlow();
+                DWORD waitFor = waitMs();
+                if (!pending.run(Pending::Step::query, [&] { return WinHttpQueryDataAvailable(h, nullptr); }, waitFor,
                                  error, timedOut))
-                    return fail(error);
+                    return timedOut && waitFor < stepMs ? tooSlow() : fail(error);
                 const DWORD available = pending.bytes();
                 if (available == 0) break;
                 buffer.resize(std::max<DWORD>(available, 65536));
+                waitFor = waitMs();
                 if (!pending.run(Pending::Step::read,
                                  [&] { return WinHttpReadData(h, buffer.data(), DWORD(buffer.size()), nullptr); },
-                                 stepMs, error, timedOut))
-                    return fail(error);
+                                 waitFor, error, timedOut))
+                    return timedOut && waitFor < stepMs ? tooSlow() : fail(error);
                 const DWORD read = pending.bytes();
                 if (read == 0) break;
                 received += read;
-                const std::string_view piece(buffer.data(), read);
-                if (sink) {
-                    if (!sink(reply, piece)) {
-                        fail(ERROR_WINHTTP_OPERATION_CANCELLED);
-                        reply.errorText = u"接收方停止了传输";
-                        return reply;
-                    }
-                } else {
-                    reply.body.append(piece);
+                windowBytes += read;
+                if (!sink(reply, std::string_view(buffer.data(), read))) {
+                    fail(ERROR_WINHTTP_OPERATION_CANCELLED);
+                    reply.errorText = u"接收方停止了传输";
+                    return reply;
                 }
             }
             if (announced && received != *announced) return fail(ERROR_WINHTTP_CONNECTION_ERROR);

@@ -43,6 +43,16 @@ be left out; "paths" are the part after the host, with or without the query):
   header_drip: {path: [lines, ms]}
                                  send that many short header lines one by one, ms apart, before
                                  the reply's own (the drip ends when the client goes away)
+  stream: {path: {status, location, length, bytes, piece, every_ms}}
+                                 a made-up body ("s" bytes): `bytes` of it, or without end
+                                 (ended after STREAM_CAP bytes, so that a client that never
+                                 stops still ends), in pieces of `piece` bytes (default 16384)
+                                 `every_ms` apart (default 0); Content-Length `length` when
+                                 given (otherwise none: the connection ends the body); status
+                                 (default 200) and Location as given. How it ended goes to the
+                                 host's ".streams.jsonl": {"path", "sent", "cut"}, cut when the
+                                 client closed the connection first; the server's send buffer
+                                 is kept small, so "sent" is close to what the client took
   delay_ms: ms | {path: ms}      wait before replying
   map: {path: file}              serve a file from elsewhere (pages, scripts; relative to STATE)
   content_type: {path: text}     the Content-Type of a reply
@@ -64,6 +74,7 @@ import hashlib
 import http.server
 import json
 import os
+import socket
 import socketserver
 import ssl
 import subprocess
@@ -78,6 +89,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import fixture_daemon  # noqa: E402
 
 LIFETIME_SECONDS = 4 * 3600
+STREAM_CAP = 256 * 1024 * 1024
 NAMESPACE = "http://obs.example.com/doc/2015-06-30/"
 
 state_dir = None
@@ -230,6 +242,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if hold:
             wait_for_release(hold)
 
+        stream = by_path(control.get("stream", {}), rest, full)
+        if stream is not None:
+            self.send_stream(folder, full, stream)
+            return
         status = control.get("status")
         status = by_path(status, rest, full) if status is not None else None
         if self.command == "HEAD" and control.get("head_status"):
@@ -374,6 +390,39 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 self.connection.sendfile(f, first, count)
         if short:
             self.connection.shutdown(2)
+
+    def send_stream(self, folder, full, spec):
+        self.send_response(int(spec.get("status", 200)))
+        self.send_header("Content-Type", "application/octet-stream")
+        if spec.get("location"):
+            self.send_header("Location", spec["location"])
+        if spec.get("length") is not None:
+            self.send_header("Content-Length", str(int(spec["length"])))
+        else:
+            self.send_header("Connection", "close")
+        self.end_headers()
+        self.close_connection = True
+        if self.command == "HEAD":
+            return
+        total = STREAM_CAP if spec.get("bytes") is None else int(spec["bytes"])
+        piece = int(spec.get("piece") or 16384)
+        pause = float(spec.get("every_ms") or 0) / 1000
+        self.connection.setsockopt(socket.SOL_SOCKET, socket.SO_SNDBUF, 16384)
+        block = b"s" * piece
+        sent, cut = 0, False
+        try:
+            while sent < total:
+                n = min(piece, total - sent)
+                self.wfile.write(block[:n])
+                sent += n
+                if pause and sent < total:
+                    time.sleep(pause)
+        except OSError:
+            cut = True
+        line = json.dumps({"path": full, "sent": sent, "cut": cut}) + "\n"
+        with log_lock:
+            with open(os.path.join(folder, ".streams.jsonl"), "a", encoding="utf-8") as f:
+                f.write(line)
 
     def send_cut(self, path, first, last, size, content_type):
         count = last - first + 1

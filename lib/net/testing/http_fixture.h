@@ -17,6 +17,7 @@
 #endif
 
 #include "lib/keyed/json.h"
+#include "platform/clock.h"
 #include "platform/env.h"
 #include "platform/files.h"
 #include "platform/http.h"
@@ -39,6 +40,13 @@ struct LoggedRequest {
             if (vb::equalsIgnoreCase(h.name, name)) return h.value;
         return std::nullopt;
     }
+};
+
+// How a made-up body of the control's "stream" ended.
+struct StreamEnd {
+    vb::String path;   // the part after the host
+    uint64_t sent = 0; // bytes of the body the server got out
+    bool cut = false;  // the client closed the connection first
 };
 
 class HttpFixture {
@@ -147,6 +155,29 @@ public:
                                      vb::CStr(vb::callByName(pair, u"Item", vb::CallKind::Get, {vb::Variant(2)}))});
             }
             out.push_back(std::move(r));
+        }
+        return out;
+    }
+    // The ends of the host's made-up bodies, oldest first, once there are at least `count`
+    // (the server notes a cut at its next write, a little after the client closed; at most
+    // 5 s are waited).
+    std::vector<StreamEnd> streamEnds(vb::StringView host, size_t count = 1) const {
+        std::vector<StreamEnd> out;
+        for (int tries = 0; tries < 100; ++tries) {
+            out.clear();
+            const std::string text = platform::readFile(hostFolder(host) + u"\\.streams.jsonl").value_or("");
+            size_t at = 0;
+            while (at < text.size()) {
+                const size_t end = text.find('\n', at);
+                const std::string line = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+                at = end == std::string::npos ? text.size() : end + 1;
+                const vb::Variant entry = line.empty() ? vb::Variant() : JsonReadText(vb::fromUtf8(line));
+                if (!entry.isObject()) continue;
+                out.push_back({member(entry, u"path"), uint64_t(vb::CDbl(item(entry, u"sent"))),
+                               vb::CBool(item(entry, u"cut"))});
+            }
+            if (out.size() >= count) break;
+            platform::sleep(50);
         }
         return out;
     }
