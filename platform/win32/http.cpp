@@ -304,10 +304,12 @@ public:
                     return timedOut && waitFor < stepMs ? tooSlow() : fail(error);
                 const DWORD available = pending.bytes();
                 if (available == 0) break;
+                // Only what is there: Wine's read waits until it has filled the whole buffer, and a
+                // request closed in the middle of a read is closed only when that read ends.
                 buffer.resize(std::max<DWORD>(available, 65536));
                 waitFor = waitMs();
                 if (!pending.run(Pending::Step::read,
-                                 [&] { return WinHttpReadData(h, buffer.data(), DWORD(buffer.size()), nullptr); },
+                                 [&] { return WinHttpReadData(h, buffer.data(), available, nullptr); },
                                  waitFor, error, timedOut))
                     return timedOut && waitFor < stepMs ? tooSlow() : fail(error);
                 const DWORD read = pending.bytes();

@@ -133,15 +133,7 @@ public:
     // The requests the host's folder logged, oldest first.
     std::vector<LoggedRequest> requests(vb::StringView host) const {
         std::vector<LoggedRequest> out;
-        const std::string text = platform::readFile(hostFolder(host) + u"\\.requests.jsonl").value_or("");
-        size_t at = 0;
-        while (at < text.size()) {
-            const size_t end = text.find('\n', at);
-            const std::string line = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
-            at = end == std::string::npos ? text.size() : end + 1;
-            if (line.empty()) continue;
-            const vb::Variant entry = JsonReadText(vb::fromUtf8(line));
-            if (!entry.isObject()) continue;
+        for (const vb::Variant& entry : logEntries(host, u".requests.jsonl")) {
             LoggedRequest r;
             r.method = member(entry, u"method");
             r.path = member(entry, u"path");
@@ -163,27 +155,33 @@ public:
     // 5 s are waited).
     std::vector<StreamEnd> streamEnds(vb::StringView host, size_t count = 1) const {
         std::vector<StreamEnd> out;
-        for (int tries = 0; tries < 100; ++tries) {
+        for (int tries = 0; tries < 100 && out.size() < count; ++tries) {
+            if (tries > 0) platform::sleep(50);
             out.clear();
-            const std::string text = platform::readFile(hostFolder(host) + u"\\.streams.jsonl").value_or("");
-            size_t at = 0;
-            while (at < text.size()) {
-                const size_t end = text.find('\n', at);
-                const std::string line = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
-                at = end == std::string::npos ? text.size() : end + 1;
-                const vb::Variant entry = line.empty() ? vb::Variant() : JsonReadText(vb::fromUtf8(line));
-                if (!entry.isObject()) continue;
+            for (const vb::Variant& entry : logEntries(host, u".streams.jsonl"))
                 out.push_back({member(entry, u"path"), uint64_t(vb::CDbl(item(entry, u"sent"))),
                                vb::CBool(item(entry, u"cut"))});
-            }
-            if (out.size() >= count) break;
-            platform::sleep(50);
         }
         return out;
     }
     void clearRequests(vb::StringView host) const { platform::deleteFile(hostFolder(host) + u"\\.requests.jsonl"); }
 
 private:
+    // The objects of one of the host's logs, one JSON line each.
+    std::vector<vb::Variant> logEntries(vb::StringView host, vb::StringView log) const {
+        std::vector<vb::Variant> out;
+        const std::string text = platform::readFile(hostFolder(host) + u"\\" + vb::String(log)).value_or("");
+        size_t at = 0;
+        while (at < text.size()) {
+            const size_t end = text.find('\n', at);
+            const std::string line = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+            at = end == std::string::npos ? text.size() : end + 1;
+            if (line.empty()) continue;
+            vb::Variant entry = JsonReadText(vb::fromUtf8(line));
+            if (entry.isObject()) out.push_back(std::move(entry));
+        }
+        return out;
+    }
     static vb::Variant item(const vb::Variant& dict, vb::StringView key) {
         return vb::callByName(dict, u"Item", vb::CallKind::Get, {vb::Variant(vb::String(key))});
     }
