@@ -23,7 +23,7 @@
 # The figures depend on the machine's load: on a shared machine they are provisional.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-cd "$root"
+source "$root/tools/script-common.sh"
 
 repetitions=5 min_time= time_kind=real_time warm_heap=0 json_out= list=0 build=1 filter=
 while (($#)); do
@@ -35,12 +35,14 @@ while (($#)); do
         --json) json_out=${2:?}; shift ;;
         --list) list=1 ;;
         --no-build) build=0 ;;
-        -h|--help) sed -n '2,/^set -e/{/^set -e/d;s/^# \{0,1\}//;p}' "$0"; exit 0 ;;
-        -*) echo "bench.sh: unknown option $1 (see --help)" >&2; exit 2 ;;
-        *) [[ -z $filter ]] || { echo "bench.sh: one FILTER only" >&2; exit 2; }; filter=$1 ;;
+        -h|--help) qm_usage; exit 0 ;;
+        --) shift; filter=${1:-$filter}; break ;;
+        -*) qm_refuse bench "unknown option $1" ;;
+        *) [[ -z $filter ]] || qm_refuse bench "one FILTER only"; filter=$1 ;;
     esac
     shift
 done
+cd "$root"
 
 # The benchmark programs: the targets that bench/CMakeLists.txt makes with qm_benchmarks().
 mapfile -t targets < <(sed -n 's/^[[:space:]]*qm_benchmarks(\([A-Za-z0-9_]*\).*/\1/p' bench/CMakeLists.txt)

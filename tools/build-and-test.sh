@@ -3,28 +3,19 @@
 # suite natively and, for the Windows build, under Wine. Exits non-zero when any build or
 # test fails.
 #
-#   tools/build-and-test.sh          (as root it first installs the Debian packages it needs;
+#   tools/build-and-test.sh          (as root it first installs the Debian packages it needs,
+#                                     the run's and the tests' lists of tools/packages.sh;
 #                                     QM_SKIP_APT=1 skips that)
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+source "$root/tools/script-common.sh"
+qm_no_options build-and-test "$@"
 cd "$root"
 started=$SECONDS
 
-packages=(
-    cmake ninja-build g++ lld
-    libgtest-dev googletest libgmock-dev libbenchmark-dev
-    mingw-w64 g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix libz-mingw-w64-dev
-    wine wine64 locales xvfb xauth fonts-wqy-microhei
-    libcurl4-openssl-dev zlib1g-dev
-    clang libclang-rt-14-dev
-    libicu-dev icu-devtools nlohmann-json3-dev zip unzip
-    nodejs python3 openssl
-    python3-pyftpdlib liblnk-utils
-    chromium chromium-driver libjs-jquery
-    imagemagick
-    unixodbc unixodbc-dev odbc-mariadb mariadb-server
-)
+source tools/packages.sh
+packages=("${qm_run_packages[@]}" "${qm_test_packages[@]}")
 
 mkdir -p build/logs
 
@@ -42,9 +33,7 @@ phase_end() {
 if [[ ${QM_SKIP_APT:-0} != 1 ]]; then
     if [[ $(id -u) -eq 0 ]]; then
         echo "== installing Debian packages (log: build/logs/apt.log)"
-        export DEBIAN_FRONTEND=noninteractive
-        if ! { apt-get update -q && apt-get install -y -q "${packages[@]}"; } \
-                >build/logs/apt.log 2>&1 </dev/null; then
+        if ! qm_install_packages build/logs/apt.log "${packages[@]}"; then
             tail -n 40 build/logs/apt.log
             echo "apt-get failed" >&2
             exit 1

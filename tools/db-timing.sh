@@ -13,6 +13,7 @@
 # build/windows once to make it).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+source "$root/tools/script-common.sh"
 passes=5 cpus=7 native=1 wine=1
 while (($#)); do
     case $1 in
@@ -20,8 +21,8 @@ while (($#)); do
         --cpu) cpus=${2:?}; shift ;;
         --native-only) wine=0 ;;
         --wine-only) native=0 ;;
-        -h|--help) sed -n '2,/^set -e/{/^set -e/d;s/^# \{0,1\}//;p}' "$0"; exit 0 ;;
-        *) echo "db-timing: unknown argument $1 (see --help)" >&2; exit 2 ;;
+        -h|--help) qm_usage; exit 0 ;;
+        *) qm_refuse db-timing "unknown argument $1" ;;
     esac
     shift
 done

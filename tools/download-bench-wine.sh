@@ -6,29 +6,32 @@
 # with the object.
 #
 #   tools/download-bench-wine.sh [-r N] [--mb MB] [BUILD_DIR]   (defaults: 5 passes, 200 MB,
-#                                                               build/windows, built first)
+#                                                               build/windows; the setup
+#                                                               tests are built first)
 #
-# Uses the build's own Wine prefix (run tools/wine-test.sh BUILD_DIR once to make it).
+# Uses the build's own Wine prefix (BUILD_DIR/wineprefix, the tests'), made when missing.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+source "$root/tools/script-common.sh"
 passes=5 mb=200 build=
 while (($#)); do
     case $1 in
         -r) passes=${2:?}; shift ;;
         --mb) mb=${2:?}; shift ;;
-        -h|--help) sed -n '2,/^set -e/{/^set -e/d;s/^# \{0,1\}//;p}' "$0"; exit 0 ;;
-        -*) echo "download-bench-wine: unknown option $1 (see --help)" >&2; exit 2 ;;
+        -h|--help) qm_usage; exit 0 ;;
+        --) shift; build=${1:-$build}; break ;;
+        -*) qm_refuse download-bench-wine "unknown option $1" ;;
         *) build=$1 ;;
     esac
     shift
 done
-build=$(cd "${build:-$root/build/windows}" && pwd)
+build=$(realpath -m "${build:-$root/build/windows}")
 tests=$build/assistant/qm_setup_tests.exe
-[[ -f $tests ]] || { echo "download-bench-wine: $tests not found: build the windows preset first" >&2; exit 2; }
+qm_build_targets "$build" qm_setup_tests || exit 2
 
 source "$root/tools/wine-prefix.sh"
 qm_wine_environment "$build/wineprefix" "$build/locale" || exit 2
-qm_wine_require_prefix download-bench-wine
+qm_wine_prefix || exit 2
 wine_locale=("${qm_wine_locale[@]}")
 
 work=$(mktemp -d /tmp/qm-download-wine.XXXXXX)

@@ -11,14 +11,15 @@
 # Windows build's prefix (run tools/wine-test.sh build/windows once to make it).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+source "$root/tools/script-common.sh"
 runs=3 rounds=100 cpu=7
 while (($#)); do
     case $1 in
         -n) runs=${2:?}; shift ;;
         -r) rounds=${2:?}; shift ;;
         --cpu) cpu=${2:?}; shift ;;
-        -h|--help) sed -n '2,/^set -e/{/^set -e/d;s/^# \{0,1\}//;p}' "$0"; exit 0 ;;
-        *) echo "element-bench: unknown argument $1 (see --help)" >&2; exit 2 ;;
+        -h|--help) qm_usage; exit 0 ;;
+        *) qm_refuse element-bench "unknown argument $1" ;;
     esac
     shift
 done

@@ -9,6 +9,9 @@
 #   tools/fuzz.sh NAME [SECONDS] [libFuzzer options...]     e.g. tools/fuzz.sh json 300
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+source "$root/tools/script-common.sh"
+qm_no_options fuzz "$@"
+shift "$qm_options_end"
 cd "$root"
 name=${1:?usage: tools/fuzz.sh NAME [SECONDS] [options...]}
 seconds=${2:-60}

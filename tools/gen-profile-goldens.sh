@@ -3,7 +3,11 @@
 # scenarios through kernel32 under Wine and writes what kernel32 answered. Run after adding
 # a scenario to platform/profile_test.cpp; the native test then holds our own implementation
 # to the new lines.
+#
+#   tools/gen-profile-goldens.sh      (builds the windows preset's platform tests first)
 set -euo pipefail
+source "$(dirname "$0")/script-common.sh"
+qm_no_options gen-profile-goldens "$@"
 cd "$(dirname "$0")/.."
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j3 --target qm_platform_tests

@@ -16,6 +16,9 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+source "$root/tools/script-common.sh"
+qm_no_options startup-probe-wine "$@"
+shift "$qm_options_end"
 build=$(realpath -m "${1:-$root/build/windows}")
 starts=${2:-12}
 

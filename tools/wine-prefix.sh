@@ -5,7 +5,7 @@
 #   qm_wine_start                          plain user folders, the server, ShowDotFiles
 # and qm_wine_stop to end the prefix's server. "${qm_wine_locale[@]}" prefixes Wine commands.
 # qm_virtual_display NAME gives a script without a display a virtual one (Xvfb).
-# The benches and gen-veldra-tlb.sh use a prefix wine-test.sh made: qm_wine_require_prefix.
+# db-timing.sh and element-bench.sh use a prefix wine-test.sh made: qm_wine_require_prefix.
 
 qm_wine_stop() {
     wineserver -k >/dev/null 2>&1 </dev/null || true
@@ -98,7 +98,9 @@ qm_virtual_display() {
     [[ -z ${DISPLAY:-} ]] || return 0
     command -v Xvfb >/dev/null || { echo "$1: no display and no Xvfb" >&2; return 2; }
     local display_number=$((100 + $$ % 800))
-    Xvfb ":$display_number" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    # A session of its own: Ctrl-C at the terminal does not end the display under the Wine
+    # processes (each would report its connection broken); the caller ends it after them.
+    setsid Xvfb ":$display_number" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
     started+=($!)
     export DISPLAY=:$display_number
     echo "$1: no display; started Xvfb on $DISPLAY (process $!)"

@@ -7,8 +7,12 @@
 # that tests never touch ~/.wine or another tree's prefix. Exit status is ctest's.
 set -euo pipefail
 
+# Answered before the script runs itself again under xvfb-run.
+source "$(dirname "${BASH_SOURCE[0]}")/script-common.sh"
+qm_no_options wine-test "$@"
+shift "$qm_options_end"
 if [[ $# -lt 1 || ! -d $1 ]]; then
-    echo "usage: $0 BUILD_DIR [ctest arguments...]" >&2
+    qm_usage >&2
     exit 2
 fi
 # Windows-target tests show real windows and message boxes: without a display they get a

@@ -5,17 +5,20 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <set>
 #include <thread>
 
 #include "assistant/common/my_class_startup.h"
 #include "assistant/common/window_refs.h"
 #include "assistant/setup/item_catalogue.h"
+#include "assistant/setup/my_class_setup.h"
 #include "lib/environment/my_class_environment.h"
 #include "lib/environment/testing/path_world.h"
 #include "lib/net/testing/http_fixture.h"
 #include "lib/settings/testing/settings_testing.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
+#include "platform/files.h"
 #include "platform/processes.h"
 #include "platform/registry.h"
 #include "runtime/convert.h"
@@ -220,6 +223,79 @@ TEST_F(StartUp, TheCommandLineRoad) {
         }
         resetMainRoadForTests();
         fixture.clearRequests(bucketHost);
+    }
+}
+
+// A newcomer without the main folder: the builds while the window is up (its activation, the
+// list executor's and the wizard executor's for one 验证检测) offer the installation package
+// once in the run; later builds ask nothing.
+TEST_F(StartUp, WithoutAMainFolderThePackageIsOfferedOncePerRun) {
+    constexpr char16_t kOffer[] = u"Tavrel软件主目录不存在，缺少基本配置环境！\n"
+                                  u"1、点击“否”，放弃建立Tavrel软件主目录，部分功能将受限！\n"
+                                  u"2、点击“是”，立即后台下载安装包（约400M大小），请等待一段时间；\n"
+                                  u"3、安装包下载完成后，将自动建立Tavrel软件主目录，并进入后续操作流程！";
+    constexpr char16_t kCheckQuestion[] = u"运行环境不完善，将下载安装包（250M左右）！\r\n是否立即下载？";
+    struct Case {
+        const char* name;
+        int32_t answer;
+        const char16_t* requested;  // the end of the object's name the answer fetched
+        bool minimalFolder;         // the folders and the program under the recommended folder
+    };
+    const Case cases[] = {
+        {"Yes: the installation package, fetched before the build goes on", platform::vbYes,
+         u".zip", false},
+        {"No: a minimal folder with the assistant's program", platform::vbNo, u"qmHelper_20250826.exe", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::PathWorld::remove(u"D:\\Tavrel软件");
+        resetCatalogueForTests();
+        platform::resetDialogs();
+        platform::setScriptedDialogs(true);
+        platform::queueMessageBoxAnswer(c.answer);
+        fixture.clearRequests(bucketHost);
+        runMain(u"");
+        ASSERT_NE(theWindow(), nullptr);
+        // The objects fetched (listings aside) by the time the start returned.
+        std::set<String> fetched;
+        for (const auto& r : fixture.requests(bucketHost))
+            if (r.method == u"GET" && r.path.find(u"list-type") == String::npos) fetched.insert(r.path);
+        ASSERT_EQ(fetched.size(), 1u);
+        EXPECT_TRUE(fetched.begin()->ends_with(c.requested)) << vb::toUtf8(*fetched.begin());
+        const bool made = c.minimalFolder;
+        EXPECT_EQ(platform::folderExists(u"D:\\Tavrel软件\\program\\workbooks"), made);
+        EXPECT_EQ(platform::folderExists(u"D:\\Tavrel软件\\program\\.zolv"), made);
+        EXPECT_EQ(platform::fileExists(u"D:\\Tavrel软件\\qmHelper_20250826.exe"), made);
+        EXPECT_EQ(MainFolderPath(), u"D:\\Tavrel软件\\");
+
+        // A later build: the folder as found, "" while the package brought none (offline).
+        myClassSetup().get_qmHelper初始参数();
+        EXPECT_EQ(MainFolderPath(), made ? u"D:\\Tavrel软件\\" : u"");
+
+        // One 验证检测 from the window: the list executor and the wizard's executor build the
+        // catalogue again.
+        window::环境配置& form = *theWindow();
+        list(u"List1").setListIndex(0);
+        list(u"List1").setSelected(0, true);
+        form.input({window::InputKind::Down, &form.ctl(u"Label7")});
+        form.input({window::InputKind::Up, &form.ctl(u"Label7")});
+
+        int offers = 0, checkQuestions = 0, checkResults = 0;
+        for (const auto& d : platform::shownDialogs()) {
+            if (d.prompt == kOffer) {
+                ++offers;
+                EXPECT_EQ(d.title, u"Orsanto");
+                EXPECT_EQ(d.buttons, platform::vbYesNo) << "no icon";
+            }
+            if (d.prompt == kCheckQuestion) ++checkQuestions;
+            if (d.prompt.find(u"验证结果：") != String::npos) ++checkResults;
+        }
+        EXPECT_EQ(offers, 1);
+        EXPECT_EQ(checkResults, 1) << "the check ran";
+        // The check, which asks this itself, ends at its pre-check here (no Chrome): so every
+        // such question would be a build's.
+        EXPECT_EQ(checkQuestions, 0);
+        resetMainRoadForTests();
     }
 }
 

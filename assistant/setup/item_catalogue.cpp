@@ -10,6 +10,7 @@
 #include "assistant/setup/my_class_setup.h"
 #include "lib/environment/my_class_environment.h"
 #include "lib/settings/settings.h"
+#include "platform/dialogs.h"
 #include "runtime/array.h"
 #include "runtime/convert.h"
 #include "runtime/dictionary.h"
@@ -31,6 +32,9 @@ struct Catalogue {
     // The working paths (1 to 6) of the run's first build: the tables take their values
     // from them once, so later builds need not look again.
     std::optional<std::array<String, 7>> workPaths;
+    // How often the run offered the installation package for a missing main folder: once
+    // at most, so that a user without it is not asked at every build.
+    int installationOffers = 0;
 };
 
 Catalogue& catalogue() {
@@ -387,6 +391,24 @@ std::array<String, 7> lookUpWorkPaths() {
     return wp;
 }
 
+// The main folder is missing: the recommended one, and the offer of the installation package
+// (Yes) or of a minimal folder there (No).
+void offerInstallationPackage(Catalogue& c) {
+    vb::resume([&] { c.mainFolder = textOrEmpty(myClassEnvironment().get_常用Tavrel软件路径(5, true, false)); });
+    // Counted before the question: the box and the minimal folder's download handle the
+    // window's messages, and an activation meanwhile builds the catalogue again.
+    ++c.installationOffers;
+    const int32_t answer = platform::messageBox(u"Tavrel软件主目录不存在，缺少基本配置环境！\n"
+                                                u"1、点击“否”，放弃建立Tavrel软件主目录，部分功能将受限！\n"
+                                                u"2、点击“是”，立即后台下载安装包（约400M大小），请等待一段时间；\n"
+                                                u"3、安装包下载完成后，将自动建立Tavrel软件主目录，并进入后续操作流程！",
+                                                platform::vbYesNo, u"Orsanto");
+    if (answer == platform::vbYes)
+        downloadInstallationPackage();
+    else if (!c.mainFolder.empty())  // no recommended folder: nothing to make
+        makeMinimalMainFolder(c.mainFolder);
+}
+
 }  // namespace
 
 String& WelcomeText() { return catalogue().welcome; }
@@ -423,10 +445,13 @@ vb::Variant MyClassSetup::get_qmHelper初始参数() {
     if (!c.workPaths) c.workPaths = lookUpWorkPaths();
     const std::array<String, 7>& wp = *c.workPaths;
 
-    // Only while the window is up: the lookup may ask, and a question before the window
-    // exists would come out of nowhere (and block the command-line road).
+    // Only while the window is up: the step may ask, and a question before the window exists
+    // would come out of nowhere (and block the command-line road). A folder that exists but
+    // is incomplete is left to the environment check, which offers the package itself.
     vb::resume([&] {
-        if (vb::CBool(myClassWindowState().form_is_窗体启动完成())) c.mainFolder = GetMainFolderPath(3, 0, false);
+        if (!vb::CBool(myClassWindowState().form_is_窗体启动完成())) return;
+        c.mainFolder = GetMainFolderPath(1, 0, false);
+        if (c.mainFolder.empty() && c.installationOffers == 0) offerInstallationPackage(c);
     });
 
     vb::resume([&] {

@@ -12,7 +12,8 @@ namespace qm {
 
 // The help label's default text, line feeds in place.
 vb::String& WelcomeText();
-// The main software folder with its final "\"; "" until a build runs while the window is up.
+// The main software folder with its final "\"; "" until a build runs while the window is up,
+// and "" while the run has none (but for the build that offered the installation package).
 vb::String& MainFolderPath();
 // String() vectors from 0: the 23 rows of the configuration-item list, the wizard's 15
 // numbered items, the 14 rows of the common locations, the 16 names of the download items.

@@ -178,15 +178,14 @@ TEST_F(ItemCatalogue, LaterBuildsChangeNothingAndPathsStayAsFirstFound) {
 
 // With the window up, each build looks for the main folder; an incomplete one brings the
 // offer of the installation package.
+// A main folder that exists but lacks the runtime packages is found and asks nothing here:
+// the environment check offers the package for it.
 TEST_F(ItemCatalogue, WhileTheWindowIsUpTheMainFolderIsLookedUp) {
     world.file(u"D:\\Tavrel软件\\program\\readme.txt", "x");
     setWindowReferences(vb::Variant(vb::ObjectRef(vb::makeRef<ShownWindow>())));
-    platform::queueMessageBoxAnswer(platform::vbNo);
     myClassSetup().get_qmHelper初始参数();
     EXPECT_EQ(MainFolderPath(), u"D:\\Tavrel软件\\");
-    const auto boxes = platform::shownDialogs();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].title, u"Orsanto");
+    EXPECT_TRUE(platform::shownDialogs().empty());
 }
 
 TEST(ConfigItemOfRow, TheTextAfterTheNumberUpToAParenthesis) {

@@ -17,4 +17,12 @@ namespace qm {
 // before the download. Other modes: "".
 vb::String GetMainFolderPath(int16_t mode, int16_t sub = 0, bool create = false);
 
+// The installation package (about 250 MB) downloaded and unpacked into the drive root, which
+// makes the main folder; returns when it has ended. Its failures show themselves.
+void downloadInstallationPackage();
+// The minimal main folder `path` (with its final "\"): "program\workbooks",
+// "program\.zolv" and the assistant's own program, fetched with the window's messages
+// handled between ranges; then a pause of 500 ms.
+void makeMinimalMainFolder(const vb::String& path);
+
 }  // namespace qm

@@ -1,4 +1,5 @@
 // The questions around a missing main folder, and which configuration items need none.
+#include "assistant/setup/main_folder.h"
 #include "assistant/setup/my_class_setup.h"
 #include "assistant/setup/my_post_get.h"
 #include "lib/condition/my_class_condition.h"
@@ -42,11 +43,14 @@ std::vector<vb::String> download(int16_t item, int16_t pacing, const vb::Variant
     return names;
 }
 
-// The assistant's own program into the minimal folder `path`. The catalogue's lookup of the
-// program's home folder scans the main-folder candidates and deletes one that holds no
-// bytes, which the minimal folder still is: so the program is fetched into a staging folder
-// and copied in once the folder is made.
-void fetchAssistantInto(const vb::String& path) {
+}  // namespace
+
+void downloadInstallationPackage() { download(kInstallationPackage, 2, vb::Variant(int16_t(0))); }
+
+// The catalogue's lookup of the program's home folder scans the main-folder candidates and
+// deletes one that holds no bytes, which the minimal folder still is: so the program is
+// fetched into a staging folder and copied in once the folder is made.
+void makeMinimalMainFolder(const vb::String& path) {
     const vb::String staging = platform::tempFolder() + u"qm-minimal-main-folder\\";
     myFolder().set_新建文件夹(vb::String(staging));
     const auto names = download(kAssistantProgram, 1, vb::Variant(staging));
@@ -54,9 +58,8 @@ void fetchAssistantInto(const vb::String& path) {
     myFolder().set_新建文件夹(path + u"program\\.zolv");
     for (const vb::String& name : names) platform::copyFile(staging + name, path + name);
     platform::deleteFolder(staging);
+    platform::waitClock().sleep(500);
 }
-
-}  // namespace
 
 bool MyClassSetup::set_Tavrel软件主目录判断(vb::String& path, int16_t No) {
     myFolder().get_path尾_斜杠处理(path, 1);
@@ -88,11 +91,10 @@ bool MyClassSetup::set_Tavrel软件主目录判断(vb::String& path, int16_t No)
                                      u"3、点击“是”，程序将重新下载安装包！";
             if (platform::messageBox(again, platform::vbYesNo, u"Orsanto") != platform::vbYes) return false;
         }
-        download(kInstallationPackage, 2, vb::Variant(int16_t(0)));
+        downloadInstallationPackage();
         platform::waitClock().sleep(300);
     } else {
-        fetchAssistantInto(path);
-        platform::waitClock().sleep(500);
+        makeMinimalMainFolder(path);
     }
     return myFolder().isFolder(path);
 }

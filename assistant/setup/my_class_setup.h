@@ -116,9 +116,10 @@ public:
 
     // Builds the catalogue into its globals (item_catalogue.h): the welcome text, the lists'
     // rows and the wizard's items anew, the tables' missing entries (paths as the first
-    // build of the run found them), and, while the window is up, MainFolderPath through the
-    // main-folder lookup that offers the installation package when the folder is
-    // incomplete. Each step goes on past a failure. An array 1 To 11: 1 the configuration
+    // build of the run found them), and, while the window is up, MainFolderPath: the main
+    // folder found, or, when there is none, the recommended one with the offer (once per run)
+    // of the installation package or a minimal folder; later builds without a folder leave
+    // it "". Each step goes on past a failure. An array 1 To 11: 1 the configuration
     // rows, 2 the numbered items, 3 ConfigItemHelp, 5 the location rows, 6 LocationTable,
     // 10 the download names, 11 DownloadItemTable; the rest Empty.
     vb::Variant get_qmHelper初始参数();

@@ -187,7 +187,9 @@ bool writeReplace(vb::StringView path, std::string_view bytes) {
 intptr_t createPart(vb::StringView path, bool exclusive) {
     HANDLE h = CreateFileW(wide(path).c_str(), GENERIC_WRITE, 0, nullptr, exclusive ? CREATE_NEW : CREATE_ALWAYS,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
-    return h == INVALID_HANDLE_VALUE ? kNoPart : reinterpret_cast<intptr_t>(h);
+    if (h == INVALID_HANDLE_VALUE) return kNoPart;
+    win32::handlewatch::opened(win32::handlewatch::Space::kernel, h);
+    return reinterpret_cast<intptr_t>(h);
 }
 
 bool writePart(intptr_t part, std::string_view bytes) {
@@ -204,7 +206,7 @@ bool writePart(intptr_t part, std::string_view bytes) {
 bool closePart(intptr_t part, bool flush) {
     HANDLE h = reinterpret_cast<HANDLE>(part);
     const bool flushed = !flush || FlushFileBuffers(h);
-    return CloseHandle(h) && flushed;
+    return win32::handlewatch::closeKernel(h) && flushed;
 }
 
 vb::String tempPathBeside(vb::StringView path) {

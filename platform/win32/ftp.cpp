@@ -18,6 +18,16 @@ namespace platform {
 
 namespace {
 
+namespace watch = win32::handlewatch;
+
+// Every WinINet handle we close goes through the handle watch.
+bool closeInternet(HINTERNET h, std::source_location where = std::source_location::current()) {
+    if (!watch::closing(watch::Space::wininet, h, where)) return false;
+    const bool ok = InternetCloseHandle(h) != FALSE;
+    watch::closed(watch::Space::wininet, h, ok, ok ? 0 : GetLastError(), where);
+    return ok;
+}
+
 std::string ansi(vb::StringView s) { return vb::codepage::encode(s, vb::codepage::kCodePageGbk); }
 
 FtpStatus lastStatus() {
@@ -45,6 +55,7 @@ public:
         std::string password = ansi(request.password);
         HINTERNET internet = InternetOpenA(agent.c_str(), INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0);
         if (!internet) return lastStatus();
+        watch::opened(watch::Space::wininet, internet);
         HINTERNET session = InternetConnectA(internet, server.c_str(), INTERNET_PORT(request.port),
                                              user.empty() ? nullptr : user.c_str(),
                                              user.empty() ? nullptr : password.c_str(), INTERNET_SERVICE_FTP,
@@ -52,9 +63,10 @@ public:
         SecureZeroMemory(password.data(), password.size());
         if (!session) {
             const FtpStatus st = lastStatus();
-            InternetCloseHandle(internet);
+            closeInternet(internet);
             return st;
         }
+        watch::opened(watch::Space::wininet, session);
         std::lock_guard lock(mutex_);
         connection = idFor(session);
         internets_[connection] = internet;
@@ -73,9 +85,9 @@ public:
             }
             forget(handle);
         }
-        const bool closed = InternetCloseHandle(h);
+        const bool closed = closeInternet(h);
         const FtpStatus st = closed ? FtpStatus{} : lastStatus();
-        if (internet) InternetCloseHandle(internet);
+        if (internet) closeInternet(internet);
         return st;
     }
 
@@ -107,6 +119,7 @@ public:
             if (GetLastError() == 0) return {kFtpNoMoreFiles, {}};
             return lastStatus();
         }
+        watch::opened(watch::Space::wininet, found);
         entry = fromData(data);
         std::lock_guard lock(mutex_);
         search = idFor(found);

@@ -17,8 +17,9 @@ using win32::wide;
 
 struct InternetHandleTraits {
     using Type = HINTERNET;
+    static constexpr win32::handlewatch::Space space = win32::handlewatch::Space::winhttp;
     static bool isValid(HINTERNET h) { return h != nullptr; }
-    static void close(HINTERNET h) { WinHttpCloseHandle(h); }
+    static DWORD close(HINTERNET h) { return WinHttpCloseHandle(h) ? 0 : GetLastError(); }
 };
 using InternetHandle = win32::ScopedHandle<InternetHandleTraits>;
 

@@ -6,14 +6,20 @@
 #include <mutex>
 
 #include "platform/loopback.h"
+#include "platform/win32/handle_watch.h"
 
 namespace platform {
 
 namespace loopbackbackend {
+namespace watch = win32::handlewatch;
+
+// A socket is a kernel handle: the handle watch numbers it with the others.
 struct Socket {
     SOCKET s = INVALID_SOCKET;
     ~Socket() {
-        if (s != INVALID_SOCKET) ::closesocket(s);
+        if (s == INVALID_SOCKET || !watch::closing(watch::Space::kernel, reinterpret_cast<const void*>(s))) return;
+        const bool ok = ::closesocket(s) == 0;
+        watch::closed(watch::Space::kernel, reinterpret_cast<const void*>(s), ok, ok ? 0 : DWORD(::WSAGetLastError()));
     }
 };
 void SocketDeleter::operator()(Socket* socket) const noexcept { delete socket; }
@@ -22,6 +28,8 @@ void SocketDeleter::operator()(Socket* socket) const noexcept { delete socket; }
 using loopbackbackend::Socket;
 
 namespace {
+
+namespace watch = win32::handlewatch;
 
 void startWinsock() {
     static std::once_flag once;
@@ -83,6 +91,7 @@ SOCKET newSocket() {
     if (s == INVALID_SOCKET && ::WSAGetLastError() == WSAEINVAL)  // Windows 7 before SP1
         s = ::WSASocketW(AF_INET, SOCK_STREAM, IPPROTO_TCP, nullptr, 0, 0);
     if (s == INVALID_SOCKET) return s;
+    watch::opened(watch::Space::kernel, reinterpret_cast<const void*>(s));
     u_long nonBlocking = 1;
     ::ioctlsocket(s, FIONBIO, &nonBlocking);
     return s;
@@ -182,6 +191,7 @@ LoopbackStatus LoopbackListener::accept(LoopbackConnection& connection, uint32_t
     if (n == 0) return timedOut("accept");
     const SOCKET s = ::accept(socket_->s, nullptr, nullptr);
     if (s == INVALID_SOCKET) return failure(::WSAGetLastError(), "accept");
+    watch::opened(watch::Space::kernel, reinterpret_cast<const void*>(s));
     u_long nonBlocking = 1;
     ::ioctlsocket(s, FIONBIO, &nonBlocking);
     noDelay(s);

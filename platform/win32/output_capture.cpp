@@ -50,8 +50,9 @@ public:
         CaptureResult r;
         SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
         Handle readEnd, writeEnd;
-        if (!CreatePipe(readEnd.out(), writeEnd.out(), &inheritable, 0) ||
-            !SetHandleInformation(readEnd.get(), HANDLE_FLAG_INHERIT, 0)) {
+        // The pipe's ends are held once the call's statement ends: only then can they be used.
+        const BOOL piped = CreatePipe(readEnd.out(), writeEnd.out(), &inheritable, 0);
+        if (!piped || !SetHandleInformation(readEnd.get(), HANDLE_FLAG_INHERIT, 0)) {
             r.osError = GetLastError();
             return r;
         }

@@ -6,9 +6,11 @@
 #include <windows.h>
 
 #include <cwchar>
+#include <source_location>
 #include <string>
 #include <string_view>
 
+#include "platform/win32/handle_watch.h"
 #include "runtime/string.h"
 
 namespace platform::win32 {
@@ -23,16 +25,18 @@ inline vb::String fromWide(const wchar_t* s) { return fromWide(s, std::wcslen(s)
 
 // Owns one handle and closes it exactly once: when it goes out of scope or is reset. `Traits`
 // give its type (`Type`, whose value-initialised form is no handle), which values an opening
-// call returns on failure (`isValid`) and how it is closed (`close`). A failure value is held
-// as no handle, so a test of the object covers every way the opening call can fail.
+// call returns on failure (`isValid`), how it is closed (`close`, answering the system's
+// error or 0) and which numbering it belongs to (`space`, for the handle watch). A failure
+// value is held as no handle, so a test of the object covers every way the opening call can
+// fail. Every open and close goes through the handle watch, with where the handle was opened.
 template <class Traits>
 class ScopedHandle {
 public:
     using Type = typename Traits::Type;
 
     ScopedHandle() = default;
-    explicit ScopedHandle(Type h) : h_(Traits::isValid(h) ? h : Type()) {}
-    ~ScopedHandle() { reset(); }
+    explicit ScopedHandle(Type h, std::source_location where = std::source_location::current()) { adopt(h, where); }
+    ~ScopedHandle() { release(std::source_location::current()); }
     ScopedHandle(const ScopedHandle&) = delete;
     ScopedHandle& operator=(const ScopedHandle&) = delete;
 
@@ -40,19 +44,47 @@ public:
     explicit operator bool() const { return h_ != Type(); }
 
     // Closes the handle held, then holds `h`.
-    void reset(Type h = Type()) {
-        if (h_ != Type()) Traits::close(h_);
-        h_ = Traits::isValid(h) ? h : Type();
+    void reset(Type h = Type(), std::source_location where = std::source_location::current()) {
+        release(where);
+        adopt(h, where);
     }
 
     // Where a function that opens a handle through a pointer (CreatePipe) writes it; the
-    // handle held before is closed first.
-    Type* out() {
-        reset();
-        return &h_;
+    // handle held before is closed first. The value written is taken over when the call's
+    // full expression ends, and a failure value written there is held as no handle.
+    class Out {
+    public:
+        Out(ScopedHandle& owner, std::source_location where) : owner_(owner), where_(where) {}
+        ~Out() { owner_.adopt(value_, where_); }
+        Out(const Out&) = delete;
+        Out& operator=(const Out&) = delete;
+        operator Type*() { return &value_; }
+
+    private:
+        ScopedHandle& owner_;
+        Type value_ = Type();
+        std::source_location where_;
+    };
+    Out out(std::source_location where = std::source_location::current()) {
+        release(where);
+        return Out(*this, where);
     }
 
 private:
+    void adopt(Type h, std::source_location where) {
+        h_ = Traits::isValid(h) ? h : Type();
+        if (h_ != Type()) handlewatch::opened(Traits::space, reinterpret_cast<const void*>(h_), where);
+    }
+    void release(std::source_location where) {
+        if (h_ == Type()) return;
+        const void* value = reinterpret_cast<const void*>(h_);
+        if (handlewatch::closing(Traits::space, value, where)) {
+            const DWORD error = Traits::close(h_);
+            handlewatch::closed(Traits::space, value, error == 0, error, where);
+        }
+        h_ = Type();
+    }
+
     Type h_ = Type();
 };
 
@@ -61,17 +93,20 @@ private:
 // process's pseudo handle, which needs no closing and is never held in one of these.
 struct KernelHandleTraits {
     using Type = HANDLE;
+    static constexpr handlewatch::Space space = handlewatch::Space::kernel;
     static bool isValid(HANDLE h) { return h != nullptr && h != INVALID_HANDLE_VALUE; }
-    static void close(HANDLE h) { CloseHandle(h); }
+    static DWORD close(HANDLE h) { return CloseHandle(h) ? 0 : GetLastError(); }
 };
 using Handle = ScopedHandle<KernelHandleTraits>;
 
 // A registry key that RegOpenKeyExW or RegCreateKeyExW opened; failure leaves it null. The
-// predefined roots (HKEY_CURRENT_USER and the like) are never held in one of these.
+// predefined roots (HKEY_CURRENT_USER and the like) are never held in one of these. A key is
+// a kernel object, numbered with the others.
 struct RegistryKeyTraits {
     using Type = HKEY;
+    static constexpr handlewatch::Space space = handlewatch::Space::kernel;
     static bool isValid(HKEY h) { return h != nullptr; }
-    static void close(HKEY h) { RegCloseKey(h); }
+    static DWORD close(HKEY h) { return DWORD(RegCloseKey(h)); }
 };
 using RegistryHandle = ScopedHandle<RegistryKeyTraits>;
 

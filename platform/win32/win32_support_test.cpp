@@ -38,14 +38,28 @@ TEST(Win32ScopedHandle, ClosesWhatItHoldsWhenReplacedOrOutOfScope) {
         EXPECT_FALSE(isOpen(first));
         EXPECT_TRUE(isOpen(second));
         // An opening call that writes through out() finds no handle left to leak.
-        HANDLE* slot = h.out();
-        EXPECT_FALSE(isOpen(second));
-        EXPECT_EQ(*slot, nullptr);
-        *slot = newEvent();
-        first = h.get();
+        auto opens = [&](HANDLE* slot) {
+            EXPECT_FALSE(isOpen(second));
+            EXPECT_EQ(*slot, nullptr);
+            *slot = newEvent();
+            return *slot;
+        };
+        first = opens(h.out());
+        EXPECT_EQ(h.get(), first);
         EXPECT_TRUE(isOpen(first));
     }
     EXPECT_FALSE(isOpen(first));
+}
+
+// An opening call that fails may write either failure value through out(): neither is held.
+TEST(Win32ScopedHandle, AFailureValueWrittenThroughOutIsHeldAsNoHandle) {
+    for (HANDLE failed : {HANDLE(nullptr), INVALID_HANDLE_VALUE}) {
+        Handle h(newEvent());
+        auto fails = [&](HANDLE* slot) { *slot = failed; };
+        fails(h.out());
+        EXPECT_FALSE(h);
+        EXPECT_EQ(h.get(), nullptr);
+    }
 }
 
 TEST(Win32ScopedHandle, ARegistryKeyIsClosedOnceOutOfScope) {

@@ -30,22 +30,28 @@
 namespace qm::testing {
 
 // The major version of the test browser (Debian's Chromium), asked once of a browser of its
-// own: under Wine a Windows program reads nothing a native program prints.
-inline const std::string& testBrowserMajor() {
-    static const std::string major = [] {
+// own: under Wine a Windows program reads nothing a native program prints. Without a
+// version, `failure` says which step failed.
+struct TestBrowserVersion {
+    std::string major, failure;
+};
+
+inline const TestBrowserVersion& testBrowserVersion() {
+    static const TestBrowserVersion version = []() -> TestBrowserVersion {
         webdriver::testing::HostBrowser probe;
-        if (!probe.started()) return std::string();
+        if (!probe.started()) return {{}, "the probe browser did not start: " + probe.failure()};
+        std::string agent;
         try {
-            const std::string agent = vb::toUtf8(vb::CStr(
+            agent = vb::toUtf8(vb::CStr(
                 webdriver::testing::call(probe.driver(), u"ExecuteScript", {vb::Variant(u"return navigator.userAgent")})));
-            const size_t at = agent.find("Chrome/");
-            if (at == std::string::npos) return std::string();
-            return agent.substr(at + 7, agent.find('.', at) - at - 7);
-        } catch (const vb::Error&) {
-            return std::string();
+        } catch (const vb::Error& e) {
+            return {{}, "the probe browser's user agent could not be read: " + vb::toUtf8(e.description())};
         }
+        const size_t at = agent.find("Chrome/");
+        if (at == std::string::npos) return {{}, "the probe browser's user agent names no Chrome version: " + agent};
+        return {agent.substr(at + 7, agent.find('.', at) - at - 7), {}};
     }();
-    return major;
+    return version;
 }
 
 inline vb::String decimalText(uint32_t n) { return vb::fromUtf8(std::to_string(n)); }
@@ -90,9 +96,10 @@ public:
             failure_ = missing;
             return;
         }
-        major_ = testBrowserMajor();
+        const TestBrowserVersion& version = testBrowserVersion();
+        major_ = version.major;
         if (major_.empty()) {
-            failure_ = "the test browser's version could not be read";
+            failure_ = "the test browser's version could not be read: " + version.failure;
             return;
         }
         // A run ended by force leaves what it made in the prefix's C:.
