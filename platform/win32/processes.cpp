@@ -47,13 +47,30 @@ bool readMemory(HANDLE process, const void* at, void* into, size_t size) {
     return ReadProcessMemory(process, at, into, size, &got) && got == size;
 }
 
+// How far the loader of a process has got, read from its PEB.
+enum class Loader { Unreadable, NotListing, Listing };
+
+// Whether the loader has listed a module yet: until it has, the PEB's Ldr is null or its
+// module list is empty (the list EnumProcessModules reads, which its documentation allows
+// to be "not yet initialized").
+Loader loaderOf(HANDLE process, const char* peb) {
+    PPEB_LDR_DATA ldr = nullptr;
+    if (!readMemory(process, peb + offsetof(PEB, Ldr), &ldr, sizeof ldr)) return Loader::Unreadable;
+    if (!ldr) return Loader::NotListing;
+    const char* head = reinterpret_cast<const char*>(ldr) + offsetof(PEB_LDR_DATA, InMemoryOrderModuleList);
+    LIST_ENTRY modules{};
+    if (!readMemory(process, head, &modules, sizeof modules)) return Loader::Unreadable;
+    return modules.Flink && reinterpret_cast<const char*>(modules.Flink) != head ? Loader::Listing
+                                                                                 : Loader::NotListing;
+}
+
 // Whether NtQueryInformationProcess knows the command-line class; asked once (Windows 7
 // and 8, and Wine 8, do not).
 std::atomic<int> infoClassKnown{-1};
 
 // `process` was opened with PROCESS_QUERY_LIMITED_INFORMATION, and PROCESS_VM_READ when
-// `canRead`.
-std::optional<vb::String> commandLineOf(HANDLE process, bool canRead) {
+// `canRead`; `waitMs` bounds the wait for a process that has not initialised yet.
+std::optional<vb::String> commandLineOf(HANDLE process, bool canRead, uint32_t waitMs) {
     if (infoClassKnown.load(std::memory_order_relaxed) != 0) {
         if (auto line = win32::commandLineByInfoClass(process)) {
             infoClassKnown.store(1, std::memory_order_relaxed);
@@ -66,7 +83,7 @@ std::optional<vb::String> commandLineOf(HANDLE process, bool canRead) {
             if (status == NTSTATUS(0xC0000003L)) infoClassKnown.store(0, std::memory_order_relaxed);  // invalid class
         }
     }
-    return canRead ? win32::commandLineFromPeb(process) : std::nullopt;
+    return canRead ? win32::commandLineFromPeb(process, waitMs) : std::nullopt;
 }
 
 // The image name of a listed process; nullopt when the id is not listed.
@@ -109,16 +126,25 @@ std::optional<vb::String> commandLineByInfoClass(HANDLE process) {
     return vb::String(reinterpret_cast<const char16_t*>(s->Buffer), s->Length / 2);
 }
 
-std::optional<vb::String> commandLineFromPeb(HANDLE process) {
+std::optional<vb::String> commandLineFromPeb(HANDLE process, uint32_t waitMs) {
     if (!sameBitness(process)) return std::nullopt;
     PROCESS_BASIC_INFORMATION info{};
     ULONG got = 0;
     if (NtQueryInformationProcess(process, ProcessBasicInformation, &info, sizeof info, &got) < 0 ||
         !info.PebBaseAddress)
         return std::nullopt;
+    const char* peb = reinterpret_cast<const char*>(info.PebBaseAddress);
+    const ULONGLONG waitEnds = GetTickCount64() + waitMs;
+    for (;;) {
+        const Loader loader = loaderOf(process, peb);
+        if (loader == Loader::Listing) break;
+        if (loader == Loader::Unreadable || GetTickCount64() >= waitEnds) return std::nullopt;
+        Sleep(5);
+    }
+    // The parameters' address is read after the module list: read before, it could be that
+    // of the block the process was still copying from.
     PRTL_USER_PROCESS_PARAMETERS parameters = nullptr;
-    if (!readMemory(process, reinterpret_cast<const char*>(info.PebBaseAddress) + offsetof(PEB, ProcessParameters),
-                    &parameters, sizeof parameters) ||
+    if (!readMemory(process, peb + offsetof(PEB, ProcessParameters), &parameters, sizeof parameters) ||
         !parameters)
         return std::nullopt;
     UNICODE_STRING line{};
@@ -143,6 +169,8 @@ std::optional<std::vector<ProcessEntry>> systemProcessSnapshot(SnapshotFields fi
     PROCESSENTRY32W record{};
     record.dwSize = sizeof record;
     if (!Process32FirstW(snapshot.get(), &record)) return std::nullopt;
+    // One wait for processes still initialising, shared by the whole listing.
+    const ULONGLONG waitEnds = GetTickCount64() + win32::kInitialisationWaitMs;
     std::vector<ProcessEntry> list;
     do {
         // A process that is still being created has no image yet (Wine lists it so for a
@@ -164,7 +192,10 @@ std::optional<std::vector<ProcessEntry>> systemProcessSnapshot(SnapshotFields fi
             }
             if (process) {
                 if (fields.fullPaths) entry.fullPath = fullPathOf(process.get());
-                if (fields.commandLines) entry.commandLine = commandLineOf(process.get(), canRead);
+                if (fields.commandLines) {
+                    const ULONGLONG now = GetTickCount64();
+                    entry.commandLine = commandLineOf(process.get(), canRead, now < waitEnds ? DWORD(waitEnds - now) : 0);
+                }
             }
         }
         list.push_back(std::move(entry));

@@ -1,12 +1,25 @@
 // The scoped handles: a failure value is never held (closing one would close the current
 // process's pseudo handle or fail), and what is held is closed once, when it is replaced or
-// goes out of scope.
+// goes out of scope. The handle watch beneath them names the code that closes a handle it
+// does not own: a second close of ours, a foreign close of ours (seen when the system gives
+// the number out again), a close of ours that fails; with protection, the system refuses a
+// foreign close.
 #include "platform/win32/win32_support.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <source_location>
+#include <string>
+#include <vector>
+
+#include "platform/testing/win32/handle_watch_report.h"
+#include "platform/win32/handle_watch.h"
+
 namespace {
 
+namespace watch = platform::win32::handlewatch;
+using platform::testing::HandleWatchRecorder;
 using platform::win32::Handle;
 using platform::win32::RegistryHandle;
 
@@ -76,6 +89,95 @@ TEST(Win32ScopedHandle, ARegistryKeyIsClosedOnceOutOfScope) {
     EXPECT_EQ(RegQueryInfoKeyW(raw, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                                nullptr, nullptr),
               ERROR_INVALID_HANDLE);
+}
+
+std::string placeOf(const std::source_location& where) {
+    const std::string file = where.file_name();
+    return file.substr(file.find_last_of("/\\") + 1) + ":" + std::to_string(where.line());
+}
+
+bool mentions(const std::string& finding, const std::string& text) { return finding.find(text) != std::string::npos; }
+
+TEST(HandleWatch, OurSecondCloseIsNamedWithTheFirstAndNotCarriedOut) {
+    HandleWatchRecorder recorder;
+    const HANDLE first = newEvent();
+    watch::opened(watch::Space::kernel, first);
+    const auto firstClose = std::source_location::current();
+    ASSERT_TRUE(watch::closeKernel(first, firstClose));
+    // The system hands the freed number to the next object opened, here one that is not
+    // ours (as a thread's own event in the system's code would be).
+    const HANDLE next = newEvent();
+    const auto secondClose = std::source_location::current();
+    EXPECT_FALSE(watch::closeKernel(first, secondClose));
+    EXPECT_TRUE(isOpen(next));
+    CloseHandle(next);
+
+    const auto findings = recorder.findings();
+    ASSERT_EQ(findings.size(), 1u);
+    EXPECT_TRUE(mentions(findings[0], placeOf(secondClose) + " (")) << findings[0];
+    EXPECT_TRUE(mentions(findings[0], "we do not hold it")) << findings[0];
+    EXPECT_TRUE(mentions(findings[0], "we closed it before at")) << findings[0];
+    EXPECT_TRUE(mentions(findings[0], placeOf(firstClose) + " (")) << findings[0];
+}
+
+TEST(HandleWatch, AForeignCloseOfOursIsNamedWhenItsNumberIsGivenOutAgain) {
+    HandleWatchRecorder recorder;
+    std::vector<std::unique_ptr<Handle>> later;
+    const auto openedAt = std::source_location::current();
+    auto ours = std::make_unique<Handle>(newEvent(), openedAt);
+    const HANDLE value = ours->get();
+    ASSERT_TRUE(CloseHandle(value));  // someone else's close, past the watch
+    const auto reopenedAt = std::source_location::current();
+    for (int i = 0; i < 64 && (later.empty() || later.back()->get() != value); ++i)
+        later.push_back(std::make_unique<Handle>(newEvent(), reopenedAt));
+    ASSERT_EQ(later.back()->get(), value) << "the system did not give the number out again";
+
+    const auto findings = recorder.findings();
+    ASSERT_EQ(findings.size(), 1u);
+    EXPECT_TRUE(mentions(findings[0], placeOf(openedAt) + " (")) << findings[0];
+    EXPECT_TRUE(mentions(findings[0], "was given out again by an open at")) << findings[0];
+    EXPECT_TRUE(mentions(findings[0], placeOf(reopenedAt) + " (")) << findings[0];
+    // The number is the later handle's now: its owner closes it, and ours no longer can.
+    later.pop_back();
+    ours.reset();
+    EXPECT_EQ(recorder.findings().size(), 2u);
+}
+
+TEST(HandleWatch, AFailedCloseOfOursIsReported) {
+    HandleWatchRecorder recorder;
+    const HANDLE h = newEvent();
+    watch::opened(watch::Space::kernel, h);
+    ASSERT_TRUE(CloseHandle(h));  // someone else's close
+    EXPECT_FALSE(watch::closeKernel(h));
+    const auto findings = recorder.findings();
+    ASSERT_EQ(findings.size(), 1u);
+    EXPECT_TRUE(mentions(findings[0], "failed with error " + std::to_string(ERROR_INVALID_HANDLE))) << findings[0];
+}
+
+// The numbering of WinHTTP's and WinINet's handles is their own: the same value in two of
+// them is no finding.
+TEST(HandleWatch, EachKindOfHandleIsNumberedOnItsOwn) {
+    HandleWatchRecorder recorder;
+    const Handle kernel(newEvent());
+    const void* value = kernel.get();
+    watch::opened(watch::Space::winhttp, value);
+    watch::opened(watch::Space::wininet, value);
+    EXPECT_TRUE(watch::closing(watch::Space::winhttp, value));
+    EXPECT_TRUE(watch::closing(watch::Space::wininet, value));
+    EXPECT_TRUE(recorder.findings().empty());
+}
+
+TEST(HandleWatch, WithProtectionTheSystemRefusesAForeignClose) {
+    HandleWatchRecorder recorder(true);
+    HANDLE value = nullptr;
+    {
+        const Handle ours(newEvent());
+        value = ours.get();
+        EXPECT_FALSE(CloseHandle(value));
+        EXPECT_TRUE(isOpen(value));
+    }
+    EXPECT_FALSE(isOpen(value));
+    EXPECT_TRUE(recorder.findings().empty());
 }
 
 }  // namespace
