@@ -22,7 +22,8 @@ struct Place {
 
 struct Closed {
     uint64_t key = 0;
-    Place place;
+    Place place;   // where we closed it
+    Place opened;  // where we had opened it
 };
 
 struct Table {
@@ -102,8 +103,14 @@ void opened(Space space, const void* value, std::source_location where) {
             it->second = now;
         }
     }
-    if (protecting && isKernelObject(space, value))
-        SetHandleInformation(HANDLE(value), HANDLE_FLAG_PROTECT_FROM_CLOSE, HANDLE_FLAG_PROTECT_FROM_CLOSE);
+    // A handle the system will not mark was closed between its open and now, or is none.
+    if (protecting && isKernelObject(space, value) &&
+        !SetHandleInformation(HANDLE(value), HANDLE_FLAG_PROTECT_FROM_CLOSE, HANDLE_FLAG_PROTECT_FROM_CLOSE)) {
+        if (!message.empty()) message += "; then ";
+        message += "kernel handle " + hex(value) + ", opened at " + describe(now) +
+                   ", could not be protected (error " + std::to_string(GetLastError()) +
+                   "): it was closed at once by someone who did not own it, or is no handle";
+    }
     if (!message.empty()) report(message);
 }
 
@@ -116,8 +123,8 @@ bool closing(Space space, const void* value, std::source_location where) {
         Table& t = table();
         std::lock_guard lock(t.mutex);
         if (auto it = t.held.find(key); it != t.held.end()) {
+            t.recent[t.next++ % t.recent.size()] = {key, now, it->second};
             t.held.erase(it);
-            t.recent[t.next++ % t.recent.size()] = {key, now};
         } else {
             message = std::string(nameOf(space)) + " handle " + hex(value) + " is closed at " + describe(now) +
                       ", but we do not hold it";
@@ -145,8 +152,21 @@ bool closing(Space space, const void* value, std::source_location where) {
 
 void closed(Space space, const void* value, bool succeeded, DWORD error, std::source_location where) {
     if (succeeded || !enabled() || value == nullptr) return;
+    std::string opened = "where we opened it is not remembered";
+    {
+        Table& t = table();
+        std::lock_guard lock(t.mutex);
+        const uint64_t key = keyOf(space, value);
+        for (size_t i = 0; i < t.recent.size(); ++i) {
+            const Closed& c = t.recent[(t.next + t.recent.size() - 1 - i) % t.recent.size()];
+            if (c.key == key && c.place.thread != 0) {
+                opened = "opened at " + describe(c.opened);
+                break;
+            }
+        }
+    }
     report("closing " + std::string(nameOf(space)) + " handle " + hex(value) + " at " + describe(here(where)) +
-           " failed with error " + std::to_string(error) + ": someone else closed it first");
+           " failed with error " + std::to_string(error) + ": someone else closed it first (" + opened + ")");
 }
 
 bool closeKernel(HANDLE h, std::source_location where) {
