@@ -18,6 +18,7 @@ std::atomic<bool> protecting{false};
 struct Place {
     std::source_location where;
     DWORD thread = 0;
+    bool protectedAtOpen = false;  // the system marked the handle not closable when we opened it
 };
 
 struct Closed {
@@ -104,12 +105,17 @@ void opened(Space space, const void* value, std::source_location where) {
         }
     }
     // A handle the system will not mark was closed between its open and now, or is none.
-    if (protecting && isKernelObject(space, value) &&
-        !SetHandleInformation(HANDLE(value), HANDLE_FLAG_PROTECT_FROM_CLOSE, HANDLE_FLAG_PROTECT_FROM_CLOSE)) {
-        if (!message.empty()) message += "; then ";
-        message += "kernel handle " + hex(value) + ", opened at " + describe(now) +
-                   ", could not be protected (error " + std::to_string(GetLastError()) +
-                   "): it was closed at once by someone who did not own it, or is no handle";
+    if (protecting && isKernelObject(space, value)) {
+        if (SetHandleInformation(HANDLE(value), HANDLE_FLAG_PROTECT_FROM_CLOSE, HANDLE_FLAG_PROTECT_FROM_CLOSE)) {
+            Table& t = table();
+            std::lock_guard lock(t.mutex);
+            if (auto it = t.held.find(keyOf(space, value)); it != t.held.end()) it->second.protectedAtOpen = true;
+        } else {
+            if (!message.empty()) message += "; then ";
+            message += "kernel handle " + hex(value) + ", opened at " + describe(now) +
+                       ", could not be protected (error " + std::to_string(GetLastError()) +
+                       "): it was closed at once by someone who did not own it, or is no handle";
+        }
     }
     if (!message.empty()) report(message);
 }
@@ -123,6 +129,14 @@ bool closing(Space space, const void* value, std::source_location where) {
         Table& t = table();
         std::lock_guard lock(t.mutex);
         if (auto it = t.held.find(key); it != t.held.end()) {
+            // A handle we protected that is gone, or no longer protected, is no longer ours:
+            // the number is free or names someone else's object, which our close would close.
+            DWORD flags = 0;
+            if (it->second.protectedAtOpen &&
+                (!GetHandleInformation(HANDLE(value), &flags) || !(flags & HANDLE_FLAG_PROTECT_FROM_CLOSE)))
+                message = std::string("kernel handle ") + hex(value) + ", opened at " + describe(it->second) +
+                          ", is no longer the object we opened when we close it at " + describe(now) +
+                          ": someone closed it past its protection. The close is not carried out";
             t.recent[t.next++ % t.recent.size()] = {key, now, it->second};
             t.held.erase(it);
         } else {

@@ -180,4 +180,21 @@ TEST(HandleWatch, WithProtectionTheSystemRefusesAForeignClose) {
     EXPECT_TRUE(recorder.findings().empty());
 }
 
+// A protected handle of ours that is gone by the time we close it (closed past its protection)
+// is reported, and our close is not carried out: the number may already name another object.
+TEST(HandleWatch, AProtectedHandleThatIsNoLongerOursIsNotClosed) {
+    HandleWatchRecorder recorder(true);
+    auto ours = std::make_unique<Handle>(newEvent());
+    const HANDLE value = ours->get();
+    ASSERT_TRUE(SetHandleInformation(value, HANDLE_FLAG_PROTECT_FROM_CLOSE, 0));
+    ASSERT_TRUE(CloseHandle(value));
+    const HANDLE theirs = newEvent();  // not ours, and likely the same number
+    ours.reset();
+    EXPECT_TRUE(isOpen(theirs));
+    const auto findings = recorder.findings();
+    ASSERT_EQ(findings.size(), 1u);
+    EXPECT_TRUE(mentions(findings[0], "is no longer the object we opened")) << findings[0];
+    CloseHandle(theirs);
+}
+
 }  // namespace
