@@ -296,6 +296,9 @@ TEST_F(StartUp, WithoutAMainFolderThePackageIsOfferedOncePerRun) {
         // such question would be a build's.
         EXPECT_EQ(checkQuestions, 0);
         resetMainRoadForTests();
+        // The package lands on the prefix's desktop, which the other test programs share: left
+        // there, it would be "a package already on the desktop" to their main-folder questions.
+        testing::PathWorld::remove(world.desktop() + u"Tavrel软件安装包.zip");
     }
 }
 
