@@ -17,6 +17,8 @@ namespace {
 using win32::wide;
 
 ElevatedOutcome runElevated(const std::wstring& file, const std::wstring& parameters, int show) {
+    if (win32::handlewatch::refusesUnixProgram(file))
+        return {false, std::nullopt, std::error_code(ERROR_BAD_EXE_FORMAT, std::system_category())};
     SHELLEXECUTEINFOW info{};
     info.cbSize = sizeof info;
     // NOASYNC: this thread ends when the start is settled, so the shell must not hand the

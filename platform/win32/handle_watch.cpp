@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <atomic>
 #include <mutex>
+#include <string_view>
 #include <unordered_map>
 
 namespace platform::win32::handlewatch {
@@ -181,6 +182,34 @@ void closed(Space space, const void* value, bool succeeded, DWORD error, std::so
     }
     report("closing " + std::string(nameOf(space)) + " handle " + hex(value) + " at " + describe(here(where)) +
            " failed with error " + std::to_string(error) + ": someone else closed it first (" + opened + ")");
+}
+
+bool refusesUnixProgram(std::wstring_view program, std::source_location where) {
+    if (!enabled() || program.empty()) return false;
+    const std::wstring name(program);
+    std::wstring path = name;
+    if (name.find_first_of(L"\\/:") == std::wstring::npos) {
+        wchar_t found[MAX_PATH];
+        const DWORD n = SearchPathW(nullptr, name.c_str(), L".exe", MAX_PATH, found, nullptr);
+        if (n == 0 || n >= MAX_PATH) return false;
+        path = found;
+    }
+    // A raw handle: the watch's own look at a file, opened and closed right here.
+    const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    char head[4] = {};
+    DWORD got = 0;
+    const bool read = ReadFile(file, head, sizeof head, &got, nullptr) != FALSE;
+    CloseHandle(file);
+    const std::string_view start(head, read ? got : 0);
+    if (!start.starts_with("\x7f" "ELF") && !start.starts_with("#!")) return false;
+    std::string shown;
+    for (const wchar_t c : path) shown += c < 0x80 ? char(c) : '?';
+    report("starting " + shown + ", a Unix program, at " + describe(here(where)) +
+           " is refused: Wine would hand back handles it never filled, and closing them would close handles of "
+           "others; start it from a program of its own");
+    return true;
 }
 
 bool closeKernel(HANDLE h, std::source_location where) {

@@ -16,6 +16,8 @@
 // - a close of ours that fails: someone closed it first (or it is refused);
 // - with protection on, a foreign close of one of our kernel handles is refused by the system
 //   (HANDLE_FLAG_PROTECT_FROM_CLOSE) instead of freeing the number.
+// - a start of a Unix program from a test program (below), refused, since its handles are
+//   none of ours.
 // What it cannot see: a closer that never touches our values, such as code inside the system
 // that closes a number belonging to the system's own per-thread state.
 #pragma once
@@ -25,6 +27,7 @@
 #include <cstdint>
 #include <source_location>
 #include <string>
+#include <string_view>
 
 namespace platform::win32::handlewatch {
 
@@ -54,5 +57,13 @@ void closed(Space space, const void* value, bool succeeded, DWORD error,
 // Closes a kernel handle of ours through the watch: what every owner of a raw kernel handle
 // calls. True when it was closed.
 bool closeKernel(HANDLE h, std::source_location where = std::source_location::current());
+
+// Under Wine, CreateProcessW and ShellExecuteExW of a Unix program (an ELF file or a script)
+// hand back process and thread handles they never filled: values left on the stack, which
+// the caller then closes as its own, taking the handles that have those numbers from whoever
+// holds them. True, with a report, when the watch is on and `program` (a path, or a name
+// looked up as CreateProcessW would) is such a program: the caller then starts nothing. A
+// test that needs a Unix program starts it from a program of its own (the test child's "run").
+bool refusesUnixProgram(std::wstring_view program, std::source_location where = std::source_location::current());
 
 }  // namespace platform::win32::handlewatch

@@ -44,6 +44,7 @@ void finish(HANDLE process, bool wait, LaunchResult& r) {
 // (ctest, a capturing parent) waiting until the child ends. nullopt when the program needs
 // elevation, which only the shell can ask for.
 std::optional<LaunchResult> createProcess(const LaunchRequest& request, const vb::String& params) {
+    if (win32::handlewatch::refusesUnixProgram(wide(request.program))) return LaunchResult{};
     SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
     Handle in(CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable, OPEN_EXISTING, 0,
                           nullptr));
@@ -91,6 +92,7 @@ std::optional<LaunchResult> createProcess(const LaunchRequest& request, const vb
 
 LaunchResult shellExecute(const LaunchRequest& request, const vb::String& params) {
     const std::wstring file = wide(request.program), parameters = wide(params);
+    if (win32::handlewatch::refusesUnixProgram(file)) return {};
     SHELLEXECUTEINFOW info{};
     info.cbSize = sizeof info;
     info.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_NOASYNC | SEE_MASK_FLAG_NO_UI;

@@ -48,6 +48,11 @@ class Win32OutputCapture : public OutputCapture {
 public:
     CaptureResult capture(const CaptureRequest& request) override {
         CaptureResult r;
+        if (win32::handlewatch::refusesUnixProgram(wide(request.program))) {
+            r.osError = ERROR_BAD_EXE_FORMAT;
+            r.status = startFailure(ERROR_BAD_EXE_FORMAT);
+            return r;
+        }
         SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
         Handle readEnd, writeEnd;
         // The pipe's ends are held once the call's statement ends: only then can they be used.

@@ -8,11 +8,17 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <source_location>
 #include <string>
 #include <vector>
 
+#include "platform/env.h"
+#include "platform/launcher.h"
+#include "platform/output_capture.h"
+#include "platform/paths.h"
 #include "platform/testing/win32/handle_watch_report.h"
 #include "platform/win32/handle_watch.h"
 
@@ -195,6 +201,42 @@ TEST(HandleWatch, AProtectedHandleThatIsNoLongerOursIsNotClosed) {
     ASSERT_EQ(findings.size(), 1u);
     EXPECT_TRUE(mentions(findings[0], "is no longer the object we opened")) << findings[0];
     CloseHandle(theirs);
+}
+
+// Under Wine a Unix program started from a test program hands back handles that are none of
+// ours; every road that starts a program refuses one while the watch is on, and names it.
+TEST(HandleWatch, AUnixProgramIsNotStartedFromATestProgram) {
+    namespace fs = std::filesystem;
+    const vb::String folder = platform::envOrEmpty(u"TEMP") + u"\\QmUnixProgramTest";
+    fs::remove_all(platform::toNative(folder));
+    fs::create_directories(platform::toNative(folder));
+    struct Case {
+        const char16_t* name;
+        std::string content;
+        bool unix;
+    };
+    const Case cases[] = {
+        {u"script.exe", "#!/bin/sh\nexit 0\n", true},
+        {u"elf.exe", std::string("\x7f" "ELF\x02\x01\x01", 7), true},
+        {u"windows.exe", "MZ", false},
+        {u"empty.exe", "", false},
+    };
+    for (const Case& c : cases) {
+        const vb::String path = folder + u"\\" + c.name;
+        std::ofstream(platform::toNative(path), std::ios::binary) << c.content;
+        HandleWatchRecorder recorder;
+        EXPECT_EQ(watch::refusesUnixProgram(platform::win32::wide(path)), c.unix) << c.content;
+        EXPECT_EQ(recorder.findings().size(), c.unix ? 1u : 0u) << c.content;
+        if (!c.unix) continue;
+        EXPECT_TRUE(mentions(recorder.findings()[0], "QmUnixProgramTest\\" + vb::toUtf8(c.name) + ", a Unix program"))
+            << recorder.findings()[0];
+        EXPECT_FALSE(platform::systemLauncher().launch({path, {}}).started);
+        EXPECT_EQ(platform::systemOutputCapture().capture({path, {}}).processId, 0u);
+        EXPECT_EQ(recorder.findings().size(), 3u);
+    }
+    EXPECT_FALSE(watch::refusesUnixProgram(platform::win32::wide(folder + u"\\missing.exe")));
+    std::error_code ec;
+    fs::remove_all(platform::toNative(folder), ec);
 }
 
 }  // namespace

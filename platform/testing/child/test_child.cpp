@@ -11,6 +11,8 @@
 //   copy FROM TO      copy a file
 //   exit CODE         end now with that code
 //   endown CODE       end through the program's own-end service (processes.h)
+//   run PROGRAM [ARG...]  start a program and go on without waiting for it; on Windows its
+//                     handles are left alone (see runDetached)
 // Paths are Windows paths (on Linux on the drives of paths.h). Any other line stops the
 // program with exit code 90; a failed step with 91.
 #include <chrono>
@@ -81,6 +83,26 @@ bool appendLog(const vb::String& file, const vb::String& self, const std::vector
     return bool(out);
 }
 
+// Under Wine a Unix program (a link made in the prefix by test support) starts through
+// CreateProcessW, which then hands back handles it never filled: values left on its stack.
+// Closing them would close whatever handle of this process has that number, so they are not
+// touched; this program ends soon after and the system closes what is really open.
+bool runDetached(const vb::String& program, const std::vector<vb::String>& arguments) {
+#ifdef _WIN32
+    vb::String line = platform::quoteArgument(program);
+    for (const auto& a : arguments) line += u" " + platform::quoteArgument(a);
+    std::wstring commandLine(line.begin(), line.end());
+    const std::wstring application(program.begin(), program.end());
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    return CreateProcessW(application.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                          &startup, &process) != FALSE;
+#else
+    return platform::systemLauncher().launch({program, arguments}).started;
+#endif
+}
+
 // The text after the first word of a line.
 vb::String restOfLine(const vb::String& line) {
     size_t i = line.find_first_not_of(u" \t");
@@ -121,6 +143,8 @@ int run(const vb::String& self, const std::vector<vb::String>& args) {
             if (!platform::copyFile(words[1], words[2])) return kStepFailed;
         } else if (what == u"exit" && words.size() == 2) {
             return std::stoi(vb::toUtf8(words[1]));
+        } else if (what == u"run" && words.size() >= 2) {
+            if (!runDetached(words[1], {words.begin() + 2, words.end()})) return kStepFailed;
         } else if (what == u"endown" && words.size() == 2) {
             platform::endOwnProcess(std::stoi(vb::toUtf8(words[1])));
         } else {

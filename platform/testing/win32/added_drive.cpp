@@ -3,7 +3,9 @@
 #include <windows.h>
 
 #include <cstdlib>
+#include <cwchar>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/launcher.h"
@@ -34,19 +36,45 @@ vb::String unixPath(vb::StringView path) {
     return out;
 }
 
-// Starts a Unix program (Wine starts it, but its handle cannot be waited on).
+// This environment with QM_TEST_CHILD set to `instructions`, as CreateProcessW takes it.
+std::wstring environmentWith(const vb::String& instructions) {
+    static constexpr std::wstring_view kName = L"QM_TEST_CHILD=";
+    std::wstring block;
+    if (wchar_t* strings = GetEnvironmentStringsW()) {
+        for (const wchar_t* entry = strings; *entry; entry += wcslen(entry) + 1) {
+            const std::wstring_view e(entry);
+            if (e.size() >= kName.size() && _wcsnicmp(entry, kName.data(), kName.size()) == 0) continue;
+            block.append(e).push_back(L'\0');
+        }
+        FreeEnvironmentStringsW(strings);
+    }
+    block.append(kName).append(win32::wide(instructions)).push_back(L'\0');
+    block.push_back(L'\0');
+    return block;
+}
+
+// Starts a Unix program from the test child (its "run" instruction), never from this
+// process: for a Unix program Wine's CreateProcessW hands back handles it never filled,
+// values left on its stack, and closing them here closed whatever handles of the test
+// program had those numbers (seen: a registry key, the thread's message queue, the standard
+// input). The child ends once the program has started; the program itself cannot be waited
+// on.
 void runUnix(vb::StringView program, const std::vector<vb::String>& arguments) {
-    vb::String line = quoteArgument(program);
-    for (const auto& a : arguments) line += u" " + quoteArgument(a);
-    std::wstring commandLine = win32::wide(line);
-    const std::wstring application = win32::wide(program);
+    const vb::String child = testChildProgram();
+    if (child.empty()) return;
+    vb::String instruction = u"run " + quoteArgument(program);
+    for (const auto& a : arguments) instruction += u" " + quoteArgument(a);
+    std::wstring environment = environmentWith(instruction);
+    std::wstring commandLine = win32::wide(quoteArgument(child));
+    const std::wstring application = win32::wide(child);
     STARTUPINFOW si{};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi{};
-    if (CreateProcessW(application.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
-                       &pi)) {
-        const win32::Handle process(pi.hProcess), thread(pi.hThread);  // nothing waits on them
-    }
+    if (!CreateProcessW(application.c_str(), commandLine.data(), nullptr, nullptr, FALSE, CREATE_UNICODE_ENVIRONMENT,
+                        environment.data(), nullptr, &si, &pi))
+        return;
+    const win32::Handle process(pi.hProcess), thread(pi.hThread);
+    WaitForSingleObject(process.get(), 10000);
 }
 
 vb::String linkOf(char16_t letter) {
