@@ -81,4 +81,12 @@ vb::String quoteArgument(vb::StringView a) {
     return out;
 }
 
+vb::String joinArguments(vb::String line, const std::vector<vb::String>& arguments) {
+    for (const auto& a : arguments) {
+        if (!line.empty()) line += u' ';
+        line += quoteArgument(a);
+    }
+    return line;
+}
+
 }  // namespace platform

@@ -84,5 +84,8 @@ public:
 std::vector<vb::String> splitArguments(vb::StringView commandLine);
 // The argument written so that splitArguments reads it back as one argument.
 vb::String quoteArgument(vb::StringView argument);
+// `line` followed by the arguments, each quoted with quoteArgument and set off by one blank
+// (none before the first when `line` is empty): what a command line or a parameter text is.
+vb::String joinArguments(vb::String line, const std::vector<vb::String>& arguments);
 
 }  // namespace platform

@@ -28,11 +28,19 @@ TEST(Launcher, ArgumentsSplitAndQuoteByWindowsRules) {
         SCOPED_TRACE(vb::toUtf8(c.line));
         EXPECT_EQ(splitArguments(c.line), c.args);
     }
+    std::vector<vb::String> all;
     for (const char16_t* a : {u"plain", u"", u"two words", u"q\"uote", u"C:\\dir\\", u"C:\\my dir\\",
                               u"a\\\\\"b", u"\t"}) {
         SCOPED_TRACE(vb::toUtf8(a));
         EXPECT_EQ(splitArguments(quoteArgument(a)), std::vector<vb::String>{a});
+        all.push_back(a);
     }
+    // Joined, after a program or alone, they read back as the same list.
+    EXPECT_EQ(splitArguments(joinArguments({}, all)), all);
+    std::vector<vb::String> withProgram{u"C:\\my dir\\a.exe"};
+    withProgram.insert(withProgram.end(), all.begin(), all.end());
+    EXPECT_EQ(splitArguments(joinArguments(quoteArgument(withProgram[0]), all)), withProgram);
+    EXPECT_EQ(joinArguments(u"a.exe", {}), u"a.exe");
 }
 
 TEST(Launcher, ARecordingLauncherTakesThePlaceOfTheSystems) {

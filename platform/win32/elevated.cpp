@@ -46,11 +46,7 @@ class Win32ElevatedStarter : public ElevatedStarter {
 public:
     ElevatedStartRef start(const LaunchRequest& request) override {
         auto started = std::make_shared<ElevatedStart>();
-        vb::String params;
-        for (const auto& a : request.arguments) {
-            if (!params.empty()) params += u' ';
-            params += quoteArgument(a);
-        }
+        const vb::String params = joinArguments({}, request.arguments);
         std::thread([started, file = wide(request.program), parameters = wide(params),
                      show = int(request.windowStyle)] {
             const HRESULT hr = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);

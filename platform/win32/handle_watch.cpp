@@ -204,8 +204,11 @@ bool refusesUnixProgram(std::wstring_view program, std::source_location where) {
     CloseHandle(file);
     const std::string_view start(head, read ? got : 0);
     if (!start.starts_with("\x7f" "ELF") && !start.starts_with("#!")) return false;
-    std::string shown;
-    for (const wchar_t c : path) shown += c < 0x80 ? char(c) : '?';
+    // UTF-8 by the system itself: the watch is also built into programs without our runtime.
+    std::string shown(size_t(WideCharToMultiByte(CP_UTF8, 0, path.c_str(), int(path.size()), nullptr, 0, nullptr,
+                                                  nullptr)),
+                      '\0');
+    WideCharToMultiByte(CP_UTF8, 0, path.c_str(), int(path.size()), shown.data(), int(shown.size()), nullptr, nullptr);
     report("starting " + shown + ", a Unix program, at " + describe(here(where)) +
            " is refused: Wine would hand back handles it never filled, and closing them would close handles of "
            "others; start it from a program of its own");

@@ -108,11 +108,7 @@ LaunchResult shellExecute(const LaunchRequest& request, const vb::String& params
 class Win32Launcher : public Launcher {
 public:
     LaunchResult launch(const LaunchRequest& request) override {
-        vb::String params;
-        for (const auto& a : request.arguments) {
-            if (!params.empty()) params += u' ';
-            params += quoteArgument(a);
-        }
+        const vb::String params = joinArguments({}, request.arguments);
         if (isProgramPath(request.program))
             if (auto r = createProcess(request, params)) return *r;
         return shellExecute(request, params);

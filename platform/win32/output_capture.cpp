@@ -94,8 +94,7 @@ public:
         // A bare name is looked up by CreateProcessW itself from the command line.
         const bool bare = request.program.find_first_of(u"\\/:") == vb::String::npos;
         const std::wstring application = wide(request.program);
-        std::wstring commandLine = wide(quoteArgument(request.program));
-        for (const auto& a : request.arguments) commandLine += L" " + wide(quoteArgument(a));
+        std::wstring commandLine = wide(joinArguments(quoteArgument(request.program), request.arguments));
         PROCESS_INFORMATION process{};
         const BOOL ok = CreateProcessW(bare ? nullptr : application.c_str(), commandLine.data(), nullptr, nullptr,
                                        TRUE, CREATE_NO_WINDOW | EXTENDED_STARTUPINFO_PRESENT, nullptr, nullptr,

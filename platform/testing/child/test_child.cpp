@@ -26,6 +26,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include "platform/win32/win32_support.h"
 #endif
 
 #include "platform/env.h"
@@ -89,10 +91,8 @@ bool appendLog(const vb::String& file, const vb::String& self, const std::vector
 // touched; this program ends soon after and the system closes what is really open.
 bool runDetached(const vb::String& program, const std::vector<vb::String>& arguments) {
 #ifdef _WIN32
-    vb::String line = platform::quoteArgument(program);
-    for (const auto& a : arguments) line += u" " + platform::quoteArgument(a);
-    std::wstring commandLine(line.begin(), line.end());
-    const std::wstring application(program.begin(), program.end());
+    std::wstring commandLine = platform::win32::wide(platform::joinArguments(platform::quoteArgument(program), arguments));
+    const std::wstring application = platform::win32::wide(program);
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cwchar>
 #include <string>
@@ -58,13 +59,11 @@ std::wstring environmentWith(const vb::String& instructions) {
 // values left on its stack, and closing them here closed whatever handles of the test
 // program had those numbers (seen: a registry key, the thread's message queue, the standard
 // input). The child ends once the program has started; the program itself cannot be waited
-// on.
-void runUnix(vb::StringView program, const std::vector<vb::String>& arguments) {
+// on. "" when the child started it, else why not.
+std::string runUnix(vb::StringView program, const std::vector<vb::String>& arguments) {
     const vb::String child = testChildProgram();
-    if (child.empty()) return;
-    vb::String instruction = u"run " + quoteArgument(program);
-    for (const auto& a : arguments) instruction += u" " + quoteArgument(a);
-    std::wstring environment = environmentWith(instruction);
+    if (child.empty()) return "no test child (QM_TEST_CHILD_PROGRAM)";
+    std::wstring environment = environmentWith(joinArguments(u"run " + quoteArgument(program), arguments));
     std::wstring commandLine = win32::wide(quoteArgument(child));
     const std::wstring application = win32::wide(child);
     STARTUPINFOW si{};
@@ -72,9 +71,19 @@ void runUnix(vb::StringView program, const std::vector<vb::String>& arguments) {
     PROCESS_INFORMATION pi{};
     if (!CreateProcessW(application.c_str(), commandLine.data(), nullptr, nullptr, FALSE, CREATE_UNICODE_ENVIRONMENT,
                         environment.data(), nullptr, &si, &pi))
-        return;
+        return "the test child did not start (error " + std::to_string(GetLastError()) + ")";
     const win32::Handle process(pi.hProcess), thread(pi.hThread);
-    WaitForSingleObject(process.get(), 10000);
+    if (WaitForSingleObject(process.get(), 10000) != WAIT_OBJECT_0) return "the test child did not end within 10 s";
+    DWORD code = 0;
+    if (!GetExitCodeProcess(process.get(), &code) || code != 0)
+        return "the test child ended with code " + std::to_string(code);
+    return {};
+}
+
+// Says on the error stream why a drive did not come or go: the world that needed it only
+// knows that it is not ready.
+void tell(char16_t letter, const char* what, const std::string& why) {
+    std::fprintf(stderr, "added drive %c: %s: %s\n", char(letter), what, why.c_str());
 }
 
 vb::String linkOf(char16_t letter) {
@@ -91,23 +100,28 @@ AddedDrive::AddedDrive(char16_t letter, vb::StringView target) : letter_(letter)
     if (const vb::String link = linkOf(letter); !link.empty()) {
         // A link left by a run that ended before its clean-up points nowhere (the drive does
         // not exist): -f replaces it.
-        runUnix(u"Z:\\bin\\ln", {u"-sfn", unixPath(target), link});
+        if (const std::string why = runUnix(u"Z:\\bin\\ln", {u"-sfn", unixPath(target), link}); !why.empty()) {
+            tell(letter, "not made", why);
+            return;
+        }
     } else {
         const wchar_t name[] = {wchar_t(letter), L':', 0};
         DefineDosDeviceW(0, name, win32::wide(target).c_str());
     }
     added_ = waitUntil([&] { return driveExists(letter_); }, 5000);
+    if (!added_) tell(letter, "not there", "still missing after 5 s");
 }
 
 void AddedDrive::remove() {
     if (!added_) return;
     if (const vb::String link = linkOf(letter_); !link.empty()) {
-        runUnix(u"Z:\\bin\\rm", {u"-f", link});
+        if (const std::string why = runUnix(u"Z:\\bin\\rm", {u"-f", link}); !why.empty())
+            tell(letter_, "not removed", why);
     } else {
         const wchar_t name[] = {wchar_t(letter_), L':', 0};
         DefineDosDeviceW(DDD_REMOVE_DEFINITION, name, nullptr);
     }
-    waitUntil([&] { return !driveExists(letter_); }, 5000);
+    if (!waitUntil([&] { return !driveExists(letter_); }, 5000)) tell(letter_, "not removed", "still there after 5 s");
     added_ = false;
 }
 
