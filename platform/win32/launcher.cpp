@@ -74,9 +74,9 @@ std::optional<LaunchResult> createProcess(const LaunchRequest& request, const vb
     std::wstring commandLine = wide(quoteArgument(request.program));
     if (!params.empty()) commandLine += L" " + wide(params);
     PROCESS_INFORMATION process{};
-    const BOOL ok = CreateProcessW(application.c_str(), commandLine.data(), nullptr, nullptr, listed,
-                                   listed ? EXTENDED_STARTUPINFO_PRESENT : 0, nullptr, nullptr,
-                                   &info.StartupInfo, &process);
+    const BOOL ok = win32::startProcess(application.c_str(), commandLine.data(), nullptr, nullptr, listed,
+                                        listed ? EXTENDED_STARTUPINFO_PRESENT : 0, nullptr, nullptr,
+                                        &info.StartupInfo, &process);
     const DWORD error = ok ? 0 : GetLastError();
     DeleteProcThreadAttributeList(attributes);
     if (!ok) {

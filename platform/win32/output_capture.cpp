@@ -96,9 +96,9 @@ public:
         const std::wstring application = wide(request.program);
         std::wstring commandLine = wide(joinArguments(quoteArgument(request.program), request.arguments));
         PROCESS_INFORMATION process{};
-        const BOOL ok = CreateProcessW(bare ? nullptr : application.c_str(), commandLine.data(), nullptr, nullptr,
-                                       TRUE, CREATE_NO_WINDOW | EXTENDED_STARTUPINFO_PRESENT, nullptr, nullptr,
-                                       &info.StartupInfo, &process);
+        const BOOL ok = win32::startProcess(bare ? nullptr : application.c_str(), commandLine.data(), nullptr,
+                                            nullptr, TRUE, CREATE_NO_WINDOW | EXTENDED_STARTUPINFO_PRESENT,
+                                            nullptr, nullptr, &info.StartupInfo, &process);
         const DWORD error = ok ? 0 : GetLastError();
         DeleteProcThreadAttributeList(attributes);
         writeEnd.reset();

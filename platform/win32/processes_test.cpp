@@ -78,8 +78,9 @@ TEST(Win32CommandLines, AProcessIsReadOnceItHasInitialised) {
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
     PROCESS_INFORMATION started{};
-    ASSERT_TRUE(CreateProcessW(platform::win32::wide(program).c_str(), line.data(), nullptr, nullptr, FALSE,
-                               CREATE_SUSPENDED | DETACHED_PROCESS, nullptr, nullptr, &startup, &started));
+    ASSERT_TRUE(platform::win32::startProcess(platform::win32::wide(program).c_str(), line.data(), nullptr, nullptr,
+                                              FALSE, CREATE_SUSPENDED | DETACHED_PROCESS, nullptr, nullptr, &startup,
+                                              &started));
     const Handle firstThread(started.hThread);
     // Ended through its own handle: a process that never ran may be listed without an
     // image name, which an end by id checks.

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <cstdio>
 #include <cwchar>
 #include <source_location>
 #include <string>
@@ -109,5 +110,26 @@ struct RegistryKeyTraits {
     static DWORD close(HKEY h) { return DWORD(RegCloseKey(h)); }
 };
 using RegistryHandle = ScopedHandle<RegistryKeyTraits>;
+
+// CreateProcessW, made again when the new process was lost before it ran. Wine loses one now
+// and then (measured here: about 1 start in 4,000; a test suite makes over a thousand): its
+// server sees the new process gone before it has started, and CreateProcessW fails with
+// ERROR_INTERNAL_ERROR. Nothing of it ran, so starting it again is the same request, not a
+// second one. Windows is not known to fail a start this way. A test program says each loss
+// on its error stream.
+inline BOOL startProcess(const wchar_t* application, wchar_t* commandLine, SECURITY_ATTRIBUTES* processAttributes,
+                         SECURITY_ATTRIBUTES* threadAttributes, BOOL inheritHandles, DWORD flags, void* environment,
+                         const wchar_t* folder, STARTUPINFOW* startup, PROCESS_INFORMATION* started) {
+    constexpr int kStarts = 3;
+    for (int start = 1;; ++start) {
+        if (CreateProcessW(application, commandLine, processAttributes, threadAttributes, inheritHandles, flags,
+                           environment, folder, startup, started))
+            return TRUE;
+        if (GetLastError() != ERROR_INTERNAL_ERROR || start == kStarts) return FALSE;
+        if (handlewatch::enabled())
+            std::fprintf(stderr, "a new process was lost before it ran (start %d of %d): started again\n", start,
+                         kStarts);
+    }
+}
 
 }  // namespace platform::win32

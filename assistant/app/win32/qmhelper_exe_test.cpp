@@ -30,7 +30,8 @@ struct Program {
         STARTUPINFOW si{};
         si.cb = sizeof si;
         PROCESS_INFORMATION pi{};
-        started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
+        started = platform::win32::startProcess(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
+                                                &pi);
         if (!started) return;
         process.reset(pi.hProcess);
         thread.reset(pi.hThread);

@@ -38,8 +38,8 @@ inline ChildRun runChild(std::wstring commandLine, DWORD timeoutMs = 120000) {
     si.hStdOutput = writeEnd.get();
     si.hStdError = writeEnd.get();
     PROCESS_INFORMATION pi{};
-    run.started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
-                                 nullptr, &si, &pi) != FALSE;
+    run.started = platform::win32::startProcess(nullptr, commandLine.data(), nullptr, nullptr, TRUE,
+                                                CREATE_NO_WINDOW, nullptr, nullptr, &si, &pi) != FALSE;
     writeEnd.reset();
     nul.reset();
     if (!run.started) return run;

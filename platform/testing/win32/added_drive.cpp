@@ -69,20 +69,9 @@ std::string runUnix(vb::StringView program, const std::vector<vb::String>& argum
     STARTUPINFOW si{};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi{};
-    // Now and then Wine loses a new process before it has run (its server sees the process
-    // gone, and CreateProcessW fails with ERROR_INTERNAL_ERROR): nothing of it ran, so a new
-    // start is the same request again. A suite makes hundreds of these links.
-    constexpr int kStarts = 3;
-    for (int start = 1;; ++start) {
-        if (CreateProcessW(application.c_str(), commandLine.data(), nullptr, nullptr, FALSE,
-                           CREATE_UNICODE_ENVIRONMENT, environment.data(), nullptr, &si, &pi))
-            break;
-        const DWORD error = GetLastError();
-        if (error != ERROR_INTERNAL_ERROR || start == kStarts)
-            return "the test child did not start (error " + std::to_string(error) + ", start " +
-                   std::to_string(start) + ")";
-        std::fprintf(stderr, "the test child was lost before it ran (error %lu): started again\n", error);
-    }
+    if (!win32::startProcess(application.c_str(), commandLine.data(), nullptr, nullptr, FALSE,
+                             CREATE_UNICODE_ENVIRONMENT, environment.data(), nullptr, &si, &pi))
+        return "the test child did not start (error " + std::to_string(GetLastError()) + ")";
     const win32::Handle process(pi.hProcess), thread(pi.hThread);
     if (WaitForSingleObject(process.get(), 10000) != WAIT_OBJECT_0) return "the test child did not end within 10 s";
     DWORD code = 0;
