@@ -112,8 +112,8 @@ struct RegistryKeyTraits {
 using RegistryHandle = ScopedHandle<RegistryKeyTraits>;
 
 // CreateProcessW, made again when the new process was lost before it ran. Wine loses one now
-// and then (measured here: about 1 start in 4,000; a test suite makes over a thousand): its
-// server sees the new process gone before it has started, and CreateProcessW fails with
+// and then (measured here: 1 start in 2,000 to 12,000; a Windows test run makes about 1,100):
+// its server sees the new process gone before it has started, and CreateProcessW fails with
 // ERROR_INTERNAL_ERROR. Nothing of it ran, so starting it again is the same request, not a
 // second one. Windows is not known to fail a start this way. A test program says each loss
 // on its error stream.
